@@ -1,0 +1,94 @@
+#pragma once
+
+#include "link/MeasurementSample.h"
+#include "link/MeterConfig.h"
+#include "platform/CMSComm.h"
+#include "timer/CMsgTimerThread.h"
+#include "timer/CTimerListener.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <cstdint>
+#include <memory>
+
+struct SettingsRecord;
+
+// The connection to the meter: the serial control, line framing, the protocol phases and their
+// time-outs, the configuration record, and the power arithmetic the displays share.
+//
+// Notifications go to m_hNotifyWnd as the registered message "SensorMessage", sent synchronously:
+// wParam 1 status (lParam 0 meter lost, 1 sensor error), 2 configuration (lParam -> MeterConfig),
+// 3 sample (lParam -> MeasurementSample). The record is valid only during the call.
+class CMeterLink : public QObject, public CTimerListener {
+    Q_OBJECT
+
+public:
+    static constexpr int kRxBufferSize = 10240;
+    static constexpr int kLineBlockSize = 1024;
+
+    // ExtractLine, OpenPort and ParseDataLine results
+    static constexpr int kDone = 0;
+    static constexpr int kNoLine = 100;
+    static constexpr int kNotDataLine = 150;
+    static constexpr int kBlockTooSmall = 200;
+    static constexpr int kPortNotOpen = 300;
+
+    // Protocol phases, which are the timer ids
+    static constexpr int kPhaseIdentify = 1000;
+    static constexpr int kPhaseConfigure = 1002;
+    static constexpr int kPhasePoll = 1003;
+
+    CMeterLink();
+    ~CMeterLink() override;
+
+    // --- serial channel and framing
+    int Create(SettingsRecord* settings);
+    // 0 when open, 300 when not; errors of the serial control (CommError) pass out unchanged.
+    int OpenPort();
+    void ClosePort();
+    int Send(const char* data, int len);
+    void OnComm();
+    int ExtractLine(char* out, std::int32_t* size);
+
+    // --- protocol
+    void HandleLine(const char* line, int length);
+    void OnTimer(int id) override;
+    void RestartIdentify();
+
+    // --- configuration
+    void ParseConfigLine(const char* line, int length);
+    int HasFeature(int mask) const;
+
+    // --- samples and arithmetic
+    int ParseDataLine(const char* line, int length, float out[2]) const;
+    void BuildSample(const float values[2], MeasurementSample* sample);
+    void UpdateFloors(double dynRange);
+    double ConvertPower(int code, double value, double floor) const;
+    double DerivedQuantity(int code, double fwd, double rfl) const;
+    double ChoosePowerUnit(double value, double floor, int* code) const;
+    int DisplayDecimals(int code, double fullScale, double offsetDb) const;
+
+    QPointer<QObject> m_hNotifyWnd;
+    SettingsRecord* m_pSettings = nullptr;
+    platform::CMSComm m_comm;
+    std::uint8_t m_bAwaitingReply = 0;
+    std::unique_ptr<char[]> m_pRxBuffer;
+    std::int32_t m_nRxCount = 0;
+
+    CMsgTimerThread m_timer;
+    std::int32_t m_nTimeouts = 0;
+
+    MeterConfig m_config;
+
+    double m_fwdMin = 0;
+    double m_rflMin = 0;
+    std::int32_t m_rflDisplayCode = 11;
+    std::int32_t m_fwdDisplayCode = 11;
+    std::int32_t m_nRangeCode = 0;
+
+private:
+    void ReceiveBlock(const char* data, std::int32_t n);
+    void SwitchPhase(int id, unsigned intervalMs, const char* command);
+    void Notify(std::uintptr_t wParam, std::intptr_t lParam);
+};

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+#include <string_view>
+
+// Diagnostics for developers: received lines, time-outs, overflows. Quiet unless the category
+// "vovaze.debug" is enabled, e.g. QT_LOGGING_RULES="vovaze.debug=true".
+Q_DECLARE_LOGGING_CATEGORY(lcDebugOutput)
+
+namespace platform {
+
+void OutputDebugText(std::string_view text);
+
+}  // namespace platform

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/CommDevice.h"
+
+#include <QSerialPort>
+
+namespace platform {
+
+// COM<n> through the serial port list, opened with QSerialPort.
+class SerialCommDevice : public CommDevice {
+    Q_OBJECT
+
+public:
+    explicit SerialCommDevice(QObject* parent = nullptr);
+
+    bool Open(int port, const LineSettings& settings, qint64 bufferSize, QString* device,
+              QString* reason) override;
+    void Close() override;
+    bool IsOpen() const override;
+    qint64 BytesAvailable() const override;
+    QByteArray Read(qint64 maxBytes) override;
+    void Write(const QByteArray& bytes) override;
+
+private:
+    QSerialPort m_port;
+};
+
+}  // namespace platform

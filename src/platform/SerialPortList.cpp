@@ -1,0 +1,99 @@
+#include "platform/SerialPortList.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSerialPortInfo>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+namespace platform {
+
+QString SerialPortList::PortsFolder() {
+    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (base.isEmpty()) {
+        base = QDir::homePath() + QStringLiteral("/.config");
+    }
+    return base + QStringLiteral("/vovaze/ports");
+}
+
+int SerialPortList::NumberOf(const QString& name) {
+    if (!name.startsWith(QLatin1String("COM"), Qt::CaseInsensitive) || name.size() < 4) {
+        return 0;
+    }
+    bool ok = false;
+    const int number = name.mid(3).toInt(&ok);
+    // Only plain digits: "COM+3" or "COM 3" are not port names.
+    if (!ok || number <= 0 || !name.at(3).isDigit()) {
+        return 0;
+    }
+    return number;
+}
+
+std::vector<SerialPortEntry> SerialPortList::Enumerate() {
+    std::map<int, QString> byNumber;
+    std::set<QString> taken;
+
+#ifdef Q_OS_WIN
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+        if (const int number = NumberOf(info.portName()); number > 0) {
+            byNumber.emplace(number, info.portName());
+        }
+    }
+#else
+    const QDir folder(PortsFolder());
+    for (const QFileInfo& alias : folder.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot)) {
+        const int number = NumberOf(alias.fileName());
+        if (number <= 0 || !alias.isSymLink()) {
+            continue;
+        }
+        const QString target = alias.symLinkTarget();
+        byNumber.emplace(number, target);
+        taken.insert(QFileInfo(target).canonicalFilePath());
+    }
+
+    std::vector<QString> others;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+        const QString device = info.systemLocation();
+        if (taken.count(QFileInfo(device).canonicalFilePath()) != 0) {
+            continue;
+        }
+        const QString base = QFileInfo(device).fileName();
+        bool ok = false;
+        const int k = base.startsWith(QLatin1String("ttyS")) ? base.mid(4).toInt(&ok) : -1;
+        if (ok && k >= 0 && k < 1'000'000 && byNumber.count(k + 1) == 0) {
+            byNumber.emplace(k + 1, device);
+        } else {
+            others.push_back(device);
+        }
+    }
+    std::sort(others.begin(), others.end());
+    int next = 1;
+    for (const QString& device : others) {
+        while (byNumber.count(next) != 0) {
+            ++next;
+        }
+        byNumber.emplace(next, device);
+    }
+#endif
+
+    std::vector<SerialPortEntry> entries;
+    entries.reserve(byNumber.size());
+    for (const auto& [number, device] : byNumber) {
+        entries.push_back({number, QStringLiteral("COM%1").arg(number), device});
+    }
+    return entries;
+}
+
+QString SerialPortList::DeviceFor(int number) {
+    for (const SerialPortEntry& entry : Enumerate()) {
+        if (entry.number == number) {
+            return entry.device;
+        }
+    }
+    return {};
+}
+
+}  // namespace platform
