@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+
+// What the simulated meter is and how it misbehaves, as chosen on the command line.
+struct SimulatorOptions {
+    QString sensor = QStringLiteral("7310");  // 7310, 7310B, 7311, 7312 or none
+    double forwardW = 100.0;
+    double vswr = 1.5;
+    std::optional<double> fullScaleW;  // overrides the sensor's own
+    double offsetDb = 0.0;
+    double driftPercent = 2.0;  // slow swing of the forward power, peak
+    double noisePercent = 0.5;  // standard deviation of the reading noise
+    std::optional<std::uint32_t> seed;
+
+    QString device;  // a real serial port; empty: a new pseudo-terminal
+    int baudRate = 9600;
+    int comNumber = 0;  // make the port COM<n>; 0: no alias
+
+    std::optional<double> silentAfterS;  // from the first command received
+    std::optional<double> silentForS;    // none: silent for ever
+    bool errSensor = false;
+    bool errSetup = false;
+    bool bang = false;
+    int garbageEvery = 0;
+    bool split = false;
+    int splitPauseMs = 40;
+    bool crOnly = false;
+    bool byteByByte = false;
+    int byteGapMs = 2;
+    bool verbose = false;
+
+    // Fills `options` from the arguments (the program name first). On a usage error returns false
+    // with the reason in *error. Sets *help when the user asked for it and *helpText to the text.
+    static bool Parse(const QStringList& arguments, SimulatorOptions* options, QString* error,
+                      bool* help, QString* helpText);
+};

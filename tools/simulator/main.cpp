@@ -1,0 +1,181 @@
+// zuz-sim: the meter's side of the serial protocol, for trying the program without a meter and
+// for the end-to-end tests.
+#include "MeterSimulator.h"
+#include "ReplyWriter.h"
+#include "SimulatorOptions.h"
+
+#include "platform/PseudoTerminal.h"
+#include "platform/SerialPortList.h"
+#include "platform/TerminationSignals.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSerialPort>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+void Print(FILE* stream, const QString& text) {
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fputc('\n', stream);
+    std::fflush(stream);
+}
+
+QString Visible(const QByteArray& bytes) {
+    QString text;
+    for (const char c : bytes) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '\r') {
+            text += QStringLiteral("\\r");
+        } else if (c == '\n') {
+            text += QStringLiteral("\\n");
+        } else if (u >= 0x20 && u < 0x7f) {
+            text += QLatin1Char(c);
+        } else {
+            text += QStringLiteral("\\x%1").arg(u, 2, 16, QLatin1Char('0'));
+        }
+    }
+    return text;
+}
+
+// COM<n> in the ports folder while the simulator runs.
+class PortAlias {
+public:
+    bool Make(int number, const QString& device, QString* error) {
+        const QString folder = platform::SerialPortList::PortsFolder();
+        if (!QDir().mkpath(folder)) {
+            *error = QStringLiteral("cannot create the ports folder %1").arg(folder);
+            return false;
+        }
+        m_path = folder + QStringLiteral("/COM%1").arg(number);
+        m_target = device;
+        const QFileInfo existing(m_path);
+        if (existing.exists() || existing.isSymLink()) {
+            Print(stderr, QStringLiteral("zuz-sim: replacing %1 (was %2)")
+                              .arg(m_path, existing.symLinkTarget()));
+            QFile::remove(m_path);
+        }
+        if (!QFile::link(device, m_path)) {
+            *error = QStringLiteral("cannot create %1").arg(m_path);
+            m_path.clear();
+            return false;
+        }
+        return true;
+    }
+
+    // Only our own alias: another simulator may have taken the name since.
+    void Remove() {
+        if (!m_path.isEmpty() && QFileInfo(m_path).symLinkTarget() == m_target) {
+            QFile::remove(m_path);
+        }
+        m_path.clear();
+    }
+
+    ~PortAlias() { Remove(); }
+    QString Path() const { return m_path; }
+
+private:
+    QString m_path;
+    QString m_target;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("zuz-sim"));
+
+    SimulatorOptions options;
+    QString error;
+    bool help = false;
+    QString helpText;
+    if (!SimulatorOptions::Parse(QCoreApplication::arguments(), &options, &error, &help,
+                                 &helpText)) {
+        Print(stderr, QStringLiteral("zuz-sim: %1\nTry zuz-sim --help.").arg(error));
+        return 2;
+    }
+    if (help) {
+        std::fputs(helpText.toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+
+    std::unique_ptr<QIODevice> device;
+    QString devicePath;
+    if (options.device.isEmpty()) {
+        auto terminal = std::make_unique<platform::PseudoTerminal>();
+        if (!terminal->Start()) {
+            Print(stderr,
+                  QStringLiteral("zuz-sim: no pseudo-terminal: %1").arg(terminal->ErrorText()));
+            return 1;
+        }
+        devicePath = terminal->SlavePath();
+        device = std::move(terminal);
+    } else {
+        auto port = std::make_unique<QSerialPort>(options.device);
+        const bool opened =
+            port->open(QIODevice::ReadWrite) && port->setBaudRate(options.baudRate) &&
+            port->setDataBits(QSerialPort::Data8) && port->setParity(QSerialPort::NoParity) &&
+            port->setStopBits(QSerialPort::OneStop) &&
+            port->setFlowControl(QSerialPort::NoFlowControl);
+        if (!opened) {
+            Print(stderr, QStringLiteral("zuz-sim: cannot use %1: %2")
+                              .arg(options.device, port->errorString()));
+            return 1;
+        }
+        QObject::connect(port.get(), &QSerialPort::errorOccurred, &app,
+                         [&app, path = options.device](QSerialPort::SerialPortError e) {
+                             if (e == QSerialPort::ResourceError) {
+                                 Print(stderr, QStringLiteral("zuz-sim: %1 is gone").arg(path));
+                                 app.exit(1);
+                             }
+                         });
+        devicePath = options.device;
+        device = std::move(port);
+    }
+
+    PortAlias alias;
+    if (options.comNumber > 0) {
+        if (!alias.Make(options.comNumber, devicePath, &error)) {
+            Print(stderr, QStringLiteral("zuz-sim: %1").arg(error));
+            return 1;
+        }
+        Print(stdout, QStringLiteral("alias: COM%1 %2").arg(options.comNumber).arg(alias.Path()));
+    }
+    Print(stdout, QStringLiteral("device: %1").arg(devicePath));
+
+    platform::TerminationSignals termination;
+    QObject::connect(&termination, &platform::TerminationSignals::Requested, &app,
+                     [&app](int) { app.quit(); });
+
+    MeterSimulator simulator(options);
+    const ReplyWriter::Pieces pieces = options.byteByByte ? ReplyWriter::Pieces::ByteByByte
+                                       : options.split    ? ReplyWriter::Pieces::Split
+                                                          : ReplyWriter::Pieces::Whole;
+    ReplyWriter writer(device.get(), pieces,
+                       options.byteByByte ? options.byteGapMs : options.splitPauseMs);
+    QElapsedTimer clock;
+    clock.start();
+    QObject::connect(device.get(), &QIODevice::readyRead, &app, [&] {
+        const QByteArray received = device->readAll();
+        const double seconds = static_cast<double>(clock.elapsed()) / 1000.0;
+        if (options.verbose) {
+            Print(stderr, QStringLiteral("%1 < %2").arg(seconds, 0, 'f', 3).arg(Visible(received)));
+        }
+        for (const QByteArray& reply : simulator.Receive(received, seconds)) {
+            if (options.verbose) {
+                Print(stderr,
+                      QStringLiteral("%1 > %2").arg(seconds, 0, 'f', 3).arg(Visible(reply)));
+            }
+            writer.Write(reply);
+        }
+    });
+
+    const int code = QCoreApplication::exec();
+    alias.Remove();
+    return code;
+}
