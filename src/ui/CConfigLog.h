@@ -1,0 +1,64 @@
+#pragma once
+
+#include "link/MeterConfig.h"
+
+#include <QFile>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class QIODevice;
+class QString;
+
+// The ".dat" file of a recording: a 9-byte header (version 1, record count, file length), then
+// the 45-byte configuration records, all little-endian whatever the host. The header on disk is
+// brought up to date after every append, so a recording that is never closed still reads back.
+class CConfigLog {
+public:
+    static constexpr std::size_t kHeaderSize = 9;
+    static constexpr std::size_t kRecordSize = 45;
+    static constexpr std::uint8_t kVersion = 1;
+
+    struct Header {
+        std::uint8_t version = kVersion;
+        std::uint32_t count = 0;
+        std::uint32_t length = kHeaderSize;
+    };
+    using HeaderBytes = std::array<unsigned char, kHeaderSize>;
+    using RecordBytes = std::array<unsigned char, kRecordSize>;
+
+    CConfigLog() = default;
+    CConfigLog(const CConfigLog&) = delete;
+    CConfigLog& operator=(const CConfigLog&) = delete;
+    ~CConfigLog();
+
+    // Writing creates or truncates the file and writes the header; false when either fails (the
+    // file then stays open until Close).
+    bool Open(const QString& path, bool forWriting);
+    // False when the record or the header update did not reach the file; the count then leaves
+    // the record out and the next append writes over it.
+    bool Append(const MeterConfig& config);
+    void Close();
+    bool IsOpen() const { return m_file.isOpen(); }
+    // Appends `count` records. False when not open, on a short header or on fewer records than
+    // the count; the records read so far stay appended.
+    bool ReadAll(std::vector<MeterConfig>& configs);
+
+    static HeaderBytes EncodeHeader(const Header& header);
+    static Header DecodeHeader(const HeaderBytes& bytes);
+    static RecordBytes EncodeRecord(const MeterConfig& config);
+    static MeterConfig DecodeRecord(const unsigned char* bytes);
+    // ReadAll on any device positioned at the start of the file.
+    static bool ReadStream(QIODevice& in, std::vector<MeterConfig>& configs);
+
+    Header m_header;
+    bool m_writing = false;
+
+private:
+    bool WriteHeader();
+    static bool ReadRecords(QIODevice& in, std::uint32_t count, std::vector<MeterConfig>& configs);
+
+    QFile m_file;
+};

@@ -1,0 +1,39 @@
+#include "ui/CLogFile.h"
+
+#include "ui/CReplayPlayer.h"
+
+#include <QString>
+
+CLogFile::~CLogFile() {
+    Close();
+}
+
+bool CLogFile::Open(const QString& basePath, bool forWriting) {
+    // A .dat left open by an earlier recording must not linger when the new text log fails.
+    Close();
+    if (!m_text.Open(basePath + QStringLiteral(".log"), forWriting)) {
+        return false;
+    }
+    return m_configs.Open(basePath + QStringLiteral(".dat"), forWriting);
+}
+
+void CLogFile::Close() {
+    m_text.Close();
+    m_configs.Close();
+}
+
+void CLogFile::WriteSample(const MeasurementSample& sample) {
+    m_text.WriteLine(sample);
+}
+
+bool CLogFile::WriteConfig(const MeterConfig& config) {
+    return m_configs.Append(config);
+}
+
+bool CLogFile::ReadAll(CReplayPlayer& player) {
+    player.Clear();
+    if (!m_configs.ReadAll(player.m_configs)) {
+        return false;
+    }
+    return m_text.ReadAll(player.m_samples);
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "link/MeasurementSample.h"
+#include "link/MeterConfig.h"
+#include "ui/CConfigLog.h"
+#include "ui/CTextLog.h"
+
+class CReplayPlayer;
+class QString;
+
+// A recording: "<base>.log" with the samples and "<base>.dat" with the configurations, used for
+// writing a recording and for reading one back.
+class CLogFile {
+public:
+    CLogFile() = default;
+    CLogFile(const CLogFile&) = delete;
+    CLogFile& operator=(const CLogFile&) = delete;
+    ~CLogFile();
+
+    // True only when both files opened. When only the text log opened it stays open (for writing
+    // with its header) until the next Open or Close.
+    bool Open(const QString& basePath, bool forWriting);
+    void Close();
+    void WriteSample(const MeasurementSample& sample);
+    bool WriteConfig(const MeterConfig& config);
+    // Empties the player, then reads the configurations and, when that worked, the samples.
+    // False when either read fails; the player then holds what was read before the failure.
+    bool ReadAll(CReplayPlayer& player);
+
+    CTextLog m_text;
+    CConfigLog m_configs;
+};

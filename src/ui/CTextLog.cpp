@@ -1,0 +1,422 @@
+#include "ui/CTextLog.h"
+
+#include "link/NumberText.h"
+
+#include <QIODevice>
+#include <QString>
+
+#include <array>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <new>
+
+namespace {
+
+constexpr std::size_t kFieldCount = 13;
+constexpr std::size_t kValueCount = 10;
+// Longest line FormatLine can produce: thirteen fields of at most 50 characters and separators.
+constexpr std::size_t kMaxFormatted = 1024;
+
+struct StatusEntry {
+    std::int32_t code;
+    std::string_view word;
+};
+
+// Reading tries them in this order.
+constexpr std::array<StatusEntry, 6> kStatusWords{{
+    {-1, "NO ZUZ"},
+    {0, "NO SENSOR"},
+    {707, "SENSOR 7310B"},
+    {579, "SENSOR 7310"},
+    {581, "SENSOR 7311"},
+    {5087, "SENSOR 7312"},
+}};
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+bool IsSpace(char c) {
+    return IsBlank(c) || c == '\v' || c == '\f';
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+char ToUpper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (ToUpper(a[i]) != ToUpper(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string_view Trim(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && IsBlank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+// Appends to a buffer that FormatLine sized for the longest line.
+class LineBuilder {
+public:
+    void Text(std::string_view text) {
+        std::memcpy(m_end, text.data(), text.size());
+        m_end += text.size();
+    }
+    void Char(char c) { *m_end++ = c; }
+    // At least `digits` digits, zero-padded, with a '-' before negative values.
+    void Padded(std::int64_t value, int digits) {
+        if (value < 0) {
+            Char('-');
+            value = -value;
+        }
+        std::array<char, 24> text{};
+        const auto result = std::to_chars(text.data(), text.data() + text.size(), value);
+        const auto length = result.ptr - text.data();
+        for (auto i = length; i < digits; ++i) {
+            Char('0');
+        }
+        Text(std::string_view(text.data(), static_cast<std::size_t>(length)));
+    }
+    void Fixed(float value, int decimals) {
+        m_end = std::to_chars(m_end, m_buffer.data() + m_buffer.size(), static_cast<double>(value),
+                              std::chars_format::fixed, decimals)
+                    .ptr;
+    }
+    std::string Result() const {
+        return std::string(m_buffer.data(), static_cast<std::size_t>(m_end - m_buffer.data()));
+    }
+
+private:
+    std::array<char, kMaxFormatted> m_buffer{};
+    char* m_end = m_buffer.data();
+};
+
+// The date integer's digits split as characters 0-3, 4-5 and 6-7: 20080305 -> 2008-03-05.
+void AppendDate(LineBuilder& line, std::int32_t date) {
+    std::array<char, 16> text{};
+    const auto result = std::to_chars(text.data(), text.data() + text.size(), date);
+    const std::string_view digits(text.data(), static_cast<std::size_t>(result.ptr - text.data()));
+    line.Text(digits.substr(0, 4));
+    line.Char('-');
+    line.Text(digits.substr(std::min<std::size_t>(4, digits.size()), 2));
+    line.Char('-');
+    line.Text(digits.substr(std::min<std::size_t>(6, digits.size()), 2));
+}
+
+// Milliseconds since midnight as hh:mm:ss.fff, the count read as unsigned.
+void AppendTime(LineBuilder& line, std::int32_t timeMs) {
+    const std::uint32_t ms = static_cast<std::uint32_t>(timeMs);
+    line.Padded(ms / 3600000U, 2);
+    line.Char(':');
+    line.Padded((ms % 3600000U) / 60000U, 2);
+    line.Char(':');
+    line.Padded((ms % 60000U) / 1000U, 2);
+    line.Char('.');
+    line.Padded(ms % 1000U, 3);
+}
+
+// Like ToInt on the text with every '-' removed, so "2008-03-05" reads as 20080305.
+std::int32_t ReadDate(std::string_view field) {
+    std::size_t i = 0;
+    auto current = [&] {
+        while (i < field.size() && field[i] == '-') {
+            ++i;
+        }
+        return i < field.size() ? field[i] : '\0';
+    };
+    while (IsSpace(current())) {
+        ++i;
+    }
+    if (current() == '+') {
+        ++i;
+    }
+    std::int64_t value = 0;
+    for (char c = current(); IsDigit(c); c = current()) {
+        if (value <= INT32_MAX) {
+            value = value * 10 + (c - '0');
+        }
+        ++i;
+    }
+    return value > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(value);
+}
+
+// Reads "%d" at `pos`: blanks, an optional sign and at least one digit.
+bool ScanInt(std::string_view text, std::size_t* pos, std::int32_t* value) {
+    std::size_t i = *pos;
+    while (i < text.size() && IsSpace(text[i])) {
+        ++i;
+    }
+    const std::size_t start = i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        ++i;
+    }
+    const std::size_t digits = i;
+    while (i < text.size() && IsDigit(text[i])) {
+        ++i;
+    }
+    if (i == digits) {
+        return false;
+    }
+    *value = NumberText::ToInt(text.substr(start, i - start));
+    *pos = i;
+    return true;
+}
+
+bool ScanLiteral(std::string_view text, std::size_t* pos, char c) {
+    if (*pos < text.size() && text[*pos] == c) {
+        ++*pos;
+        return true;
+    }
+    return false;
+}
+
+// hours:minutes:seconds with fractional seconds; the parts that match count, the rest stay 0.
+std::int32_t ReadTime(std::string_view field) {
+    std::int32_t hours = 0;
+    std::int32_t minutes = 0;
+    float seconds = 0;
+    std::size_t pos = 0;
+    if (ScanInt(field, &pos, &hours) && ScanLiteral(field, &pos, ':') &&
+        ScanInt(field, &pos, &minutes) && ScanLiteral(field, &pos, ':')) {
+        std::size_t used = 0;
+        const double value = NumberText::ToDouble(field.substr(pos), &used);
+        if (used > 0) {
+            seconds = NumberText::ToFloat(value);
+        }
+    }
+    const double total = static_cast<double>(hours) * 3600000.0 +
+                         static_cast<double>(minutes) * 60000.0 +
+                         static_cast<double>(seconds) * 1000.0;
+    return NumberText::TruncateToInt(total, 0);
+}
+
+float ReadValue(std::string_view field) {
+    return NumberText::ToFloat(NumberText::ToDouble(field));
+}
+
+}  // namespace
+
+CTextLog::~CTextLog() {
+    Close();
+}
+
+bool CTextLog::Open(const QString& path, bool forWriting) {
+    Close();
+    m_file.setFileName(path);
+    if (forWriting) {
+        // Unbuffered: every write goes straight to the operating system.
+        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+            return false;
+        }
+        std::string header(kHeader);
+        header += "\r\n";
+        m_file.write(header.data(), static_cast<qint64>(header.size()));
+        m_file.flush();
+        return true;
+    }
+    return m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+}
+
+void CTextLog::WriteLine(const MeasurementSample& sample) {
+    if (!m_file.isOpen() || !m_file.isWritable()) {
+        return;
+    }
+    const platform::LocalDateTime now =
+        sample.valid != 0 ? platform::LocalDateTime{} : platform::LocalClock::Now();
+    const std::string line = FormatLine(sample, now);
+    m_file.write(line.data(), static_cast<qint64>(line.size()));
+    m_file.flush();
+}
+
+void CTextLog::Close() {
+    if (m_file.isOpen()) {
+        m_file.flush();
+        m_file.close();
+    }
+}
+
+bool CTextLog::ReadAll(CReplayPlayer::SampleList& samples) {
+    if (!m_file.isOpen() || !m_file.isReadable()) {
+        return false;
+    }
+    return ReadStream(m_file, samples);
+}
+
+std::string_view CTextLog::StatusWord(std::int32_t code) {
+    for (const StatusEntry& entry : kStatusWords) {
+        if (entry.code == code) {
+            return entry.word;
+        }
+    }
+    return {};
+}
+
+std::string CTextLog::FormatLine(const MeasurementSample& sample,
+                                 const platform::LocalDateTime& now) {
+    LineBuilder line;
+    const std::string_view word = StatusWord(sample.status);
+    if (sample.valid != 0) {
+        AppendDate(line, sample.date);
+        line.Text(", ");
+        AppendTime(line, sample.timeMs);
+        line.Text(", ");
+        line.Text(word);
+        const std::array<float, kValueCount> values{
+            sample.fwdW,   sample.cfwdW,    sample.fwdDbm, sample.rflW, sample.crflW,
+            sample.rflDbm, sample.matchPct, sample.rho,    sample.vswr, sample.returnLoss};
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            line.Text(", ");
+            line.Fixed(values[i], i < 4 ? 8 : 4);
+        }
+    } else {
+        line.Padded(now.year, 4);
+        line.Char('-');
+        line.Padded(now.month, 2);
+        line.Char('-');
+        line.Padded(now.day, 2);
+        line.Char(',');
+        line.Padded(now.hour, 2);
+        line.Char(':');
+        line.Padded(now.minute, 2);
+        line.Char(':');
+        line.Padded(now.second, 2);
+        line.Char('.');
+        line.Padded(now.millisecond, 3);
+        line.Char(',');
+        line.Text(word);
+        line.Text(",,,,,,,,,,");
+    }
+    line.Text("\r\n");
+    return line.Result();
+}
+
+bool CTextLog::ParseLine(std::string_view line, MeasurementSample* sample) {
+    *sample = MeasurementSample{};
+    if (!line.empty() && line.back() == '\n') {
+        line.remove_suffix(1);
+    }
+    if (line.empty() || line == "\r") {
+        return false;
+    }
+    std::array<std::string_view, kFieldCount> fields{};
+    std::size_t count = 0;
+    std::string_view rest = line;
+    while (count < kFieldCount) {
+        const std::size_t comma = rest.find(',');
+        fields[count++] = rest.substr(0, comma);
+        if (comma == std::string_view::npos) {
+            break;
+        }
+        rest.remove_prefix(comma + 1);
+    }
+
+    sample->date = ReadDate(fields[0]);
+    sample->timeMs = ReadTime(fields[1]);
+    const std::string_view word = Trim(fields[2]);
+    std::int32_t code = 0;
+    bool reading = false;
+    for (const StatusEntry& entry : kStatusWords) {
+        if (EqualNoCase(word, entry.word)) {
+            code = entry.code;
+            reading = code != -1 && code != 0;
+            break;
+        }
+    }
+    sample->status = code;
+    if (!reading) {
+        return true;
+    }
+    sample->valid = 1;
+    sample->fwdW = ReadValue(fields[3]);
+    sample->cfwdW = ReadValue(fields[4]);
+    sample->fwdDbm = ReadValue(fields[5]);
+    sample->rflW = ReadValue(fields[6]);
+    sample->crflW = ReadValue(fields[7]);
+    sample->rflDbm = ReadValue(fields[8]);
+    sample->matchPct = ReadValue(fields[9]);
+    sample->rho = ReadValue(fields[10]);
+    sample->vswr = ReadValue(fields[11]);
+    sample->returnLoss = ReadValue(fields[12]);
+    return true;
+}
+
+bool CTextLog::ReadStream(QIODevice& in, CReplayPlayer::SampleList& samples) {
+    constexpr std::size_t kChunk = std::size_t{1} << 20;
+    static_assert(kChunk > kMaxLine + 1);
+    try {
+        const std::unique_ptr<char[]> buffer(new char[kChunk]);
+        bool headerSeen = false;
+        bool skipping = false;  // inside a line too long to keep
+        std::size_t carried = 0;
+
+        // False when the first line is not the header.
+        auto takeLine = [&](std::string_view line) {
+            if (!headerSeen) {
+                headerSeen = true;
+                if (!line.empty() && line.back() == '\r') {
+                    line.remove_suffix(1);
+                }
+                return line.size() <= kMaxLine && EqualNoCase(line, kHeader);
+            }
+            MeasurementSample sample;
+            if (line.size() <= kMaxLine && ParseLine(line, &sample)) {
+                samples.push_back(sample);
+            }
+            return true;
+        };
+
+        for (;;) {
+            const qint64 got =
+                in.read(buffer.get() + carried, static_cast<qint64>(kChunk - carried));
+            if (got < 0) {
+                return false;
+            }
+            const char* p = buffer.get();
+            const char* const end = p + carried + static_cast<std::size_t>(got);
+            while (const void* found = std::memchr(p, '\n', static_cast<std::size_t>(end - p))) {
+                const char* const lineEnd = static_cast<const char*>(found);
+                if (!skipping &&
+                    !takeLine(std::string_view(p, static_cast<std::size_t>(lineEnd - p)))) {
+                    return false;
+                }
+                skipping = false;
+                p = lineEnd + 1;
+            }
+            const std::size_t rest = static_cast<std::size_t>(end - p);
+            if (got == 0) {
+                // The last line may lack its line end.
+                if (!skipping && rest > 0 && !takeLine(std::string_view(p, rest))) {
+                    return false;
+                }
+                return headerSeen;
+            }
+            if (skipping || rest > kMaxLine) {
+                if (!headerSeen) {
+                    return false;
+                }
+                skipping = true;
+                carried = 0;
+            } else {
+                std::memmove(buffer.get(), p, rest);
+                carried = rest;
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}

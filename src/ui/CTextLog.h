@@ -1,0 +1,54 @@
+#pragma once
+
+#include "link/MeasurementSample.h"
+#include "platform/LocalClock.h"
+#include "ui/CReplayPlayer.h"
+
+#include <QFile>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+class QIODevice;
+class QString;
+
+// The ".log" text file of a recording: a header line, then one comma-separated line per sample.
+// Every line ends on disk with CR LF, numbers use '.' whatever the locale, and each line reaches
+// the operating system as soon as it is written, so a recording survives the program being
+// killed.
+class CTextLog {
+public:
+    static constexpr std::string_view kHeader =
+        "Date, Time, Status, Fwd W, CFwd W, Fwd dBm, Rfl W, CRfl W, Rfl dBm, Match %, rho, VSWR, "
+        "RL";
+    // Longer lines are skipped whole when reading (the line end not counted).
+    static constexpr std::size_t kMaxLine = 1023;
+
+    CTextLog() = default;
+    CTextLog(const CTextLog&) = delete;
+    CTextLog& operator=(const CTextLog&) = delete;
+    ~CTextLog();
+
+    // Writing creates or truncates the file and writes the header line. True when open.
+    bool Open(const QString& path, bool forWriting);
+    void WriteLine(const MeasurementSample& sample);
+    void Close();
+    bool IsOpen() const { return m_file.isOpen(); }
+    // Checks the header, then appends every line that parses. False when not open, when the
+    // header is missing or foreign, or when reading fails.
+    bool ReadAll(CReplayPlayer::SampleList& samples);
+
+    // The status word of a sensor type code; empty for codes without one.
+    static std::string_view StatusWord(std::int32_t code);
+    // The line for a sample, with its CR LF. A status-only sample (valid 0) carries `now`.
+    static std::string FormatLine(const MeasurementSample& sample,
+                                  const platform::LocalDateTime& now);
+    // One line without its line feed; false for an empty line.
+    static bool ParseLine(std::string_view line, MeasurementSample* sample);
+    // ReadAll on any device positioned at the start of the text.
+    static bool ReadStream(QIODevice& in, CReplayPlayer::SampleList& samples);
+
+private:
+    QFile m_file;
+};
