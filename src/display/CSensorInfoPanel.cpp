@@ -22,9 +22,10 @@ void CSensorInfoPanel::DrawContent(QPainter& painter, const QRect& client) {
     if (m_sensorType == 0 || m_sensorType == -1) {
         return;
     }
-    // The lettering has the background colour: it shows only on a lit box.
+    // The lettering has the background colour: it shows only on a lit box. The frame colour is
+    // the window text colour, dark on a light style and light on a dark one.
     painter.setPen(face);
-    const QBrush frame(palette().color(QPalette::Shadow));
+    const QBrush frame(palette().color(QPalette::WindowText));
     if ((m_config.features & 1) != 0) {
         painter.fillRect(QRect(QPoint(80, 0), QPoint(133, 49)), frame);
     }
