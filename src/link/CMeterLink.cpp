@@ -21,11 +21,15 @@ const unsigned kSensorMessage = platform::RegisterWindowMessage("SensorMessage")
 constexpr std::string_view kErrSensor = "ERRsensor\r\n";
 constexpr std::string_view kErrSetup = "ERRsetup\r\n";
 
-double Pow10(double exponent) { return std::pow(10.0, exponent); }
+double Pow10(double exponent) {
+    return std::pow(10.0, exponent);
+}
 
 }  // namespace
 
-CMeterLink::CMeterLink() { m_timer.SetListener(this); }
+CMeterLink::CMeterLink() {
+    m_timer.SetListener(this);
+}
 
 CMeterLink::~CMeterLink() {
     m_pRxBuffer.reset();
@@ -36,8 +40,7 @@ CMeterLink::~CMeterLink() {
 
 int CMeterLink::Create(SettingsRecord* settings) {
     m_pSettings = settings;
-    connect(&m_comm, &platform::CMSComm::OnComm, this, &CMeterLink::OnComm,
-            Qt::UniqueConnection);
+    connect(&m_comm, &platform::CMSComm::OnComm, this, &CMeterLink::OnComm, Qt::UniqueConnection);
     m_comm.SetRThreshold(1);
     m_pRxBuffer = std::make_unique<char[]>(kRxBufferSize);
     std::memset(m_pRxBuffer.get(), 0, kRxBufferSize);
@@ -92,7 +95,8 @@ void CMeterLink::OnComm() {
     // holds are still framed rather than lost.
     qsizetype done = 0;
     do {
-        const auto n = static_cast<std::int32_t>(std::min<qsizetype>(input.size() - done, kRxBufferSize));
+        const auto n =
+            static_cast<std::int32_t>(std::min<qsizetype>(input.size() - done, kRxBufferSize));
         ReceiveBlock(input.constData() + done, n);
         done += n;
     } while (done < input.size());
@@ -188,7 +192,9 @@ void CMeterLink::SwitchPhase(int id, unsigned intervalMs, const char* command) {
     m_timer.Enable(true);
 }
 
-void CMeterLink::RestartIdentify() { SwitchPhase(kPhaseIdentify, 1000, "I"); }
+void CMeterLink::RestartIdentify() {
+    SwitchPhase(kPhaseIdentify, 1000, "I");
+}
 
 void CMeterLink::HandleLine(const char* line, int length) {
     const std::string_view text(line, static_cast<std::size_t>(std::max(length, 0)));
@@ -280,7 +286,7 @@ void CMeterLink::ParseConfigLine(const char* line, int length) {
         m_config.dynRange = NumberText::ToFloat(NumberText::ToDouble(value));
         if (m_config.fwdRflRatio != 0.0f) {
             m_config.rflFullScale = NumberText::ToFloat(static_cast<double>(m_config.fwdFullScale) /
-                                                         static_cast<double>(m_config.fwdRflRatio));
+                                                        static_cast<double>(m_config.fwdRflRatio));
         }
         const platform::LocalDateTime now = platform::LocalClock::Now();
         m_config.date = now.Date();
@@ -290,7 +296,9 @@ void CMeterLink::ParseConfigLine(const char* line, int length) {
     }
 }
 
-int CMeterLink::HasFeature(int mask) const { return m_config.features & mask; }
+int CMeterLink::HasFeature(int mask) const {
+    return m_config.features & mask;
+}
 
 // ---------------------------------------------------------------- samples and arithmetic
 

@@ -52,7 +52,7 @@ public:
     int ExtractLine(char* out, std::int32_t* size);
 
     // --- protocol
-    void HandleLine(const char* line, int length);
+    virtual void HandleLine(const char* line, int length);
     void OnTimer(int id) override;
     void RestartIdentify();
 

@@ -10,7 +10,9 @@ bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // For a number from_chars found out of range: does it overflow (true) or underflow (false)?
 bool Overflows(const char* begin, const char* end) {

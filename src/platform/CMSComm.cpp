@@ -55,19 +55,32 @@ void CMSComm::SetSettings(const QString& settings) {
         ok = ok && (line.stopBits == 1 || line.stopBits == 2);
     }
     if (!ok) {
-        throw CommError(m_commPort, {}, QStringLiteral("invalid line settings \"%1\"").arg(settings));
+        throw CommError(m_commPort, {},
+                        QStringLiteral("invalid line settings \"%1\"").arg(settings));
     }
     m_settings = settings;
     m_line = line;
 }
 
-void CMSComm::SetInBufferSize(short size) { m_inBufferSize = size; }
-void CMSComm::SetOutBufferSize(short size) { m_outBufferSize = size; }
-void CMSComm::SetInputLen(short length) { m_inputLen = length; }
-void CMSComm::SetInputMode(long mode) { m_inputMode = mode; }
-void CMSComm::SetRThreshold(short threshold) { m_rThreshold = threshold; }
+void CMSComm::SetInBufferSize(short size) {
+    m_inBufferSize = size;
+}
+void CMSComm::SetOutBufferSize(short size) {
+    m_outBufferSize = size;
+}
+void CMSComm::SetInputLen(short length) {
+    m_inputLen = length;
+}
+void CMSComm::SetInputMode(long mode) {
+    m_inputMode = mode;
+}
+void CMSComm::SetRThreshold(short threshold) {
+    m_rThreshold = threshold;
+}
 
-bool CMSComm::GetPortOpen() const { return m_device->IsOpen(); }
+bool CMSComm::GetPortOpen() const {
+    return m_device->IsOpen();
+}
 
 void CMSComm::SetPortOpen(bool open) {
     if (!open) {

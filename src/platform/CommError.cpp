@@ -19,6 +19,8 @@ CommError::CommError(int port, QString device, QString reason)
       m_device(std::move(device)),
       m_reason(std::move(reason)) {}
 
-QString CommError::Text() const { return Describe(m_port, m_device, m_reason); }
+QString CommError::Text() const {
+    return Describe(m_port, m_device, m_reason);
+}
 
 }  // namespace platform

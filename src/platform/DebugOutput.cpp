@@ -1,6 +1,6 @@
 #include "platform/DebugOutput.h"
 
-Q_LOGGING_CATEGORY(lcDebugOutput, "vovaze.debug", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcDebugOutput, "vovaze.debugoutput", QtWarningMsg)
 
 namespace platform {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 // Diagnostics for developers: received lines, time-outs, overflows. Quiet unless the category
-// "vovaze.debug" is enabled, e.g. QT_LOGGING_RULES="vovaze.debug=true".
+// "vovaze.debugoutput" is enabled, e.g. QT_LOGGING_RULES="vovaze.debugoutput=true".
 Q_DECLARE_LOGGING_CATEGORY(lcDebugOutput)
 
 namespace platform {

@@ -12,7 +12,7 @@ LocalDateTime SystemNow() {
     const QDateTime now = QDateTime::currentDateTime();
     const QDate date = now.date();
     const QTime time = now.time();
-    return {date.year(),    date.month(),   date.day(),  time.hour(),
+    return {date.year(),   date.month(),  date.day(), time.hour(),
             time.minute(), time.second(), time.msec()};
 }
 
@@ -20,7 +20,9 @@ std::atomic<LocalClock::Source> g_source{nullptr};
 
 }  // namespace
 
-std::int32_t LocalDateTime::Date() const { return (year * 100 + month) * 100 + day; }
+std::int32_t LocalDateTime::Date() const {
+    return (year * 100 + month) * 100 + day;
+}
 
 std::int32_t LocalDateTime::TimeOfDayMs() const {
     return ((hour * 60 + minute) * 60 + second) * 1000 + millisecond;
@@ -31,6 +33,8 @@ LocalDateTime LocalClock::Now() {
     return source != nullptr ? source() : SystemNow();
 }
 
-void LocalClock::SetSource(Source source) { g_source.store(source); }
+void LocalClock::SetSource(Source source) {
+    g_source.store(source);
+}
 
 }  // namespace platform

@@ -68,14 +68,20 @@ void SerialCommDevice::Close() {
     m_port.clearError();
 }
 
-bool SerialCommDevice::IsOpen() const { return m_port.isOpen(); }
+bool SerialCommDevice::IsOpen() const {
+    return m_port.isOpen();
+}
 
-qint64 SerialCommDevice::BytesAvailable() const { return m_port.bytesAvailable(); }
+qint64 SerialCommDevice::BytesAvailable() const {
+    return m_port.bytesAvailable();
+}
 
 QByteArray SerialCommDevice::Read(qint64 maxBytes) {
     return maxBytes > 0 ? m_port.read(maxBytes) : m_port.readAll();
 }
 
-void SerialCommDevice::Write(const QByteArray& bytes) { m_port.write(bytes); }
+void SerialCommDevice::Write(const QByteArray& bytes) {
+    m_port.write(bytes);
+}
 
 }  // namespace platform

@@ -44,7 +44,8 @@ std::vector<SerialPortEntry> SerialPortList::Enumerate() {
     }
 #else
     const QDir folder(PortsFolder());
-    for (const QFileInfo& alias : folder.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot)) {
+    for (const QFileInfo& alias :
+         folder.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot)) {
         const int number = NumberOf(alias.fileName());
         if (number <= 0 || !alias.isSymLink()) {
             continue;

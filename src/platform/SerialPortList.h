@@ -7,9 +7,9 @@
 namespace platform {
 
 struct SerialPortEntry {
-    int number = 0;   // n of "COM<n>"
-    QString name;     // "COM<n>"
-    QString device;   // what opening COM<n> opens, e.g. /dev/ttyUSB0
+    int number = 0;  // n of "COM<n>"
+    QString name;    // "COM<n>"
+    QString device;  // what opening COM<n> opens, e.g. /dev/ttyUSB0
 };
 
 // The machine's serial ports, each named COM<n>.

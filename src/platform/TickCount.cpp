@@ -22,6 +22,8 @@ std::uint32_t TickCount::Now() {
     return source != nullptr ? source() : SystemTicks();
 }
 
-void TickCount::SetSource(Source source) { g_source.store(source); }
+void TickCount::SetSource(Source source) {
+    g_source.store(source);
+}
 
 }  // namespace platform

@@ -4,7 +4,9 @@ namespace {
 const unsigned kTimerHelpMsg = platform::RegisterWindowMessage("TimerHelpMsg");
 }
 
-CMsgTimerThread::CMsgTimerThread() { m_wnd.m_pOwner = this; }
+CMsgTimerThread::CMsgTimerThread() {
+    m_wnd.m_pOwner = this;
+}
 
 CMsgTimerThread::~CMsgTimerThread() {
     // The worker must be gone before the window it posts to; messages already queued die with it.
@@ -12,4 +14,6 @@ CMsgTimerThread::~CMsgTimerThread() {
     m_wnd.m_pOwner = nullptr;
 }
 
-void CMsgTimerThread::OnTick() { platform::PostMessage(&m_wnd, kTimerHelpMsg, 0, 0); }
+void CMsgTimerThread::OnTick() {
+    platform::PostMessage(&m_wnd, kTimerHelpMsg, 0, 0);
+}

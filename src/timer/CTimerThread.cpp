@@ -11,7 +11,9 @@ CTimerThread::CTimerThread() {
     m_bEnabled = 0;
 }
 
-CTimerThread::~CTimerThread() { Stop(); }
+CTimerThread::~CTimerThread() {
+    Stop();
+}
 
 void CTimerThread::Stop() {
     if (IsRunning() || m_hThread.joinable()) {

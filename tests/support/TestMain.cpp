@@ -2,14 +2,14 @@
 
 #include <QApplication>
 
-
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     // Numbers must not depend on the user's locale: run every test under a comma-decimal one
     // where the machine has it. QApplication applies the environment's locale at start-up.
-    qputenv("LC_ALL", qEnvironmentVariable("VOVAZE_TEST_LOCALE", QStringLiteral("de_DE.UTF-8")).toUtf8());
+    qputenv("LC_ALL",
+            qEnvironmentVariable("VOVAZE_TEST_LOCALE", QStringLiteral("de_DE.UTF-8")).toUtf8());
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -1,0 +1,72 @@
+#include "link/NumberText.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace {
+
+struct DoubleCase {
+    const char* text;
+    double value;
+    std::size_t used;
+};
+
+class DoubleConversions : public ::testing::TestWithParam<DoubleCase> {};
+
+TEST_P(DoubleConversions, readTheLeadingNumberWithAPoint) {
+    std::size_t used = 99;
+    const double value = NumberText::ToDouble(GetParam().text, &used);
+    if (std::isnan(GetParam().value)) {
+        EXPECT_TRUE(std::isnan(value));
+    } else {
+        EXPECT_EQ(value, GetParam().value);
+    }
+    EXPECT_EQ(used, GetParam().used);
+}
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DoubleConversions,
+    ::testing::Values(DoubleCase{"2.5", 2.5, 3}, DoubleCase{"  -12.5,0.5", -12.5, 7},
+                      DoubleCase{"+3e2x", 300.0, 4}, DoubleCase{"2,5", 2.0, 1},
+                      DoubleCase{"\t\r\n 7\r\n", 7.0, 5}, DoubleCase{"", 0.0, 0},
+                      DoubleCase{"abc", 0.0, 0}, DoubleCase{"-", 0.0, 0}, DoubleCase{"+-1", 0.0, 0},
+                      DoubleCase{".5", 0.5, 2}, DoubleCase{"1e999", kInf, 5},
+                      DoubleCase{"-1e999", -kInf, 6}, DoubleCase{"1e-999", 0.0, 6},
+                      DoubleCase{"0.0000001e-400", 0.0, 14}, DoubleCase{"inf", kInf, 3},
+                      DoubleCase{"nan", std::nan(""), 3}));
+
+TEST(IntConversions, saturateAndStopAtTheFirstNonDigit) {
+    EXPECT_EQ(NumberText::ToInt(" 579\r\n"), 579);
+    EXPECT_EQ(NumberText::ToInt("-12abc"), -12);
+    EXPECT_EQ(NumberText::ToInt("+7"), 7);
+    EXPECT_EQ(NumberText::ToInt("x1"), 0);
+    EXPECT_EQ(NumberText::ToInt("3.9"), 3);
+    EXPECT_EQ(NumberText::ToInt("99999999999999999999"), std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(NumberText::ToInt("-99999999999999999999"), std::numeric_limits<std::int32_t>::min());
+    EXPECT_EQ(NumberText::ToInt("-2147483648"), std::numeric_limits<std::int32_t>::min());
+}
+
+TEST(FloatToInt, outOfRangeAndNotANumberGiveTheFallback) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_EQ(NumberText::TruncateToInt(5.9, -1), 5);
+    EXPECT_EQ(NumberText::TruncateToInt(-5.9, -1), -5);
+    EXPECT_EQ(NumberText::TruncateToInt(2147483647.9, -1), 2147483647);
+    EXPECT_EQ(NumberText::TruncateToInt(2147483648.0, -1), -1);
+    EXPECT_EQ(NumberText::TruncateToInt(-2147483648.9, -1),
+              std::numeric_limits<std::int32_t>::min());
+    EXPECT_EQ(NumberText::TruncateToInt(-2147483649.0, -1), -1);
+    EXPECT_EQ(NumberText::TruncateToInt(nan, -1), -1);
+    EXPECT_EQ(NumberText::TruncateToInt(kInf, -1), -1);
+    EXPECT_EQ(NumberText::RoundToInt(2.5, -1), 3);
+    EXPECT_EQ(NumberText::RoundToInt(nan, -1), -1);
+    EXPECT_EQ(NumberText::ToFloat(1e300), std::numeric_limits<float>::infinity());
+    EXPECT_EQ(NumberText::ToFloat(-1e300), -std::numeric_limits<float>::infinity());
+    EXPECT_EQ(NumberText::ToFloat(1.5), 1.5f);
+}
+
+}  // namespace

@@ -1,0 +1,33 @@
+#include "support/ScriptedCommDevice.h"
+
+bool ScriptedCommDevice::Open(int port, const platform::LineSettings& settings, qint64,
+                              QString* device, QString* reason) {
+    *device = QStringLiteral("scripted");
+    if (m_refuseOpen) {
+        *reason = QStringLiteral("refused by the script");
+        return false;
+    }
+    m_openedPort = port;
+    m_settings = settings;
+    m_open = true;
+    return true;
+}
+
+QByteArray ScriptedCommDevice::Read(qint64 maxBytes) {
+    const qsizetype n =
+        maxBytes > 0 ? std::min<qsizetype>(maxBytes, m_pending.size()) : m_pending.size();
+    QByteArray bytes = m_pending.left(n);
+    m_pending.remove(0, n);
+    return bytes;
+}
+
+void ScriptedCommDevice::Deliver(const QByteArray& bytes) {
+    m_pending += bytes;
+    emit DataArrived();
+}
+
+QByteArray ScriptedCommDevice::TakeWritten() {
+    QByteArray written = m_written;
+    m_written.clear();
+    return written;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/CommDevice.h"
+
+#include <QByteArray>
+
+// A serial transport driven by the test: Deliver() plays bytes from the meter, Written() shows what
+// was sent. Every Deliver raises one receive event, as one block from the driver would.
+class ScriptedCommDevice : public platform::CommDevice {
+    Q_OBJECT
+
+public:
+    bool Open(int port, const platform::LineSettings& settings, qint64 bufferSize, QString* device,
+              QString* reason) override;
+    void Close() override { m_open = false; }
+    bool IsOpen() const override { return m_open; }
+    qint64 BytesAvailable() const override { return m_pending.size(); }
+    QByteArray Read(qint64 maxBytes) override;
+    void Write(const QByteArray& bytes) override { m_written += bytes; }
+
+    void Deliver(const QByteArray& bytes);
+    // What was sent since the last call.
+    QByteArray TakeWritten();
+
+    bool m_refuseOpen = false;
+    int m_openedPort = 0;
+    platform::LineSettings m_settings;
+
+private:
+    bool m_open = false;
+    QByteArray m_pending;
+    QByteArray m_written;
+};
