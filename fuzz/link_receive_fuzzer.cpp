@@ -1,0 +1,99 @@
+// Feeds arbitrary bytes from the serial line through the link: the first byte of the input chooses
+// how the rest is cut into receive blocks; every block goes through the receive handler, framing,
+// the line handler, configuration and data parsing and the sample arithmetic.
+#include "link/CMeterLink.h"
+#include "platform/CommDevice.h"
+#include "platform/WindowMessage.h"
+#include "settings/SettingsRecord.h"
+
+#include <QCoreApplication>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace {
+
+class FuzzDevice : public platform::CommDevice {
+public:
+    bool Open(int, const platform::LineSettings&, qint64, QString*, QString*) override {
+        m_open = true;
+        return true;
+    }
+    void Close() override { m_open = false; }
+    bool IsOpen() const override { return m_open; }
+    qint64 BytesAvailable() const override { return m_pending.size(); }
+    QByteArray Read(qint64) override {
+        QByteArray bytes = m_pending;
+        m_pending.clear();
+        return bytes;
+    }
+    void Write(const QByteArray&) override {}
+    void Deliver(const char* data, std::size_t size) {
+        m_pending = QByteArray(data, static_cast<qsizetype>(size));
+        emit DataArrived();
+    }
+
+private:
+    bool m_open = false;
+    QByteArray m_pending;
+};
+
+// Accepts every notification, as the main window does.
+class Sink : public QObject {
+protected:
+    bool event(QEvent* event) override {
+        return event->type() == platform::WindowMessage::Type() || QObject::event(event);
+    }
+};
+
+struct Harness {
+    Harness() {
+        link.Create(&settings);
+        auto owned = std::make_unique<FuzzDevice>();
+        device = owned.get();
+        link.m_comm.UseDevice(std::move(owned));
+        link.m_hNotifyWnd = &sink;
+        link.OpenPort();
+    }
+    SettingsRecord settings;
+    Sink sink;
+    CMeterLink link;
+    FuzzDevice* device = nullptr;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static int argc = 1;
+    static char name[] = "link_receive_fuzzer";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+    static Harness harness;
+
+    if (size == 0) {
+        return 0;
+    }
+    const std::size_t step = data[0] == 0 ? size : data[0];
+    const char* bytes = reinterpret_cast<const char*>(data + 1);
+    std::size_t left = size - 1;
+    while (left > 0) {
+        const std::size_t n = left < step ? left : step;
+        harness.device->Deliver(bytes, n);
+        bytes += n;
+        left -= n;
+    }
+    // Every tick kind, so time-outs and phase changes interleave with the data.
+    harness.link.OnTimer(static_cast<int>(1000 + data[0] % 4));
+
+    // The same bytes straight into the line handler, as one line.
+    harness.link.HandleLine(reinterpret_cast<const char*>(data), static_cast<int>(size));
+
+    // The arithmetic on whatever the record now holds.
+    int code = 11;
+    harness.link.ChoosePowerUnit(static_cast<double>(harness.link.m_config.fwdFullScale),
+                                 harness.link.m_fwdMin, &code);
+    harness.link.DisplayDecimals(code, static_cast<double>(harness.link.m_config.fwdFullScale),
+                                 static_cast<double>(harness.link.m_config.offset));
+    return 0;
+}
