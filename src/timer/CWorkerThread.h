@@ -26,7 +26,6 @@ protected:
     // Lets the worker pass its gate; called once the most derived object is complete.
     void Resume();
 
-    std::thread m_hThread;
     std::uint32_t m_dwThreadId = 0;
     std::atomic<std::uint8_t> m_bStop{0};
 
@@ -35,4 +34,8 @@ private:
 
     std::atomic<bool> m_bResumed{false};
     std::atomic<bool> m_bFinished{false};
+
+protected:
+    // Last: the worker starts in the constructor and reads the members above at once.
+    std::thread m_hThread;
 };

@@ -19,7 +19,6 @@ using pixelprobe::IsGreen;
 
 namespace {
 
-const QColor kWhite(255, 255, 255);
 const QColor kGrey(128, 128, 128);
 
 // Geometry of the 426 x 318 chart: cells of 9 pixels, plot from (33, 24) to (393, 294).
