@@ -42,18 +42,19 @@ TEST_F(Protocol, healthyConnectionIdentifiesConfiguresAndPolls) {
     EXPECT_EQ(Period(), 500u);
     const auto configs = m_recorder.Of(2);
     ASSERT_EQ(configs.size(), 1u);
+    // Packed fields are compared by value (unary +): a reference to one would be misaligned.
     const MeterConfig& config = configs[0].config;
     EXPECT_FLOAT_EQ(config.fwdFullScale, 100.0f);
     EXPECT_FLOAT_EQ(config.rflFullScale, 10.0f);
-    EXPECT_EQ(config.features, 579);
-    EXPECT_EQ(config.measType, 1);
-    EXPECT_EQ(config.setupNum, 4);
-    EXPECT_EQ(config.elemType, 7);
+    EXPECT_EQ(+config.features, 579);
+    EXPECT_EQ(+config.measType, 1);
+    EXPECT_EQ(+config.setupNum, 4);
+    EXPECT_EQ(+config.elemType, 7);
     EXPECT_FLOAT_EQ(config.fwdRflRatio, 10.0f);
     EXPECT_FLOAT_EQ(config.dynRange, 30.0f);
-    EXPECT_EQ(config.date, 20080305);
-    EXPECT_EQ(config.timeMs, 50829250);
-    EXPECT_EQ(config.reserved, 0);
+    EXPECT_EQ(+config.date, 20080305);
+    EXPECT_EQ(+config.timeMs, 50829250);
+    EXPECT_EQ(+config.reserved, 0);
 
     Tick();
     EXPECT_EQ(Wire(), QByteArray("D"));
@@ -213,7 +214,7 @@ class ConfigValues : public Protocol, public ::testing::WithParamInterface<Confi
 TEST_P(ConfigValues, readAsCNumbersWhateverTheLocale) {
     Meter(GetParam().line);
     EXPECT_FLOAT_EQ(m_link->m_config.fwdFullScale, GetParam().fwdFullScale);
-    EXPECT_EQ(m_link->m_config.features, GetParam().features);
+    EXPECT_EQ(+m_link->m_config.features, GetParam().features);
 }
 
 INSTANTIATE_TEST_SUITE_P(
