@@ -307,10 +307,8 @@ std::string CTextLog::FormatLine(const MeasurementSample& sample,
 
 bool CTextLog::ParseLine(std::string_view line, MeasurementSample* sample) {
     *sample = MeasurementSample{};
-    if (!line.empty() && line.back() == '\n') {
-        line.remove_suffix(1);
-    }
-    if (line.empty() || line == "\r") {
+    // A line with nothing on it (a blank line, stray carriage returns) is no sample.
+    if (Trim(line).empty()) {
         return false;
     }
     std::array<std::string_view, kFieldCount> fields{};

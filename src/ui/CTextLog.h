@@ -44,7 +44,7 @@ public:
     // The line for a sample, with its CR LF. A status-only sample (valid 0) carries `now`.
     static std::string FormatLine(const MeasurementSample& sample,
                                   const platform::LocalDateTime& now);
-    // One line without its line feed; false for an empty line.
+    // One line (its line end may be left on); false for a line holding only blanks.
     static bool ParseLine(std::string_view line, MeasurementSample* sample);
     // ReadAll on any device positioned at the start of the text.
     static bool ReadStream(QIODevice& in, CReplayPlayer::SampleList& samples);
