@@ -1,0 +1,155 @@
+#include "PortsFolderFixture.h"
+
+#include "support/CaseName.h"
+
+#include <QFileInfo>
+#include <QSerialPortInfo>
+
+#include <algorithm>
+
+using platform::SerialPortEntry;
+using platform::SerialPortList;
+
+namespace {
+
+const SerialPortEntry* Find(const std::vector<SerialPortEntry>& entries, int number) {
+    const auto it = std::find_if(entries.begin(), entries.end(),
+                                 [number](const SerialPortEntry& e) { return e.number == number; });
+    return it == entries.end() ? nullptr : &*it;
+}
+
+class SerialPortListTest : public PortsFolderFixture {};
+
+TEST_F(SerialPortListTest, portsFolderFollowsXdgConfigHome) {
+    EXPECT_EQ(SerialPortList::PortsFolder(), m_home.path() + QStringLiteral("/vovaze/ports"));
+}
+
+TEST_F(SerialPortListTest, portsFolderDefaultsToHomeConfig) {
+    qunsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(SerialPortList::PortsFolder(),
+              QDir::homePath() + QStringLiteral("/.config/vovaze/ports"));
+}
+
+TEST_F(SerialPortListTest, comAliasesBecomeTheirPorts) {
+    Alias(QStringLiteral("COM3"), QStringLiteral("/dev/null"));
+    Alias(QStringLiteral("COM12"), QStringLiteral("/dev/zero"));
+
+    const auto entries = SerialPortList::Enumerate();
+    const SerialPortEntry* com3 = Find(entries, 3);
+    const SerialPortEntry* com12 = Find(entries, 12);
+    ASSERT_NE(com3, nullptr);
+    ASSERT_NE(com12, nullptr);
+    EXPECT_EQ(com3->name, QStringLiteral("COM3"));
+    EXPECT_EQ(com3->device, QStringLiteral("/dev/null"));
+    EXPECT_EQ(com12->name, QStringLiteral("COM12"));
+    EXPECT_EQ(com12->device, QStringLiteral("/dev/zero"));
+    EXPECT_EQ(SerialPortList::DeviceFor(3), QStringLiteral("/dev/null"));
+    EXPECT_EQ(SerialPortList::DeviceFor(12), QStringLiteral("/dev/zero"));
+    EXPECT_TRUE(std::is_sorted(
+        entries.begin(), entries.end(),
+        [](const SerialPortEntry& a, const SerialPortEntry& b) { return a.number < b.number; }));
+}
+
+TEST_F(SerialPortListTest, entriesThatAreNotComAliasesAreIgnored) {
+    Alias(QStringLiteral("COMx"), QStringLiteral("/dev/null"));
+    Alias(QStringLiteral("COM0"), QStringLiteral("/dev/null"));
+    Alias(QStringLiteral("ttyUSB0"), QStringLiteral("/dev/null"));
+    Alias(QStringLiteral("COM 5"), QStringLiteral("/dev/null"));
+    QFile plain(m_ports + QStringLiteral("/COM7"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    ASSERT_TRUE(QDir(m_ports).mkdir(QStringLiteral("COM8")));
+
+    const auto before = SerialPortList::Enumerate();
+    for (const SerialPortEntry& entry : before) {
+        EXPECT_NE(entry.device, QStringLiteral("/dev/null")) << qPrintable(entry.name);
+        EXPECT_FALSE(entry.device.startsWith(m_ports)) << qPrintable(entry.name);
+    }
+    // Only the system's own ports remain: the same list as with an empty folder.
+    QDir(m_ports).removeRecursively();
+    const auto empty = SerialPortList::Enumerate();
+    ASSERT_EQ(before.size(), empty.size());
+    for (std::size_t i = 0; i < empty.size(); ++i) {
+        EXPECT_EQ(before[i].number, empty[i].number);
+        EXPECT_EQ(before[i].device, empty[i].device);
+    }
+}
+
+TEST_F(SerialPortListTest, danglingAliasIsListedWithItsMissingDevice) {
+    const QString missing = m_home.path() + QStringLiteral("/no-such-device");
+    Alias(QStringLiteral("COM21"), missing);
+    const SerialPortEntry* entry = Find(SerialPortList::Enumerate(), 21);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->device, missing);
+    EXPECT_EQ(SerialPortList::DeviceFor(21), missing);
+}
+
+TEST_F(SerialPortListTest, numberWithoutDeviceGivesEmptyDevice) {
+    EXPECT_TRUE(SerialPortList::DeviceFor(30000).isEmpty());
+    EXPECT_TRUE(SerialPortList::DeviceFor(0).isEmpty());
+    EXPECT_TRUE(SerialPortList::DeviceFor(-4).isEmpty());
+}
+
+TEST_F(SerialPortListTest, missingPortsFolderListsOnlySystemPorts) {
+    ASSERT_TRUE(QDir(m_ports).removeRecursively());
+    for (const SerialPortEntry& entry : SerialPortList::Enumerate()) {
+        EXPECT_FALSE(entry.device.startsWith(m_home.path())) << qPrintable(entry.name);
+    }
+}
+
+// The machine's own serial devices: ttyS<k> is COM<k+1>, each device appears once, and a device
+// that an alias names is listed only under the alias.
+TEST_F(SerialPortListTest, systemDevicesAreNumberedOnceAndYieldToAliases) {
+    const auto systemPorts = QSerialPortInfo::availablePorts();
+    if (systemPorts.isEmpty()) {
+        GTEST_SKIP() << "this machine reports no serial devices";
+    }
+    const auto entries = SerialPortList::Enumerate();
+    for (const QSerialPortInfo& info : systemPorts) {
+        const QString device = info.systemLocation();
+        const auto count =
+            std::count_if(entries.begin(), entries.end(),
+                          [&](const SerialPortEntry& e) { return e.device == device; });
+        EXPECT_EQ(count, 1) << qPrintable(device);
+        const QString base = QFileInfo(device).fileName();
+        bool ok = false;
+        const int k = base.startsWith(QLatin1String("ttyS")) ? base.mid(4).toInt(&ok) : -1;
+        if (ok) {
+            EXPECT_EQ(SerialPortList::DeviceFor(k + 1), device);
+        }
+    }
+
+    const QString taken = systemPorts.first().systemLocation();
+    Alias(QStringLiteral("COM250"), taken);
+    const auto aliased = SerialPortList::Enumerate();
+    const auto listed = std::count_if(aliased.begin(), aliased.end(),
+                                      [&](const SerialPortEntry& e) { return e.device == taken; });
+    EXPECT_EQ(listed, 1);
+    EXPECT_EQ(SerialPortList::DeviceFor(250), taken);
+}
+
+struct NumberCase {
+    const char* name;
+    const char* text;
+    int number;
+};
+
+class NumberOfTable : public ::testing::TestWithParam<NumberCase> {};
+
+TEST_P(NumberOfTable, parsesOnlyComNames) {
+    EXPECT_EQ(SerialPortList::NumberOf(QString::fromLatin1(GetParam().text)), GetParam().number);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, NumberOfTable,
+    ::testing::Values(NumberCase{"plain", "COM1", 1}, NumberCase{"twoDigits", "COM12", 12},
+                      NumberCase{"lowerCase", "com4", 4}, NumberCase{"mixedCase", "Com7", 7},
+                      NumberCase{"leadingZeros", "COM007", 7}, NumberCase{"zero", "COM0", 0},
+                      NumberCase{"noNumber", "COM", 0}, NumberCase{"negative", "COM-1", 0},
+                      NumberCase{"plusSign", "COM+3", 0}, NumberCase{"blank", "COM 3", 0},
+                      NumberCase{"trailingText", "COM3x", 0}, NumberCase{"prefix", "XCOM3", 0},
+                      NumberCase{"otherName", "ttyS0", 0}, NumberCase{"empty", "", 0},
+                      NumberCase{"beyondInt", "COM99999999999", 0}),
+    CaseName());
+
+}  // namespace
