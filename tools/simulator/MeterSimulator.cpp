@@ -153,15 +153,17 @@ QByteArray MeterSimulator::LineEnd() const {
 }
 
 QByteArray MeterSimulator::GarbageBurst() {
-    // Any byte but a line end, then a line end: the noise stands as a line of its own, and the
-    // reply after it frames as usual.
+    // Line noise: it starts with a byte no reply starts with and carries no line end, then a line
+    // end, so it stands as a line of its own and the reply behind it frames as usual.
     std::uniform_int_distribution<int> length(8, 24);
-    std::uniform_int_distribution<int> byte(0, 255);
+    std::uniform_int_distribution<int> high(0x80, 0xff);
+    std::uniform_int_distribution<int> any(0, 255);
     QByteArray burst;
-    for (int n = length(m_random); n > 0; --n) {
-        int value = byte(m_random);
+    burst += static_cast<char>(high(m_random));
+    for (int n = length(m_random); n > 1; --n) {
+        int value = any(m_random);
         while (value == '\r' || value == '\n') {
-            value = byte(m_random);
+            value = any(m_random);
         }
         burst += static_cast<char>(value);
     }

@@ -1,0 +1,211 @@
+// The link on a real pseudo-terminal through QSerialPort, against the simulator program.
+#include "link/CMeterLink.h"
+#include "platform/CommError.h"
+#include "platform/SerialPortList.h"
+#include "settings/SettingsRecord.h"
+#include "support/SensorMessageRecorder.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kWaitMs = 20000;
+constexpr short kPort = 6;
+
+class EndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_home.isValid());
+        m_hadHome = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+        m_savedHome = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", m_home.path().toLocal8Bit());
+        m_settings.comPort = kPort;
+        ASSERT_EQ(m_link.Create(&m_settings), 1);
+        m_link.m_hNotifyWnd = &m_recorder;
+    }
+
+    void TearDown() override {
+        m_link.ClosePort();
+        if (m_simulator.state() != QProcess::NotRunning) {
+            m_simulator.terminate();
+            if (!m_simulator.waitForFinished(kWaitMs)) {
+                m_simulator.kill();
+                m_simulator.waitForFinished(kWaitMs);
+            }
+        }
+        if (m_hadHome) {
+            qputenv("XDG_CONFIG_HOME", m_savedHome);
+        } else {
+            qunsetenv("XDG_CONFIG_HOME");
+        }
+    }
+
+    QString AliasPath() const {
+        return platform::SerialPortList::PortsFolder() + QStringLiteral("/COM%1").arg(kPort);
+    }
+
+    // Starts the simulator as COM<kPort> and waits until it has printed its device.
+    void StartSimulator(QStringList arguments) {
+        arguments << QStringLiteral("--com") << QString::number(kPort);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.path());
+        m_simulator.setProcessEnvironment(environment);
+        m_simulator.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_simulator.start(QStringLiteral(ZUZ_SIM_PROGRAM), arguments);
+        ASSERT_TRUE(m_simulator.waitForStarted(kWaitMs));
+        QByteArray out;
+        const bool printed = QTest::qWaitFor(
+            [&] {
+                m_simulator.waitForReadyRead(50);
+                out += m_simulator.readAllStandardOutput();
+                return out.contains("device: ") && out.endsWith('\n');
+            },
+            kWaitMs);
+        ASSERT_TRUE(printed) << out.constData();
+        const qsizetype at = out.indexOf("device: ") + 8;
+        m_device = QString::fromLocal8Bit(out.mid(at, out.indexOf('\n', at) - at));
+        ASSERT_TRUE(QFileInfo(AliasPath()).isSymLink());
+        ASSERT_EQ(QFileInfo(AliasPath()).symLinkTarget(), m_device);
+    }
+
+    bool WaitFor(const std::function<bool()>& condition) {
+        return QTest::qWaitFor(condition, kWaitMs);
+    }
+
+    std::size_t Count(unsigned long long wParam, long long lParam, std::size_t from = 0) const {
+        const auto& entries = m_recorder.m_entries;
+        return static_cast<std::size_t>(std::count_if(
+            entries.begin() + static_cast<std::ptrdiff_t>(std::min(from, entries.size())),
+            entries.end(), [&](const auto& e) {
+                return e.wParam == wParam && (wParam > 1 || e.lParam == lParam);
+            }));
+    }
+
+    QTemporaryDir m_home;
+    bool m_hadHome = false;
+    QByteArray m_savedHome;
+    QProcess m_simulator;
+    QString m_device;
+    SettingsRecord m_settings;
+    SensorMessageRecorder m_recorder;
+    CMeterLink m_link;
+};
+
+void ExpectSimulatorConfig(const MeterConfig& config) {
+    // The simulator's 7310 block.
+    EXPECT_FLOAT_EQ(config.fwdFullScale, 500.0f);
+    EXPECT_EQ(config.features, 579);
+    EXPECT_EQ(config.measType, 1);
+    EXPECT_EQ(config.setupNum, 1);
+    EXPECT_FLOAT_EQ(config.offset, 0.0f);
+    EXPECT_FLOAT_EQ(config.fwdRflRatio, 10.0f);
+    EXPECT_EQ(config.elemType, 3);
+    EXPECT_FLOAT_EQ(config.dynRange, 30.0f);
+    EXPECT_FLOAT_EQ(config.rflFullScale, 50.0f);
+}
+
+void ExpectSteadySample(const MeasurementSample& sample) {
+    // 100 W into a VSWR of 1.5: rho 0.2, reflected 4 W.
+    EXPECT_EQ(sample.valid, 1);
+    EXPECT_FLOAT_EQ(sample.fwdW, 100.0f);
+    EXPECT_FLOAT_EQ(sample.rflW, 4.0f);
+    EXPECT_FLOAT_EQ(sample.cfwdW, 100.0f);
+    EXPECT_FLOAT_EQ(sample.crflW, 4.0f);
+    EXPECT_NEAR(sample.fwdDbm, 50.0, 1e-4);
+    EXPECT_NEAR(sample.rflDbm, 36.0206, 1e-3);
+    EXPECT_NEAR(sample.rho, 0.2, 1e-6);
+    EXPECT_NEAR(sample.vswr, 1.5, 1e-5);
+    EXPECT_NEAR(sample.matchPct, 96.0, 1e-4);
+    EXPECT_NEAR(sample.returnLoss, -13.9794, 1e-3);
+}
+
+TEST_F(EndToEnd, identifiesConfiguresPollsThenLosesAndRecoversTheMeter) {
+    StartSimulator({QStringLiteral("--steady"), QStringLiteral("--silent-after"),
+                    QStringLiteral("5"), QStringLiteral("--silent-for"), QStringLiteral("4")});
+    ASSERT_EQ(m_link.OpenPort(), CMeterLink::kDone);
+
+    ASSERT_TRUE(WaitFor([&] { return Count(3, 0) >= 3; })) << "no three samples";
+    const auto configs = m_recorder.Of(2);
+    ASSERT_EQ(configs.size(), 1u);
+    ExpectSimulatorConfig(configs[0].config);
+    EXPECT_EQ(m_recorder.m_entries.front().wParam, 2u) << "configuration comes first";
+    for (const auto& entry : m_recorder.Of(3)) {
+        ExpectSteadySample(entry.sample);
+    }
+
+    // Silence: four unanswered polls, and the loss is told twice in a row.
+    ASSERT_TRUE(WaitFor([&] { return Count(1, 0) >= 2; })) << "the silence went unnoticed";
+    const auto& entries = m_recorder.m_entries;
+    const auto lost =
+        std::find_if(entries.begin(), entries.end(), [](const auto& e) { return e.wParam == 1; });
+    ASSERT_NE(lost + 1, entries.end());
+    EXPECT_EQ(lost->lParam, 0);
+    EXPECT_EQ((lost + 1)->wParam, 1u);
+    EXPECT_EQ((lost + 1)->lParam, 0);
+    EXPECT_GE(Count(3, 0), 3u);
+    EXPECT_EQ(Count(1, 1), 0u);
+
+    // The meter answers again: identification, configuration and samples as before.
+    const auto afterLoss = static_cast<std::size_t>(lost - entries.begin()) + 2;
+    ASSERT_TRUE(WaitFor([&] { return Count(2, 0, afterLoss) >= 1 && Count(3, 0, afterLoss) >= 2; }))
+        << "no recovery";
+    const auto recovered = m_recorder.Of(2);
+    ExpectSimulatorConfig(recovered.back().config);
+    ExpectSteadySample(m_recorder.Of(3).back().sample);
+
+    // Ending the simulator removes its alias.
+    m_link.ClosePort();
+    m_simulator.terminate();
+    ASSERT_TRUE(m_simulator.waitForFinished(kWaitMs));
+    EXPECT_EQ(m_simulator.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(m_simulator.exitCode(), 0);
+    EXPECT_FALSE(QFileInfo(AliasPath()).isSymLink());
+    EXPECT_EQ(platform::SerialPortList::DeviceFor(kPort), QString());
+}
+
+TEST_F(EndToEnd, sensorErrorReachesTheWindow) {
+    StartSimulator({QStringLiteral("--sensor"), QStringLiteral("none")});
+    ASSERT_EQ(m_link.OpenPort(), CMeterLink::kDone);
+    ASSERT_TRUE(WaitFor([&] { return Count(1, 1) >= 1; }));
+    EXPECT_EQ(Count(3, 0), 0u);
+    EXPECT_EQ(m_link.m_timer.Id(), CMeterLink::kPhaseConfigure);
+    EXPECT_EQ(m_link.m_config.features, 0);
+}
+
+TEST_F(EndToEnd, noisyByteByByteLineStillGivesExactReadings) {
+    StartSimulator({QStringLiteral("--steady"), QStringLiteral("--byte-by-byte"),
+                    QStringLiteral("--byte-gap"), QStringLiteral("1"),
+                    QStringLiteral("--garbage-every"), QStringLiteral("2"),
+                    QStringLiteral("--seed"), QStringLiteral("7")});
+    ASSERT_EQ(m_link.OpenPort(), CMeterLink::kDone);
+    ASSERT_TRUE(WaitFor([&] { return Count(3, 0) >= 3; }));
+    ExpectSimulatorConfig(m_recorder.Of(2).front().config);
+    for (const auto& entry : m_recorder.Of(3)) {
+        ExpectSteadySample(entry.sample);
+    }
+}
+
+TEST_F(EndToEnd, portWithoutDeviceFailsToOpenWithAClearReason) {
+    m_settings.comPort = 251;
+    try {
+        m_link.OpenPort();
+        FAIL() << "OpenPort on a port without a device raised nothing";
+    } catch (const platform::CommError& error) {
+        EXPECT_EQ(error.Port(), 251);
+        EXPECT_FALSE(error.Reason().isEmpty());
+        EXPECT_TRUE(error.Text().contains(QStringLiteral("COM251"))) << qPrintable(error.Text());
+    }
+    EXPECT_FALSE(m_link.m_comm.GetPortOpen());
+    EXPECT_FALSE(m_link.m_timer.IsEnabled());
+    EXPECT_TRUE(m_recorder.m_entries.empty());
+}
+
+}  // namespace
