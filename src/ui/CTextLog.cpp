@@ -9,12 +9,12 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <new>
 
 namespace {
 
-constexpr std::size_t kFieldCount = 13;
 constexpr std::size_t kValueCount = 10;
 // Longest line FormatLine can produce: thirteen fields of at most 50 characters and separators.
 constexpr std::size_t kMaxFormatted = 1024;
@@ -185,6 +185,149 @@ bool ScanLiteral(std::string_view text, std::size_t* pos, char c) {
     return false;
 }
 
+// Eight (four) decimal digits at `p` as one number, read a word at a time; false when they are
+// not all digits.
+bool EightDigits(const char* p, std::uint32_t* value) {
+    std::uint64_t word = 0;
+    for (int i = 0; i < 8; ++i) {  // first digit lowest, whatever the host; one load on most
+        word |= std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
+    }
+    if ((((word + 0x4646464646464646ULL) | (word - 0x3030303030303030ULL)) &
+         0x8080808080808080ULL) != 0) {
+        return false;
+    }
+    word -= 0x3030303030303030ULL;
+    word = word * 10 + (word >> 8);  // neighbouring digits paired into bytes 0, 2, 4, 6
+    word = (((word & 0x000000FF000000FFULL) * 0x000F424000000064ULL) +
+            (((word >> 16) & 0x000000FF000000FFULL) * 0x0000271000000001ULL)) >>
+           32;
+    *value = static_cast<std::uint32_t>(word);
+    return true;
+}
+
+bool FourDigits(const char* p, std::uint32_t* value) {
+    std::uint32_t word = 0;
+    for (int i = 0; i < 4; ++i) {
+        word |= std::uint32_t{static_cast<unsigned char>(p[i])} << (8 * i);
+    }
+    if ((((word + 0x46464646U) | (word - 0x30303030U)) & 0x80808080U) != 0) {
+        return false;
+    }
+    word -= 0x30303030U;
+    word = word * 10 + (word >> 8);
+    *value = (word & 0xFFU) * 100 + ((word >> 16) & 0xFFU);
+    return true;
+}
+
+// Reads a decimal number at the start of `text` as NumberText::ToDouble does. Plain decimals as
+// the writer produces them ("-12.34567890") take a short cut: with at most 15 digits and 22
+// decimals the quotient of two exact doubles is the correctly rounded value, the same that
+// NumberText gives. Everything else (exponents, inf, nan, long digit runs) goes there.
+double ReadDecimal(std::string_view text, std::size_t* used) {
+    static constexpr std::array<double, 23> kPowers{1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    const char* p = begin;
+    while (p != end && *p == ' ') {
+        ++p;
+    }
+    const bool negative = p != end && *p == '-';
+    if (negative) {
+        ++p;
+    }
+    std::uint64_t mantissa = 0;
+    int digits = 0;
+    int decimals = 0;
+    for (; p != end && IsDigit(*p) && digits <= 15; ++p, ++digits) {
+        mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+    }
+    if (p != end && *p == '.') {
+        ++p;
+        // The writer's decimals come in runs of 8 and 4.
+        std::uint32_t run = 0;
+        if (digits <= 7 && end - p >= 8 && EightDigits(p, &run)) {
+            mantissa = mantissa * 100000000U + run;
+            p += 8;
+            digits += 8;
+            decimals += 8;
+        } else if (digits <= 11 && end - p >= 4 && FourDigits(p, &run)) {
+            mantissa = mantissa * 10000U + run;
+            p += 4;
+            digits += 4;
+            decimals += 4;
+        }
+        for (; p != end && IsDigit(*p) && digits <= 15; ++p, ++digits, ++decimals) {
+            mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+        }
+    }
+    const bool plain = digits > 0 && digits <= 15 && decimals < static_cast<int>(kPowers.size()) &&
+                       (p == end || (!IsDigit(*p) && *p != 'e' && *p != 'E' && *p != '.'));
+    if (!plain) {
+        return NumberText::ToDouble(text, used);
+    }
+    *used = static_cast<std::size_t>(p - begin);
+    const double value =
+        static_cast<double>(mantissa) / kPowers[static_cast<std::size_t>(decimals)];
+    return negative ? -value : value;
+}
+
+float NarrowValue(double value) {
+    constexpr double kFloatMax = std::numeric_limits<float>::max();
+    return value >= -kFloatMax && value <= kFloatMax ? static_cast<float>(value)
+                                                     : NumberText::ToFloat(value);
+}
+
+// The fields of one line, taken from left to right. A field the line does not supply is empty.
+class FieldCursor {
+public:
+    explicit FieldCursor(std::string_view line) : m_p(line.data()), m_end(m_p + line.size()) {}
+
+    bool More() const { return m_more; }
+
+    std::string_view Take() {
+        const char* comma = m_p;
+        while (comma != m_end && *comma != ',') {
+            ++comma;
+        }
+        const std::string_view field(m_p, static_cast<std::size_t>(comma - m_p));
+        MovePast(comma);
+        return field;
+    }
+
+    // A number never holds a comma, so it is read from the rest of the line, and the field ends
+    // at the first comma after it: one pass over the characters instead of two.
+    float TakeValue() {
+        if (!m_more) {
+            return 0;
+        }
+        std::size_t used = 0;
+        const double value =
+            ReadDecimal(std::string_view(m_p, static_cast<std::size_t>(m_end - m_p)), &used);
+        const char* comma = m_p + used;
+        while (comma != m_end && *comma != ',') {
+            ++comma;
+        }
+        MovePast(comma);
+        return NarrowValue(value);
+    }
+
+private:
+    void MovePast(const char* comma) {
+        if (comma == m_end) {
+            m_p = m_end;
+            m_more = false;
+        } else {
+            m_p = comma + 1;
+        }
+    }
+
+    const char* m_p;
+    const char* m_end;
+    bool m_more = true;
+};
+
 // hours:minutes:seconds with fractional seconds; the parts that match count, the rest stay 0.
 std::int32_t ReadTime(std::string_view field) {
     std::int32_t hours = 0;
@@ -194,7 +337,7 @@ std::int32_t ReadTime(std::string_view field) {
     if (ScanInt(field, &pos, &hours) && ScanLiteral(field, &pos, ':') &&
         ScanInt(field, &pos, &minutes) && ScanLiteral(field, &pos, ':')) {
         std::size_t used = 0;
-        const double value = NumberText::ToDouble(field.substr(pos), &used);
+        const double value = ReadDecimal(field.substr(pos), &used);
         if (used > 0) {
             seconds = NumberText::ToFloat(value);
         }
@@ -203,10 +346,6 @@ std::int32_t ReadTime(std::string_view field) {
                          static_cast<double>(minutes) * 60000.0 +
                          static_cast<double>(seconds) * 1000.0;
     return NumberText::TruncateToInt(total, 0);
-}
-
-float ReadValue(std::string_view field) {
-    return NumberText::ToFloat(NumberText::ToDouble(field));
 }
 
 }  // namespace
@@ -311,21 +450,10 @@ bool CTextLog::ParseLine(std::string_view line, MeasurementSample* sample) {
     if (Trim(line).empty()) {
         return false;
     }
-    std::array<std::string_view, kFieldCount> fields{};
-    std::size_t count = 0;
-    std::string_view rest = line;
-    while (count < kFieldCount) {
-        const std::size_t comma = rest.find(',');
-        fields[count++] = rest.substr(0, comma);
-        if (comma == std::string_view::npos) {
-            break;
-        }
-        rest.remove_prefix(comma + 1);
-    }
-
-    sample->date = ReadDate(fields[0]);
-    sample->timeMs = ReadTime(fields[1]);
-    const std::string_view word = Trim(fields[2]);
+    FieldCursor fields(line);
+    sample->date = ReadDate(fields.Take());
+    sample->timeMs = ReadTime(fields.Take());
+    const std::string_view word = Trim(fields.Take());
     std::int32_t code = 0;
     bool reading = false;
     for (const StatusEntry& entry : kStatusWords) {
@@ -340,16 +468,12 @@ bool CTextLog::ParseLine(std::string_view line, MeasurementSample* sample) {
         return true;
     }
     sample->valid = 1;
-    sample->fwdW = ReadValue(fields[3]);
-    sample->cfwdW = ReadValue(fields[4]);
-    sample->fwdDbm = ReadValue(fields[5]);
-    sample->rflW = ReadValue(fields[6]);
-    sample->crflW = ReadValue(fields[7]);
-    sample->rflDbm = ReadValue(fields[8]);
-    sample->matchPct = ReadValue(fields[9]);
-    sample->rho = ReadValue(fields[10]);
-    sample->vswr = ReadValue(fields[11]);
-    sample->returnLoss = ReadValue(fields[12]);
+    // Column order, which is not the order of the record.
+    for (float* value :
+         {&sample->fwdW, &sample->cfwdW, &sample->fwdDbm, &sample->rflW, &sample->crflW,
+          &sample->rflDbm, &sample->matchPct, &sample->rho, &sample->vswr, &sample->returnLoss}) {
+        *value = fields.TakeValue();
+    }
     return true;
 }
 

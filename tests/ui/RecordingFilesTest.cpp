@@ -169,7 +169,7 @@ TEST_F(RecordingFiles, recordingOfAKilledWriterReadsBackCompletely) {
 
     ASSERT_EQ(Load(Base()), true);
     ASSERT_EQ(m_player.m_configs.size(), 3u);
-    EXPECT_EQ(m_player.m_configs[2].timeMs, 36002000);
+    EXPECT_EQ(std::int32_t{m_player.m_configs[2].timeMs}, 36002000);
     ASSERT_EQ(m_player.m_samples.size(), 40u);
     EXPECT_TRUE(recording::SameSample(m_player.m_samples[39], MakeSample(39, 20080305, 36039000)));
 }
@@ -234,7 +234,7 @@ TEST_P(ConfigurationFile, isReadUpToItsCount) {
     EXPECT_EQ(Load(base), c.ok);
     ASSERT_EQ(m_player.m_configs.size(), c.configs);
     for (std::size_t i = 0; i < c.configs; ++i) {
-        EXPECT_EQ(m_player.m_configs[i].timeMs, static_cast<std::int32_t>(i));
+        EXPECT_EQ(std::int32_t{m_player.m_configs[i].timeMs}, static_cast<std::int32_t>(i));
     }
     // Never more room than the file could hold, whatever the header claims.
     EXPECT_LE(m_player.m_configs.capacity(), 8u);

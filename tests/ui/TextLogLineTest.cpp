@@ -1,14 +1,19 @@
 #include "RecordingFixture.h"
 #include "support/CaseName.h"
 
+#include "link/NumberText.h"
 #include "ui/CTextLog.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -263,6 +268,73 @@ TEST(TextLogParse, everyWrittenFieldComesBackInItsOwnPlace) {
         const std::string line = CTextLog::FormatLine(s, kWritingTime);
         const MeasurementSample back = Parsed(line.substr(0, line.size() - 1));
         EXPECT_TRUE(recording::SameSample(back, s)) << line;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The reader takes a short cut for plain decimals; it must give exactly what the general
+// conversion gives, down to the last bit.
+float ReadBack(const std::string& text) {
+    MeasurementSample s;
+    EXPECT_TRUE(CTextLog::ParseLine("2008-03-05,0:0:0,SENSOR 7310," + text + ",1", &s));
+    return s.fwdW;
+}
+
+float General(const std::string& text) {
+    return NumberText::ToFloat(NumberText::ToDouble(text));
+}
+
+void ExpectSameBits(float a, float b, const std::string& text) {
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(a), std::bit_cast<std::uint32_t>(b))
+        << text << ": " << a << " vs " << b;
+}
+
+TEST(TextLogParse, valuesReadExactlyAsTheGeneralConversion) {
+    for (const std::string text : {"0.1",
+                                   ".5",
+                                   "5.",
+                                   "-0.00000000",
+                                   "123.45678901",
+                                   "999999.9999",
+                                   "1234567890.12345",
+                                   "1234567890.123456",
+                                   "0.0000000000000000000001",
+                                   "00000000000000001.5",
+                                   "12abc",
+                                   "1.2.3",
+                                   "1e3",
+                                   "-7.5e-3",
+                                   "3.40282347e38",
+                                   "3.5e38",
+                                   "  42.25",
+                                   "\t42.25",
+                                   "+1.5",
+                                   "-",
+                                   ".",
+                                   "4294967296.5",
+                                   "0.30000001192092896",
+                                   "16777217.00000000",
+                                   "0.00000001",
+                                   "-340282346638528859811704183484516925440.00000000"}) {
+        ExpectSameBits(ReadBack(text), General(text), text);
+    }
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> exponent(-9.0, 12.0);
+    for (int i = 0; i < 20000; ++i) {
+        const double magnitude = std::pow(10.0, exponent(random));
+        const double value = (i % 3 == 0 ? -magnitude : magnitude);
+        for (const int decimals : {8, 4}) {
+            std::array<char, 64> buffer{};
+            const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(),
+                                           static_cast<double>(static_cast<float>(value)),
+                                           std::chars_format::fixed, decimals)
+                                 .ptr;
+            const std::string text(buffer.data(), end);
+            ExpectSameBits(ReadBack(" " + text), General(text), text);
+        }
     }
 }
 
