@@ -74,8 +74,10 @@ std::string_view Trim(std::string_view text) {
 class LineBuilder {
 public:
     void Text(std::string_view text) {
-        std::memcpy(m_end, text.data(), text.size());
-        m_end += text.size();
+        if (!text.empty()) {  // an empty view may hold no pointer at all
+            std::memcpy(m_end, text.data(), text.size());
+            m_end += text.size();
+        }
     }
     void Char(char c) { *m_end++ = c; }
     // At least `digits` digits, zero-padded, with a '-' before negative values.
@@ -274,7 +276,7 @@ double ReadDecimal(std::string_view text, std::size_t* used) {
 }
 
 float NarrowValue(double value) {
-    constexpr double kFloatMax = std::numeric_limits<float>::max();
+    constexpr double kFloatMax = static_cast<double>(std::numeric_limits<float>::max());
     return value >= -kFloatMax && value <= kFloatMax ? static_cast<float>(value)
                                                      : NumberText::ToFloat(value);
 }
