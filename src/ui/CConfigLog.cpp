@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <exception>
 #include <limits>
-#include <new>
 
 namespace {
 
@@ -198,7 +198,7 @@ bool CConfigLog::ReadStream(QIODevice& in, std::vector<MeterConfig>& configs) {
     const Header header = DecodeHeader(headerBytes);
     try {
         return ReadRecords(in, header.count, configs);
-    } catch (const std::bad_alloc&) {
+    } catch (const std::exception&) {  // out of memory for the lists
         return false;
     }
 }

@@ -9,9 +9,9 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <memory>
-#include <new>
 
 namespace {
 
@@ -540,7 +540,7 @@ bool CTextLog::ReadStream(QIODevice& in, CReplayPlayer::SampleList& samples) {
                 carried = rest;
             }
         }
-    } catch (const std::bad_alloc&) {
+    } catch (const std::exception&) {  // out of memory for the lists
         return false;
     }
 }
