@@ -18,7 +18,8 @@ public:
     ~CLogFile();
 
     // True only when both files opened. When only the text log opened it stays open (for writing
-    // with its header) until the next Open or Close.
+    // with its header) until the next Open or Close. For replay a false here is "Failed to Open
+    // File!", a false from ReadAll "Failed to read data!".
     bool Open(const QString& basePath, bool forWriting);
     void Close();
     void WriteSample(const MeasurementSample& sample);
