@@ -2,9 +2,11 @@
 // CLogFile::ReadAll against a plain scan for line ends over the same bytes and, where python3
 // with pandas is installed, pandas.read_csv.
 //
-// Run (one command, from the repository root):
-//   cmake -S . -B build-rel -G Ninja -DCMAKE_BUILD_TYPE=Release && ninja -C build-rel
-//   bench_recording_load && build-rel/bench/bench_recording_load
+// Run (one command, from the repository root; pandas comes from the Debian package
+// python3-pandas, installed only for measuring):
+// clang-format off
+//   cmake -S . -B build-rel -G Ninja -DCMAKE_BUILD_TYPE=Release && ninja -C build-rel bench_recording_load && build-rel/bench/bench_recording_load
+// clang-format on
 //
 // Targets: ReadAll within 8x the plain scan, at least 3x faster than pandas.read_csv, at most
 // 64 bytes of memory per loaded sample.
