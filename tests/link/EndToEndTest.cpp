@@ -99,32 +99,33 @@ protected:
     CMeterLink m_link;
 };
 
+// The record is packed: its fields are copied out (unary +) before the checks take references.
 void ExpectSimulatorConfig(const MeterConfig& config) {
     // The simulator's 7310 block.
-    EXPECT_FLOAT_EQ(config.fwdFullScale, 500.0f);
-    EXPECT_EQ(config.features, 579);
-    EXPECT_EQ(config.measType, 1);
-    EXPECT_EQ(config.setupNum, 1);
-    EXPECT_FLOAT_EQ(config.offset, 0.0f);
-    EXPECT_FLOAT_EQ(config.fwdRflRatio, 10.0f);
-    EXPECT_EQ(config.elemType, 3);
-    EXPECT_FLOAT_EQ(config.dynRange, 30.0f);
-    EXPECT_FLOAT_EQ(config.rflFullScale, 50.0f);
+    EXPECT_FLOAT_EQ(+config.fwdFullScale, 500.0f);
+    EXPECT_EQ(+config.features, 579);
+    EXPECT_EQ(+config.measType, 1);
+    EXPECT_EQ(+config.setupNum, 1);
+    EXPECT_FLOAT_EQ(+config.offset, 0.0f);
+    EXPECT_FLOAT_EQ(+config.fwdRflRatio, 10.0f);
+    EXPECT_EQ(+config.elemType, 3);
+    EXPECT_FLOAT_EQ(+config.dynRange, 30.0f);
+    EXPECT_FLOAT_EQ(+config.rflFullScale, 50.0f);
 }
 
 void ExpectSteadySample(const MeasurementSample& sample) {
     // 100 W into a VSWR of 1.5: rho 0.2, reflected 4 W.
-    EXPECT_EQ(sample.valid, 1);
-    EXPECT_FLOAT_EQ(sample.fwdW, 100.0f);
-    EXPECT_FLOAT_EQ(sample.rflW, 4.0f);
-    EXPECT_FLOAT_EQ(sample.cfwdW, 100.0f);
-    EXPECT_FLOAT_EQ(sample.crflW, 4.0f);
-    EXPECT_NEAR(sample.fwdDbm, 50.0, 1e-4);
-    EXPECT_NEAR(sample.rflDbm, 36.0206, 1e-3);
-    EXPECT_NEAR(sample.rho, 0.2, 1e-6);
-    EXPECT_NEAR(sample.vswr, 1.5, 1e-5);
-    EXPECT_NEAR(sample.matchPct, 96.0, 1e-4);
-    EXPECT_NEAR(sample.returnLoss, -13.9794, 1e-3);
+    EXPECT_EQ(+sample.valid, 1);
+    EXPECT_FLOAT_EQ(+sample.fwdW, 100.0f);
+    EXPECT_FLOAT_EQ(+sample.rflW, 4.0f);
+    EXPECT_FLOAT_EQ(+sample.cfwdW, 100.0f);
+    EXPECT_FLOAT_EQ(+sample.crflW, 4.0f);
+    EXPECT_NEAR(+sample.fwdDbm, 50.0, 1e-4);
+    EXPECT_NEAR(+sample.rflDbm, 36.0206, 1e-3);
+    EXPECT_NEAR(+sample.rho, 0.2, 1e-6);
+    EXPECT_NEAR(+sample.vswr, 1.5, 1e-5);
+    EXPECT_NEAR(+sample.matchPct, 96.0, 1e-4);
+    EXPECT_NEAR(+sample.returnLoss, -13.9794, 1e-3);
 }
 
 TEST_F(EndToEnd, identifiesConfiguresPollsThenLosesAndRecoversTheMeter) {
@@ -177,7 +178,7 @@ TEST_F(EndToEnd, sensorErrorReachesTheWindow) {
     ASSERT_TRUE(WaitFor([&] { return Count(1, 1) >= 1; }));
     EXPECT_EQ(Count(3, 0), 0u);
     EXPECT_EQ(m_link.m_timer.Id(), CMeterLink::kPhaseConfigure);
-    EXPECT_EQ(m_link.m_config.features, 0);
+    EXPECT_EQ(+m_link.m_config.features, 0);  // copied out of the packed record
 }
 
 TEST_F(EndToEnd, noisyByteByByteLineStillGivesExactReadings) {

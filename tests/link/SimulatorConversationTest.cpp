@@ -62,10 +62,10 @@ TEST_P(SensorConversation, configurationAndReadingsArriveAsSent) {
 
     const auto configs = m_recorder.Of(2);
     ASSERT_EQ(configs.size(), 1u);
-    EXPECT_FLOAT_EQ(configs[0].config.fwdFullScale, c.fullScale);
-    EXPECT_EQ(configs[0].config.features, c.features);
-    EXPECT_EQ(configs[0].config.measType, c.measType);
-    EXPECT_FLOAT_EQ(configs[0].config.rflFullScale, c.rflFullScale);
+    EXPECT_FLOAT_EQ(+configs[0].config.fwdFullScale, c.fullScale);
+    EXPECT_EQ(+configs[0].config.features, c.features);
+    EXPECT_EQ(+configs[0].config.measType, c.measType);
+    EXPECT_FLOAT_EQ(+configs[0].config.rflFullScale, c.rflFullScale);
     EXPECT_EQ(Phase(), CMeterLink::kPhasePoll);
 
     for (int i = 0; i < 3; ++i) {
@@ -74,8 +74,8 @@ TEST_P(SensorConversation, configurationAndReadingsArriveAsSent) {
     const auto samples = m_recorder.Of(3);
     ASSERT_EQ(samples.size(), 3u);
     for (const auto& entry : samples) {
-        EXPECT_FLOAT_EQ(entry.sample.fwdW, 100.0f);
-        EXPECT_FLOAT_EQ(entry.sample.rflW, c.second);
+        EXPECT_FLOAT_EQ(+entry.sample.fwdW, 100.0f);
+        EXPECT_FLOAT_EQ(+entry.sample.rflW, c.second);
     }
     EXPECT_EQ(m_link->m_nTimeouts, 0);
 }
@@ -133,12 +133,12 @@ TEST_F(Conversation, crOnlyLinesWaitForTheNextByteYetArriveWhole) {
         Tick(Period() / 1000.0);
     }
     ASSERT_FALSE(m_recorder.Of(2).empty());
-    EXPECT_FLOAT_EQ(m_recorder.Of(2).back().config.fwdFullScale, 500.0f);
+    EXPECT_FLOAT_EQ(+m_recorder.Of(2).back().config.fwdFullScale, 500.0f);
     const auto samples = m_recorder.Of(3);
     ASSERT_EQ(samples.size(), 3u);
     for (const auto& entry : samples) {
-        EXPECT_FLOAT_EQ(entry.sample.fwdW, 100.0f);
-        EXPECT_FLOAT_EQ(entry.sample.rflW, 4.0f);
+        EXPECT_FLOAT_EQ(+entry.sample.fwdW, 100.0f);
+        EXPECT_FLOAT_EQ(+entry.sample.rflW, 4.0f);
     }
     EXPECT_EQ(m_recorder.CountOf(1, 0), 0);
 }

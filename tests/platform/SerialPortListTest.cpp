@@ -78,7 +78,8 @@ TEST_F(SerialPortListTest, entriesThatAreNotComAliasesAreIgnored) {
 TEST_F(SerialPortListTest, danglingAliasIsListedWithItsMissingDevice) {
     const QString missing = m_home.path() + QStringLiteral("/no-such-device");
     Alias(QStringLiteral("COM21"), missing);
-    const SerialPortEntry* entry = Find(SerialPortList::Enumerate(), 21);
+    const auto entries = SerialPortList::Enumerate();
+    const SerialPortEntry* entry = Find(entries, 21);
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->device, missing);
     EXPECT_EQ(SerialPortList::DeviceFor(21), missing);
