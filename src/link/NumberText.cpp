@@ -14,6 +14,17 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+const char* SkipSpaceAndSign(const char* p, const char* last, bool* negative) {
+    while (p != last && IsSpace(*p)) {
+        ++p;
+    }
+    if (p != last && (*p == '+' || *p == '-')) {
+        *negative = *p == '-';
+        ++p;
+    }
+    return p;
+}
+
 // For a number from_chars found out of range: does it overflow (true) or underflow (false)?
 bool Overflows(const char* begin, const char* end) {
     // Decimal magnitude = position of the first non-zero digit relative to the point + exponent.
@@ -63,15 +74,8 @@ bool Overflows(const char* begin, const char* end) {
 double NumberText::ToDouble(std::string_view text, std::size_t* used) {
     const char* const first = text.data();
     const char* const last = first + text.size();
-    const char* p = first;
-    while (p != last && IsSpace(*p)) {
-        ++p;
-    }
     bool negative = false;
-    if (p != last && (*p == '+' || *p == '-')) {
-        negative = *p == '-';
-        ++p;
-    }
+    const char* p = SkipSpaceAndSign(first, last, &negative);
     // from_chars takes no sign of its own here; a second sign is not a number.
     if (p == last || *p == '+' || *p == '-') {
         *used = 0;
@@ -96,16 +100,9 @@ double NumberText::ToDouble(std::string_view text) {
 }
 
 std::int32_t NumberText::ToInt(std::string_view text) {
-    const char* p = text.data();
-    const char* const last = p + text.size();
-    while (p != last && IsSpace(*p)) {
-        ++p;
-    }
+    const char* const last = text.data() + text.size();
     bool negative = false;
-    if (p != last && (*p == '+' || *p == '-')) {
-        negative = *p == '-';
-        ++p;
-    }
+    const char* p = SkipSpaceAndSign(text.data(), last, &negative);
     long long value = 0;
     for (; p != last && IsDigit(*p); ++p) {
         if (value <= std::numeric_limits<std::int32_t>::max() + 1LL) {

@@ -5,6 +5,9 @@
 #include <atomic>
 #include <cerrno>
 
+#ifdef Q_OS_LINUX
+#include <sys/prctl.h>
+#endif
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <signal.h>
@@ -88,6 +91,22 @@ void TerminationSignals::Drain() {
             emit Requested(numbers[i]);
         }
     }
+#endif
+}
+
+bool TerminationSignals::EndWithParent() {
+#ifdef Q_OS_LINUX
+    const pid_t parent = ::getppid();
+    if (::prctl(PR_SET_PDEATHSIG, SIGTERM) != 0) {
+        return false;
+    }
+    // The parent may have ended before the request was in place.
+    if (::getppid() != parent) {
+        ::raise(SIGTERM);
+    }
+    return true;
+#else
+    return false;
 #endif
 }
 

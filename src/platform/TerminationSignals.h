@@ -20,6 +20,10 @@ public:
     // False when the handling could not be installed.
     bool IsActive() const { return m_notifier != nullptr; }
 
+    // Asks the system to send this process a termination request when its parent ends, so a helper
+    // started by a program that crashed does not live on. False where the system cannot do it.
+    static bool EndWithParent();
+
 signals:
     void Requested(int signalNumber);
 

@@ -3,6 +3,7 @@
 #include "platform/CommError.h"
 #include "platform/SerialPortList.h"
 #include "settings/SettingsRecord.h"
+#include "support/PortsFolderFixture.h"
 #include "support/SensorMessageRecorder.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -20,13 +20,10 @@ namespace {
 constexpr int kWaitMs = 20000;
 constexpr short kPort = 6;
 
-class EndToEnd : public ::testing::Test {
+class EndToEnd : public PortsFolderFixture {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(m_home.isValid());
-        m_hadHome = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
-        m_savedHome = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", m_home.path().toLocal8Bit());
+        PortsFolderFixture::SetUp();
         m_settings.comPort = kPort;
         ASSERT_EQ(m_link.Create(&m_settings), 1);
         m_link.m_hNotifyWnd = &m_recorder;
@@ -41,11 +38,7 @@ protected:
                 m_simulator.waitForFinished(kWaitMs);
             }
         }
-        if (m_hadHome) {
-            qputenv("XDG_CONFIG_HOME", m_savedHome);
-        } else {
-            qunsetenv("XDG_CONFIG_HOME");
-        }
+        PortsFolderFixture::TearDown();
     }
 
     QString AliasPath() const {
@@ -54,7 +47,9 @@ protected:
 
     // Starts the simulator as COM<kPort> and waits until it has printed its device.
     void StartSimulator(QStringList arguments) {
-        arguments << QStringLiteral("--com") << QString::number(kPort);
+        // A crashed test must not leave the simulator holding the test's output open.
+        arguments << QStringLiteral("--com") << QString::number(kPort)
+                  << QStringLiteral("--end-with-parent");
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.path());
         m_simulator.setProcessEnvironment(environment);
@@ -89,9 +84,6 @@ protected:
             }));
     }
 
-    QTemporaryDir m_home;
-    bool m_hadHome = false;
-    QByteArray m_savedHome;
     QProcess m_simulator;
     QString m_device;
     SettingsRecord m_settings;

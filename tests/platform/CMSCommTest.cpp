@@ -1,4 +1,4 @@
-#include "PortsFolderFixture.h"
+#include "support/PortsFolderFixture.h"
 
 #include "platform/CMSComm.h"
 #include "platform/CommError.h"

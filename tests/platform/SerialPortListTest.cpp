@@ -1,4 +1,4 @@
-#include "PortsFolderFixture.h"
+#include "support/PortsFolderFixture.h"
 
 #include "support/CaseName.h"
 

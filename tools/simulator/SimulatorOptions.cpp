@@ -142,6 +142,8 @@ bool SimulatorOptions::Parse(const QStringList& arguments, SimulatorOptions* opt
         QStringLiteral("The gap of --byte-by-byte in milliseconds (default 2)."),
         QStringLiteral("ms"));
     add(QStringLiteral("verbose"), QStringLiteral("Log every command and reply on stderr."));
+    add(QStringLiteral("end-with-parent"),
+        QStringLiteral("End (removing the COM alias) when the program that started it ends."));
 
     *help = false;
     *helpText = parser.helpText();
@@ -226,6 +228,7 @@ bool SimulatorOptions::Parse(const QStringList& arguments, SimulatorOptions* opt
     o.crOnly = parser.isSet(QStringLiteral("cr-only"));
     o.byteByByte = parser.isSet(QStringLiteral("byte-by-byte"));
     o.verbose = parser.isSet(QStringLiteral("verbose"));
+    o.endWithParent = parser.isSet(QStringLiteral("end-with-parent"));
     *options = o;
     return true;
 }

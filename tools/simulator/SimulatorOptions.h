@@ -33,6 +33,7 @@ struct SimulatorOptions {
     bool byteByByte = false;
     int byteGapMs = 2;
     bool verbose = false;
+    bool endWithParent = false;
 
     // Fills `options` from the arguments (the program name first). On a usage error returns false
     // with the reason in *error. Sets *help when the user asked for it and *helpText to the text.

@@ -151,6 +151,9 @@ int main(int argc, char** argv) {
     platform::TerminationSignals termination;
     QObject::connect(&termination, &platform::TerminationSignals::Requested, &app,
                      [&app](int) { app.quit(); });
+    if (options.endWithParent && !platform::TerminationSignals::EndWithParent()) {
+        std::fprintf(stderr, "zuz-sim: --end-with-parent is not supported here\n");
+    }
 
     MeterSimulator simulator(options);
     const ReplyWriter::Pieces pieces = options.byteByByte ? ReplyWriter::Pieces::ByteByByte
