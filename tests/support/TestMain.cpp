@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTemporaryDir>
 
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
@@ -10,6 +11,11 @@ int main(int argc, char** argv) {
     // where the machine has it. QApplication applies the environment's locale at start-up.
     qputenv("LC_ALL",
             qEnvironmentVariable("VOVAZE_TEST_LOCALE", QStringLiteral("de_DE.UTF-8")).toUtf8());
+    // A private runtime folder where the session has none (CI), instead of a warning per test.
+    QTemporaryDir runtime;
+    if (!qEnvironmentVariableIsSet("XDG_RUNTIME_DIR") && runtime.isValid()) {
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    }
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
