@@ -1,4 +1,5 @@
 #include "support/PortsFolderFixture.h"
+#include "support/ReadAtLeast.h"
 
 #include "platform/CMSComm.h"
 #include "platform/CommError.h"
@@ -116,13 +117,7 @@ protected:
         ASSERT_TRUE(m_comm.GetPortOpen());
     }
 
-    QByteArray MeterReads(qsizetype count) {
-        QByteArray got;
-        const bool enough =
-            QTest::qWaitFor([&] { return (got += m_meter.readAll()).size() >= count; }, kWaitMs);
-        EXPECT_TRUE(enough) << "got only " << got.size() << " bytes";
-        return got;
-    }
+    QByteArray MeterReads(qsizetype count) { return ReadAtLeast(m_meter, count, kWaitMs); }
 
     PseudoTerminal m_meter;
     std::vector<short> m_events;

@@ -1,4 +1,5 @@
 #include "platform/PseudoTerminal.h"
+#include "support/ReadAtLeast.h"
 
 #include <gtest/gtest.h>
 
@@ -58,13 +59,7 @@ class PseudoTerminalTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(m_terminal.Start()) << qPrintable(m_terminal.ErrorText()); }
 
-    QByteArray MasterReads(qsizetype count) {
-        QByteArray got;
-        const bool enough =
-            QTest::qWaitFor([&] { return (got += m_terminal.readAll()).size() >= count; }, kWaitMs);
-        EXPECT_TRUE(enough) << "got only " << got.size() << " bytes";
-        return got;
-    }
+    QByteArray MasterReads(qsizetype count) { return ReadAtLeast(m_terminal, count, kWaitMs); }
 
     PseudoTerminal m_terminal;
 };
