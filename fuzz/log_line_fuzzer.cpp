@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the ".log" reader: first as one line to the line parser, then as a
 // whole file behind a valid header and as a file of its own.
-#include "ui/CReplayPlayer.h"
-#include "ui/CTextLog.h"
+#include "ui/recording/CTextLog.h"
+#include "ui/recording/SampleList.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         bytes.append(text.data(), static_cast<qsizetype>(text.size()));
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::ReadOnly);
-        CReplayPlayer::SampleList samples;
+        SampleList samples;
         const bool ok = CTextLog::ReadStream(buffer, samples);
         // Every sample needs at least one character and a line feed, except the last.
         if ((withHeader && !ok) || samples.size() > size / 2 + 1) {

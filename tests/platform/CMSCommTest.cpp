@@ -3,7 +3,7 @@
 
 #include "platform/CMSComm.h"
 #include "platform/CommError.h"
-#include "platform/PseudoTerminal.h"
+#include "pty/PseudoTerminal.h"
 #include "support/CaseName.h"
 
 #include <QCoreApplication>
@@ -13,7 +13,7 @@
 
 using platform::CMSComm;
 using platform::CommError;
-using platform::PseudoTerminal;
+using pty::PseudoTerminal;
 
 namespace {
 

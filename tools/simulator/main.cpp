@@ -4,9 +4,9 @@
 #include "ReplyWriter.h"
 #include "SimulatorOptions.h"
 
-#include "platform/PseudoTerminal.h"
 #include "platform/SerialPortList.h"
 #include "platform/TerminationSignals.h"
+#include "pty/PseudoTerminal.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<QIODevice> device;
     QString devicePath;
     if (options.device.isEmpty()) {
-        auto terminal = std::make_unique<platform::PseudoTerminal>();
+        auto terminal = std::make_unique<pty::PseudoTerminal>();
         if (!terminal->Start()) {
             Print(stderr,
                   QStringLiteral("zuz-sim: no pseudo-terminal: %1").arg(terminal->ErrorText()));

@@ -2,8 +2,8 @@
 
 #include "link/MeasurementSample.h"
 #include "link/MeterConfig.h"
-#include "ui/CConfigLog.h"
-#include "ui/CTextLog.h"
+#include "ui/recording/CConfigLog.h"
+#include "ui/recording/CTextLog.h"
 
 class CReplayPlayer;
 class QString;

@@ -2,7 +2,7 @@
 
 #include "link/MeasurementSample.h"
 #include "platform/LocalClock.h"
-#include "ui/CReplayPlayer.h"
+#include "ui/recording/SampleList.h"
 
 #include <QFile>
 
@@ -37,7 +37,7 @@ public:
     bool IsOpen() const { return m_file.isOpen(); }
     // Checks the header, then appends every line that parses. False when not open, when the
     // header is missing or foreign, or when reading fails.
-    bool ReadAll(CReplayPlayer::SampleList& samples);
+    bool ReadAll(SampleList& samples);
 
     // The status word of a sensor type code; empty for codes without one.
     static std::string_view StatusWord(std::int32_t code);
@@ -47,7 +47,7 @@ public:
     // One line (its line end may be left on); false for a line holding only blanks.
     static bool ParseLine(std::string_view line, MeasurementSample* sample);
     // ReadAll on any device positioned at the start of the text.
-    static bool ReadStream(QIODevice& in, CReplayPlayer::SampleList& samples);
+    static bool ReadStream(QIODevice& in, SampleList& samples);
 
 private:
     QFile m_file;

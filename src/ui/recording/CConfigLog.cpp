@@ -1,4 +1,4 @@
-#include "ui/CConfigLog.h"
+#include "ui/recording/CConfigLog.h"
 
 #include <QIODevice>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "ui/CTextLog.h"
+#include "ui/recording/CTextLog.h"
 
 #include "link/NumberText.h"
 
@@ -391,7 +391,7 @@ void CTextLog::Close() {
     }
 }
 
-bool CTextLog::ReadAll(CReplayPlayer::SampleList& samples) {
+bool CTextLog::ReadAll(SampleList& samples) {
     if (!m_file.isOpen() || !m_file.isReadable()) {
         return false;
     }
@@ -479,7 +479,7 @@ bool CTextLog::ParseLine(std::string_view line, MeasurementSample* sample) {
     return true;
 }
 
-bool CTextLog::ReadStream(QIODevice& in, CReplayPlayer::SampleList& samples) {
+bool CTextLog::ReadStream(QIODevice& in, SampleList& samples) {
     constexpr std::size_t kChunk = std::size_t{1} << 20;
     static_assert(kChunk > kMaxLine + 1);
     try {

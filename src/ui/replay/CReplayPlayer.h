@@ -4,10 +4,10 @@
 #include "link/MeterConfig.h"
 #include "timer/CMsgTimerThread.h"
 #include "timer/CTimerListener.h"
-#include "ui/CEventSource.h"
+#include "ui/recording/SampleList.h"
+#include "ui/replay/CEventSource.h"
 
 #include <cstddef>
-#include <memory>
 #include <vector>
 
 // Plays a loaded recording back, one sample per tick of its timer, and tells its listeners:
@@ -32,24 +32,7 @@ public:
         std::size_t count = 0;
     };
 
-    // Samples in fixed blocks, so a long recording neither needs one huge contiguous allocation
-    // nor copies itself while it grows; references stay valid until Clear.
-    class SampleList {
-    public:
-        static constexpr std::size_t kBlockSize = 4096;
-
-        std::size_t size() const { return m_size; }
-        bool empty() const { return m_size == 0; }
-        const MeasurementSample& operator[](std::size_t index) const {
-            return m_blocks[index / kBlockSize][index % kBlockSize];
-        }
-        void push_back(const MeasurementSample& sample);
-        void clear();
-
-    private:
-        std::vector<std::unique_ptr<MeasurementSample[]>> m_blocks;
-        std::size_t m_size = 0;
-    };
+    using SampleList = ::SampleList;
 
     CReplayPlayer();
     ~CReplayPlayer() override;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/CEventListener.h"
+#include "ui/replay/CEventListener.h"
 
 #include <vector>
 

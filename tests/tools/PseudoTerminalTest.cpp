@@ -1,4 +1,4 @@
-#include "platform/PseudoTerminal.h"
+#include "pty/PseudoTerminal.h"
 #include "support/ReadAtLeast.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 
 #include <memory>
 
-using platform::PseudoTerminal;
+using pty::PseudoTerminal;
 
 namespace {
 

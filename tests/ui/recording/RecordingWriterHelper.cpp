@@ -1,8 +1,8 @@
 // Writes a recording and then waits, never closing it, until the test kills the process.
 // Usage: recording_writer_helper <base path> <samples> <configurations>
-#include "RecordingFixture.h"
+#include "support/RecordingFixture.h"
 
-#include "ui/CLogFile.h"
+#include "ui/recording/CLogFile.h"
 
 #include <QString>
 #include <QThread>

@@ -1,4 +1,4 @@
-#include "platform/PseudoTerminal.h"
+#include "pty/PseudoTerminal.h"
 
 #include <QSocketNotifier>
 
@@ -13,7 +13,7 @@
 #include <unistd.h>
 #endif
 
-namespace platform {
+namespace pty {
 
 namespace {
 
@@ -192,4 +192,4 @@ void PseudoTerminal::Release() {
     m_hungUp = false;
 }
 
-}  // namespace platform
+}  // namespace pty

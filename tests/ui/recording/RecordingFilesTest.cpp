@@ -1,9 +1,9 @@
-#include "RecordingFixture.h"
 #include "support/CaseName.h"
+#include "support/RecordingFixture.h"
 
 #include "platform/LocalClock.h"
-#include "ui/CLogFile.h"
-#include "ui/CReplayPlayer.h"
+#include "ui/recording/CLogFile.h"
+#include "ui/replay/CReplayPlayer.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 
 class QSocketNotifier;
 
-namespace platform {
+namespace pty {
 
 // The master side of a new pseudo-terminal as a sequential device. Its slave side is a serial-like
 // device (e.g. /dev/pts/4) that any program can open as a port. The slave is set raw, so bytes pass
@@ -56,4 +56,4 @@ private:
     QSocketNotifier* m_writeNotifier = nullptr;
 };
 
-}  // namespace platform
+}  // namespace pty

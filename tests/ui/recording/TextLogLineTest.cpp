@@ -1,8 +1,8 @@
-#include "RecordingFixture.h"
 #include "support/CaseName.h"
+#include "support/RecordingFixture.h"
 
 #include "link/NumberText.h"
-#include "ui/CTextLog.h"
+#include "ui/recording/CTextLog.h"
 
 #include <gtest/gtest.h>
 

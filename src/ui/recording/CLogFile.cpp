@@ -1,6 +1,6 @@
-#include "ui/CLogFile.h"
+#include "ui/recording/CLogFile.h"
 
-#include "ui/CReplayPlayer.h"
+#include "ui/replay/CReplayPlayer.h"
 
 #include <QString>
 

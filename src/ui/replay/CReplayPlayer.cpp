@@ -1,4 +1,4 @@
-#include "ui/CReplayPlayer.h"
+#include "ui/replay/CReplayPlayer.h"
 
 #include <cstdint>
 #include <limits>
@@ -31,20 +31,6 @@ unsigned IntervalForSpeed(int speed) {
 }
 
 }  // namespace
-
-void CReplayPlayer::SampleList::push_back(const MeasurementSample& sample) {
-    const std::size_t block = m_size / kBlockSize;
-    if (block == m_blocks.size()) {
-        m_blocks.push_back(std::make_unique<MeasurementSample[]>(kBlockSize));
-    }
-    m_blocks[block][m_size % kBlockSize] = sample;
-    ++m_size;
-}
-
-void CReplayPlayer::SampleList::clear() {
-    m_blocks.clear();
-    m_size = 0;
-}
 
 CReplayPlayer::CReplayPlayer() {
     m_timer.SetId(kTimerId);

@@ -1,7 +1,7 @@
-#include "RecordingFixture.h"
 #include "support/CaseName.h"
+#include "support/RecordingFixture.h"
 
-#include "ui/CReplayPlayer.h"
+#include "ui/replay/CReplayPlayer.h"
 
 #include <gtest/gtest.h>
 

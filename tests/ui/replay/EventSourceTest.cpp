@@ -1,4 +1,4 @@
-#include "ui/CEventSource.h"
+#include "ui/replay/CEventSource.h"
 
 #include <gtest/gtest.h>
 
