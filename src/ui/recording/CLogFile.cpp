@@ -32,8 +32,14 @@ bool CLogFile::WriteConfig(const MeterConfig& config) {
 
 bool CLogFile::ReadAll(CReplayPlayer& player) {
     player.Clear();
-    if (!m_configs.ReadAll(player.m_configs)) {
+    return ReadAll(player.m_samples, player.m_configs);
+}
+
+bool CLogFile::ReadAll(SampleList& samples, std::vector<MeterConfig>& configs) {
+    samples.clear();
+    configs.clear();
+    if (!m_configs.ReadAll(configs)) {
         return false;
     }
-    return m_text.ReadAll(player.m_samples);
+    return m_text.ReadAll(samples);
 }

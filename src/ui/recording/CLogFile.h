@@ -4,6 +4,9 @@
 #include "link/MeterConfig.h"
 #include "ui/recording/CConfigLog.h"
 #include "ui/recording/CTextLog.h"
+#include "ui/recording/SampleList.h"
+
+#include <vector>
 
 class CReplayPlayer;
 class QString;
@@ -27,6 +30,9 @@ public:
     // Empties the player, then reads the configurations and, when that worked, the samples.
     // False when either read fails; the player then holds what was read before the failure.
     bool ReadAll(CReplayPlayer& player);
+    // Reads into the lists given (emptied first), leaving any player untouched; a caller that
+    // hands them over only on success keeps its previous recording when reading fails.
+    bool ReadAll(SampleList& samples, std::vector<MeterConfig>& configs);
 
     CTextLog m_text;
     CConfigLog m_configs;

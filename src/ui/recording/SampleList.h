@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <utility>
 #include <vector>
 
 // Samples in fixed blocks, so a long recording neither needs one huge contiguous allocation nor
@@ -11,6 +12,17 @@
 class SampleList {
 public:
     static constexpr std::size_t kBlockSize = 4096;
+
+    SampleList() = default;
+    // A moved-from list is empty, not a size without blocks.
+    SampleList(SampleList&& other) noexcept
+        : m_blocks(std::move(other.m_blocks)), m_size(std::exchange(other.m_size, 0)) {}
+    SampleList& operator=(SampleList&& other) noexcept {
+        m_blocks = std::move(other.m_blocks);
+        m_size = std::exchange(other.m_size, 0);
+        other.m_blocks.clear();
+        return *this;
+    }
 
     std::size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }

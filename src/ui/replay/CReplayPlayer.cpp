@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -49,6 +50,12 @@ void CReplayPlayer::Clear() {
     m_configIndex = -1;
     m_nextConfig = nullptr;
     m_playing = false;
+}
+
+void CReplayPlayer::Load(SampleList&& samples, std::vector<MeterConfig>&& configs) {
+    Clear();
+    m_samples = std::move(samples);
+    m_configs = std::move(configs);
 }
 
 void CReplayPlayer::Play() {

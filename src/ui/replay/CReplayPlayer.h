@@ -38,6 +38,8 @@ public:
     ~CReplayPlayer() override;
 
     void Clear();
+    // Clear, then take over a recording read elsewhere.
+    void Load(SampleList&& samples, std::vector<MeterConfig>&& configs);
     void Play();
     void Pause();
     void Stop();
