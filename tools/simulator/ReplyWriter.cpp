@@ -14,7 +14,7 @@ ReplyWriter::ReplyWriter(QIODevice* device, Pieces pieces, int pauseMs, QObject*
 }
 
 void ReplyWriter::Write(const QByteArray& reply) {
-    if (reply.isEmpty()) {
+    if (reply.isEmpty() || m_device == nullptr) {
         return;
     }
     switch (m_pieces) {
@@ -36,6 +36,12 @@ void ReplyWriter::Write(const QByteArray& reply) {
             break;
     }
     Pump();
+}
+
+void ReplyWriter::SetDevice(QIODevice* device) {
+    m_pause.stop();
+    m_queue.clear();
+    m_device = device;
 }
 
 void ReplyWriter::Pump() {

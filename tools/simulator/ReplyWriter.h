@@ -19,6 +19,9 @@ public:
     ReplyWriter(QIODevice* device, Pieces pieces, int pauseMs, QObject* parent = nullptr);
 
     void Write(const QByteArray& reply);
+    // A new line, or none (nullptr: replies are dropped). What was still queued is lost, as on a
+    // pulled cable.
+    void SetDevice(QIODevice* device);
     bool Idle() const { return m_queue.empty(); }
 
 signals:

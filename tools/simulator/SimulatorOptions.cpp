@@ -36,6 +36,7 @@ const char* const kDescription =
     "  zuz-sim --com 3                         a 7310 with 100 W forward, VSWR 1.5\n"
     "  zuz-sim --com 3 --sensor 7311 --forward 20\n"
     "  zuz-sim --com 3 --silent-after 10 --silent-for 5\n"
+    "  zuz-sim --com 3 --unplug-after 10 --unplug-for 3   pulled and plugged in again\n"
     "  zuz-sim --device /dev/ttyUSB0 --baud 9600 --steady";
 
 bool ReadDouble(const QCommandLineParser& parser, const QString& name, double low, double high,
@@ -124,6 +125,17 @@ bool SimulatorOptions::Parse(const QStringList& arguments, SimulatorOptions* opt
     add(QStringLiteral("silent-for"),
         QStringLiteral("Answer again after this many seconds of silence (default: never)."),
         QStringLiteral("s"));
+    add(QStringLiteral("unplug-after"),
+        QStringLiteral("Pull the device this many seconds after the first command, as an "
+                       "unplugged adapter: the pseudo-terminal closes and its COM alias goes."),
+        QStringLiteral("s"));
+    add(QStringLiteral("unplug-for"),
+        QStringLiteral("Plug a new pseudo-terminal in under the same COM alias after this many "
+                       "seconds (default 2)."),
+        QStringLiteral("s"));
+    add(QStringLiteral("unplug-every"),
+        QStringLiteral("Pull the device again this many seconds after each return."),
+        QStringLiteral("s"));
     add(QStringLiteral("err-sensor"), QStringLiteral("Answer every 'D' with \"ERRsensor\"."));
     add(QStringLiteral("err-setup"), QStringLiteral("Answer every 'D' with \"ERRsetup\"."));
     add(QStringLiteral("bang"), QStringLiteral("Answer every 'D' with \"D!\" (no values)."));
@@ -178,6 +190,8 @@ bool SimulatorOptions::Parse(const QStringList& arguments, SimulatorOptions* opt
     double seed = 0;
     double silentAfter = 0;
     double silentFor = 0;
+    double unplugAfter = 0;
+    double unplugEvery = 0;
     const bool ok =
         ReadDouble(parser, QStringLiteral("forward"), 0, kHuge, &o.forwardW, error) &&
         ReadDouble(parser, QStringLiteral("vswr"), 1, kHuge, &o.vswr, error) &&
@@ -191,6 +205,9 @@ bool SimulatorOptions::Parse(const QStringList& arguments, SimulatorOptions* opt
         ReadInt(parser, QStringLiteral("com"), 1, 32767, &o.comNumber, error) &&
         ReadDouble(parser, QStringLiteral("silent-after"), 0, kHuge, &silentAfter, error) &&
         ReadDouble(parser, QStringLiteral("silent-for"), 0, kHuge, &silentFor, error) &&
+        ReadDouble(parser, QStringLiteral("unplug-after"), 0, kHuge, &unplugAfter, error) &&
+        ReadDouble(parser, QStringLiteral("unplug-for"), 0, kHuge, &o.unplugForS, error) &&
+        ReadDouble(parser, QStringLiteral("unplug-every"), 0.1, kHuge, &unplugEvery, error) &&
         ReadInt(parser, QStringLiteral("garbage-every"), 0, 1000000, &o.garbageEvery, error) &&
         ReadInt(parser, QStringLiteral("split-pause"), 0, 60000, &o.splitPauseMs, error) &&
         ReadInt(parser, QStringLiteral("byte-gap"), 0, 60000, &o.byteGapMs, error);
@@ -212,6 +229,22 @@ bool SimulatorOptions::Parse(const QStringList& arguments, SimulatorOptions* opt
             return false;
         }
         o.silentForS = silentFor;
+    }
+    if (parser.isSet(QStringLiteral("unplug-after"))) {
+        o.unplugAfterS = unplugAfter;
+    }
+    if (parser.isSet(QStringLiteral("unplug-every"))) {
+        o.unplugEveryS = unplugEvery;
+    }
+    if ((parser.isSet(QStringLiteral("unplug-for")) || o.unplugEveryS) && !o.unplugAfterS) {
+        *error = QStringLiteral("--unplug-for and --unplug-every need --unplug-after");
+        return false;
+    }
+    if (o.unplugAfterS && parser.isSet(QStringLiteral("device"))) {
+        *error = QStringLiteral(
+            "--unplug-after works on the simulator's own pseudo-terminal, "
+            "not with --device");
+        return false;
     }
     if (parser.isSet(QStringLiteral("no-noise"))) {
         o.noisePercent = 0;

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSerialPort>
+#include <QTimer>
 
 #include <cstdio>
 #include <memory>
@@ -104,50 +105,6 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    std::unique_ptr<QIODevice> device;
-    QString devicePath;
-    if (options.device.isEmpty()) {
-        auto terminal = std::make_unique<pty::PseudoTerminal>();
-        if (!terminal->Start()) {
-            Print(stderr,
-                  QStringLiteral("zuz-sim: no pseudo-terminal: %1").arg(terminal->ErrorText()));
-            return 1;
-        }
-        devicePath = terminal->SlavePath();
-        device = std::move(terminal);
-    } else {
-        auto port = std::make_unique<QSerialPort>(options.device);
-        const bool opened =
-            port->open(QIODevice::ReadWrite) && port->setBaudRate(options.baudRate) &&
-            port->setDataBits(QSerialPort::Data8) && port->setParity(QSerialPort::NoParity) &&
-            port->setStopBits(QSerialPort::OneStop) &&
-            port->setFlowControl(QSerialPort::NoFlowControl);
-        if (!opened) {
-            Print(stderr, QStringLiteral("zuz-sim: cannot use %1: %2")
-                              .arg(options.device, port->errorString()));
-            return 1;
-        }
-        QObject::connect(port.get(), &QSerialPort::errorOccurred, &app,
-                         [&app, path = options.device](QSerialPort::SerialPortError e) {
-                             if (e == QSerialPort::ResourceError) {
-                                 Print(stderr, QStringLiteral("zuz-sim: %1 is gone").arg(path));
-                                 app.exit(1);
-                             }
-                         });
-        devicePath = options.device;
-        device = std::move(port);
-    }
-
-    PortAlias alias;
-    if (options.comNumber > 0) {
-        if (!alias.Make(options.comNumber, devicePath, &error)) {
-            Print(stderr, QStringLiteral("zuz-sim: %1").arg(error));
-            return 1;
-        }
-        Print(stdout, QStringLiteral("alias: COM%1 %2").arg(options.comNumber).arg(alias.Path()));
-    }
-    Print(stdout, QStringLiteral("device: %1").arg(devicePath));
-
     platform::TerminationSignals termination;
     QObject::connect(&termination, &platform::TerminationSignals::Requested, &app,
                      [&app](int) { app.quit(); });
@@ -159,24 +116,117 @@ int main(int argc, char** argv) {
     const ReplyWriter::Pieces pieces = options.byteByByte ? ReplyWriter::Pieces::ByteByByte
                                        : options.split    ? ReplyWriter::Pieces::Split
                                                           : ReplyWriter::Pieces::Whole;
-    ReplyWriter writer(device.get(), pieces,
+    ReplyWriter writer(nullptr, pieces,
                        options.byteByByte ? options.byteGapMs : options.splitPauseMs);
     QElapsedTimer clock;
     clock.start();
-    QObject::connect(device.get(), &QIODevice::readyRead, &app, [&] {
-        const QByteArray received = device->readAll();
-        const double seconds = static_cast<double>(clock.elapsed()) / 1000.0;
-        if (options.verbose) {
-            Print(stderr, QStringLiteral("%1 < %2").arg(seconds, 0, 'f', 3).arg(Visible(received)));
+    double firstCommandAt = -1;
+    const auto seconds = [&clock] { return static_cast<double>(clock.elapsed()) / 1000.0; };
+
+    std::unique_ptr<QIODevice> device;
+    PortAlias alias;
+    const auto received = [&] {
+        const QByteArray bytes = device->readAll();
+        const double now = seconds();
+        if (firstCommandAt < 0 && !bytes.isEmpty()) {
+            firstCommandAt = now;
         }
-        for (const QByteArray& reply : simulator.Receive(received, seconds)) {
+        if (options.verbose) {
+            Print(stderr, QStringLiteral("%1 < %2").arg(now, 0, 'f', 3).arg(Visible(bytes)));
+        }
+        for (const QByteArray& reply : simulator.Receive(bytes, now)) {
             if (options.verbose) {
-                Print(stderr,
-                      QStringLiteral("%1 > %2").arg(seconds, 0, 'f', 3).arg(Visible(reply)));
+                Print(stderr, QStringLiteral("%1 > %2").arg(now, 0, 'f', 3).arg(Visible(reply)));
             }
             writer.Write(reply);
         }
-    });
+    };
+
+    // Plugs a device in: a new pseudo-terminal (or the real port), its alias, its reader.
+    const auto plug = [&]() -> bool {
+        QString devicePath;
+        if (options.device.isEmpty()) {
+            auto terminal = std::make_unique<pty::PseudoTerminal>();
+            if (!terminal->Start()) {
+                Print(stderr,
+                      QStringLiteral("zuz-sim: no pseudo-terminal: %1").arg(terminal->ErrorText()));
+                return false;
+            }
+            devicePath = terminal->SlavePath();
+            device = std::move(terminal);
+        } else {
+            auto port = std::make_unique<QSerialPort>(options.device);
+            const bool opened =
+                port->open(QIODevice::ReadWrite) && port->setBaudRate(options.baudRate) &&
+                port->setDataBits(QSerialPort::Data8) && port->setParity(QSerialPort::NoParity) &&
+                port->setStopBits(QSerialPort::OneStop) &&
+                port->setFlowControl(QSerialPort::NoFlowControl);
+            if (!opened) {
+                Print(stderr, QStringLiteral("zuz-sim: cannot use %1: %2")
+                                  .arg(options.device, port->errorString()));
+                return false;
+            }
+            QObject::connect(port.get(), &QSerialPort::errorOccurred, &app,
+                             [&app, path = options.device](QSerialPort::SerialPortError e) {
+                                 if (e == QSerialPort::ResourceError) {
+                                     Print(stderr, QStringLiteral("zuz-sim: %1 is gone").arg(path));
+                                     app.exit(1);
+                                 }
+                             });
+            devicePath = options.device;
+            device = std::move(port);
+        }
+        if (options.comNumber > 0) {
+            QString aliasError;
+            if (!alias.Make(options.comNumber, devicePath, &aliasError)) {
+                Print(stderr, QStringLiteral("zuz-sim: %1").arg(aliasError));
+                return false;
+            }
+            Print(stdout,
+                  QStringLiteral("alias: COM%1 %2").arg(options.comNumber).arg(alias.Path()));
+        }
+        Print(stdout, QStringLiteral("device: %1").arg(devicePath));
+        QObject::connect(device.get(), &QIODevice::readyRead, &app, received);
+        writer.SetDevice(device.get());
+        return true;
+    };
+    if (!plug()) {
+        return 1;
+    }
+
+    // Unplugging: the terminal closes (the client's reads and writes fail) and the alias goes;
+    // after a pause a new terminal takes the same alias.
+    QTimer unplugClock;
+    if (options.unplugAfterS) {
+        double nextUnplugAt = *options.unplugAfterS;
+        double replugAt = -1;
+        QObject::connect(&unplugClock, &QTimer::timeout, &app,
+                         [&, nextUnplugAt, replugAt]() mutable {
+                             if (firstCommandAt < 0) {
+                                 return;
+                             }
+                             const double since = seconds() - firstCommandAt;
+                             if (device && nextUnplugAt >= 0 && since >= nextUnplugAt) {
+                                 writer.SetDevice(nullptr);
+                                 device->disconnect();
+                                 device.reset();
+                                 alias.Remove();
+                                 Print(stdout, QStringLiteral("unplugged"));
+                                 replugAt = since + options.unplugForS;
+                                 nextUnplugAt = -1;
+                             } else if (!device && replugAt >= 0 && since >= replugAt) {
+                                 if (!plug()) {
+                                     app.exit(1);
+                                     return;
+                                 }
+                                 replugAt = -1;
+                                 if (options.unplugEveryS) {
+                                     nextUnplugAt = since + *options.unplugEveryS;
+                                 }
+                             }
+                         });
+        unplugClock.start(20);
+    }
 
     const int code = QCoreApplication::exec();
     alias.Remove();
