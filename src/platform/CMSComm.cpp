@@ -24,6 +24,7 @@ void CMSComm::UseDevice(std::unique_ptr<CommDevice> device) {
     m_device = std::move(device);
     connect(m_device.get(), &CommDevice::DataArrived, this, &CMSComm::DataArrived);
     connect(m_device.get(), &CommDevice::LineError, this, &CMSComm::LineError);
+    connect(m_device.get(), &CommDevice::DeviceLost, this, &CMSComm::DeviceLost);
 }
 
 void CMSComm::SetCommPort(short port) {

@@ -50,6 +50,8 @@ public:
 
 signals:
     void OnComm();
+    // The device behind the open port went away; the port is closed.
+    void DeviceLost(const QString& reason);
 
 private:
     void DataArrived();

@@ -32,6 +32,8 @@ public:
 signals:
     void DataArrived();
     void LineError();
+    // The device went away (an adapter pulled, a terminal closed); it has been closed.
+    void DeviceLost(const QString& reason);
 };
 
 }  // namespace platform

@@ -26,9 +26,24 @@ QSerialPort::Parity ParityOf(char parity) {
 SerialCommDevice::SerialCommDevice(QObject* parent) : CommDevice(parent) {
     connect(&m_port, &QSerialPort::readyRead, this, &CommDevice::DataArrived);
     connect(&m_port, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError error) {
-        if (error != QSerialPort::NoError && m_port.isOpen()) {
-            emit LineError();
+        if (error == QSerialPort::NoError || !m_port.isOpen()) {
+            return;
         }
+        if (error != QSerialPort::ResourceError) {
+            emit LineError();
+            return;
+        }
+        // A device that is gone fails every read and write from now on; the port is closed after
+        // QSerialPort has finished reporting, not from inside its own signal.
+        QMetaObject::invokeMethod(
+            this,
+            [this, reason = m_port.errorString()] {
+                if (m_port.isOpen()) {
+                    Close();
+                    emit DeviceLost(reason);
+                }
+            },
+            Qt::QueuedConnection);
     });
 }
 

@@ -164,4 +164,23 @@ TEST_F(CMSCommOverTerminal, reopenedPortTalksAgain) {
     QTRY_COMPARE_WITH_TIMEOUT(m_received, QByteArray("D3,4\r\n"), kWaitMs);
 }
 
+TEST_F(CMSCommOverTerminal, vanishedDeviceIsReportedOnceAndClosed) {
+    int lost = 0;
+    QString reason;
+    QObject::connect(&m_comm, &CMSComm::DeviceLost, &m_comm, [&](const QString& why) {
+        ++lost;
+        reason = why;
+    });
+    m_meter.close();  // the far end of the line is gone, as with an adapter pulled
+    m_comm.SetOutput("D");
+    QTRY_VERIFY_WITH_TIMEOUT(!m_comm.GetPortOpen(), kWaitMs);
+    QTest::qWait(100);
+    EXPECT_EQ(lost, 1);
+    EXPECT_FALSE(reason.isEmpty());
+    // A closed port takes no output and raises nothing more.
+    m_comm.SetOutput("D");
+    QTest::qWait(50);
+    EXPECT_EQ(lost, 1);
+}
+
 }  // namespace
