@@ -1,6 +1,7 @@
 #include "link/CMeterLink.h"
 
 #include "link/NumberText.h"
+#include "platform/CommError.h"
 #include "platform/DebugOutput.h"
 #include "platform/LocalClock.h"
 #include "platform/WindowMessage.h"
@@ -29,6 +30,8 @@ double Pow10(double exponent) {
 
 CMeterLink::CMeterLink() {
     m_timer.SetListener(this);
+    m_reopen.setInterval(kReopenMs);
+    connect(&m_reopen, &QTimer::timeout, this, &CMeterLink::TryReopen);
 }
 
 CMeterLink::~CMeterLink() {
@@ -41,6 +44,8 @@ CMeterLink::~CMeterLink() {
 int CMeterLink::Create(SettingsRecord* settings) {
     m_pSettings = settings;
     connect(&m_comm, &platform::CMSComm::OnComm, this, &CMeterLink::OnComm, Qt::UniqueConnection);
+    connect(&m_comm, &platform::CMSComm::DeviceLost, this, &CMeterLink::OnDeviceLost,
+            Qt::UniqueConnection);
     m_comm.SetRThreshold(1);
     m_pRxBuffer = std::make_unique<char[]>(kRxBufferSize);
     std::memset(m_pRxBuffer.get(), 0, kRxBufferSize);
@@ -48,6 +53,7 @@ int CMeterLink::Create(SettingsRecord* settings) {
 }
 
 int CMeterLink::OpenPort() {
+    m_reopen.stop();
     if (m_comm.GetPortOpen()) {
         m_comm.SetPortOpen(false);
     }
@@ -69,11 +75,38 @@ int CMeterLink::OpenPort() {
 }
 
 void CMeterLink::ClosePort() {
+    m_reopen.stop();
     m_timer.Enable(false);
     if (m_comm.GetPortOpen()) {
         m_comm.SetPortOpen(false);
     }
     m_timer.Enable(false);
+}
+
+void CMeterLink::OnDeviceLost(const QString& reason) {
+    platform::OutputDebugText(
+        QStringLiteral("COM%1 is gone (%2)\n").arg(m_comm.GetCommPort()).arg(reason).toStdString());
+    m_timer.Enable(false);
+    m_bAwaitingReply = 0;
+    m_nTimeouts = 0;
+    m_nRxCount = 0;
+    Notify(1, 0);
+    m_reopen.start();
+}
+
+void CMeterLink::TryReopen() {
+    platform::OutputDebugText(
+        QStringLiteral("Reopening COM%1\n").arg(m_comm.GetCommPort()).toStdString());
+    try {
+        m_comm.SetPortOpen(true);
+    } catch (const platform::CommError&) {
+        return;  // not back yet
+    }
+    if (!m_comm.GetPortOpen()) {
+        return;
+    }
+    m_reopen.stop();
+    RestartIdentify();
 }
 
 int CMeterLink::Send(const char* data, int len) {

@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 
 #include <cstdint>
 #include <memory>
@@ -34,6 +35,8 @@ public:
     static constexpr int kBlockTooSmall = 200;
     static constexpr int kPortNotOpen = 300;
 
+    static constexpr int kReopenMs = 1000;
+
     // Protocol phases, which are the timer ids
     static constexpr int kPhaseIdentify = 1000;
     static constexpr int kPhaseConfigure = 1002;
@@ -47,6 +50,11 @@ public:
     // 0 when open, 300 when not; errors of the serial control (CommError) pass out unchanged.
     int OpenPort();
     void ClosePort();
+    // The device went away while open: report the meter lost and try to open the same COM number
+    // again every kReopenMs until it comes back or the port is closed.
+    void OnDeviceLost(const QString& reason);
+    void TryReopen();
+    bool IsReopening() const { return m_reopen.isActive(); }
     int Send(const char* data, int len);
     void OnComm();
     int ExtractLine(char* out, std::int32_t* size);
@@ -86,6 +94,8 @@ public:
     std::int32_t m_rflDisplayCode = 11;
     std::int32_t m_fwdDisplayCode = 11;
     std::int32_t m_nRangeCode = 0;
+
+    QTimer m_reopen;
 
 private:
     void ReceiveBlock(const char* data, std::int32_t n);

@@ -201,4 +201,25 @@ TEST_F(EndToEnd, portWithoutDeviceFailsToOpenWithAClearReason) {
     EXPECT_TRUE(m_recorder.m_entries.empty());
 }
 
+TEST_F(EndToEnd, pulledDeviceIsLostOnceAndFoundAgainUnderItsComNumber) {
+    StartSimulator({QStringLiteral("--steady"), QStringLiteral("--unplug-after"),
+                    QStringLiteral("2"), QStringLiteral("--unplug-for"), QStringLiteral("2")});
+    ASSERT_EQ(m_link.OpenPort(), CMeterLink::kDone);
+    ASSERT_TRUE(WaitFor([&] { return Count(3, 0) >= 2; }));
+    ASSERT_TRUE(WaitFor([&] { return Count(1, 0) >= 1; }));
+    const std::size_t lostAt = m_recorder.m_entries.size();
+    EXPECT_FALSE(m_link.m_comm.GetPortOpen());
+    EXPECT_TRUE(m_link.IsReopening());
+
+    // The simulator comes back on a new terminal under the same alias.
+    ASSERT_TRUE(WaitFor([&] { return Count(2, 0, lostAt) >= 1 && Count(3, 0, lostAt) >= 2; }));
+    EXPECT_EQ(Count(1, 0), 1u);
+    EXPECT_FALSE(m_link.IsReopening());
+    ExpectSimulatorConfig(m_recorder.Of(2).back().config);
+    ExpectSteadySample(m_recorder.Of(3).back().sample);
+
+    m_link.ClosePort();
+    EXPECT_FALSE(m_link.IsReopening());
+}
+
 }  // namespace

@@ -8,6 +8,7 @@ bool ScriptedCommDevice::Open(int port, const platform::LineSettings& settings, 
         return false;
     }
     m_openedPort = port;
+    ++m_opens;
     m_settings = settings;
     m_open = true;
     return true;
@@ -30,4 +31,10 @@ QByteArray ScriptedCommDevice::TakeWritten() {
     QByteArray written = m_written;
     m_written.clear();
     return written;
+}
+
+void ScriptedCommDevice::Unplug() {
+    m_open = false;
+    m_pending.clear();
+    emit DeviceLost(QStringLiteral("device unplugged"));
 }

@@ -19,11 +19,14 @@ public:
     void Write(const QByteArray& bytes) override { m_written += bytes; }
 
     void Deliver(const QByteArray& bytes);
+    // The device goes away as a pulled adapter does: closed, then reported.
+    void Unplug();
     // What was sent since the last call.
     QByteArray TakeWritten();
 
     bool m_refuseOpen = false;
     int m_openedPort = 0;
+    int m_opens = 0;
     platform::LineSettings m_settings;
 
 private:
