@@ -56,7 +56,11 @@ std::vector<QByteArray> MeterSimulator::Receive(QByteArrayView bytes, double sec
             m_firstCommandAt = seconds;
         }
         const double since = seconds - m_firstCommandAt;
-        if (SilentAt(since)) {
+        if (const long long silence = SilenceAt(since); silence >= 0) {
+            if (silence != m_lastSilence) {
+                m_lastSilence = silence;
+                ++m_silences;
+            }
             continue;
         }
         QByteArray reply = Reply(command, since);
@@ -70,10 +74,24 @@ std::vector<QByteArray> MeterSimulator::Receive(QByteArrayView bytes, double sec
 }
 
 bool MeterSimulator::SilentAt(double since) const {
+    return SilenceAt(since) >= 0;
+}
+
+long long MeterSimulator::SilenceAt(double since) const {
     if (!m_options.silentAfterS || since < *m_options.silentAfterS) {
-        return false;
+        return -1;
     }
-    return !m_options.silentForS || since < *m_options.silentAfterS + *m_options.silentForS;
+    if (!m_options.silentForS) {
+        return 0;
+    }
+    double into = since - *m_options.silentAfterS;
+    long long index = 0;
+    if (m_options.silentEveryS) {
+        const double periods = std::floor(into / *m_options.silentEveryS);
+        index = static_cast<long long>(periods);
+        into -= periods * *m_options.silentEveryS;
+    }
+    return into < *m_options.silentForS ? index : -1;
 }
 
 QByteArray MeterSimulator::Reply(char command, double since) {
@@ -95,6 +113,7 @@ QByteArray MeterSimulator::Reply(char command, double since) {
         return "D!" + LineEnd();
     }
     const Reading reading = ReadingAt(since);
+    ++m_readings;
     return 'D' + FormatNumber(reading.first) + ',' + FormatNumber(reading.second) + LineEnd();
 }
 

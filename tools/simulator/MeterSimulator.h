@@ -47,11 +47,16 @@ public:
     // The decade range index 1..11 of a forward power, as a forward-only sensor reports it.
     static int RangeIndexOf(double watts);
     bool SilentAt(double sinceFirstCommand) const;
+    // Which silence a moment falls in (0, 1, ...); -1 outside every silence.
+    long long SilenceAt(double sinceFirstCommand) const;
 
     // Locale-free, six significant digits.
     static QByteArray FormatNumber(double value);
     const Profile& ActiveProfile() const { return m_profile; }
     int RepliesSent() const { return m_replies; }
+    // Readings with values sent, and silences that swallowed at least one command.
+    int ReadingsSent() const { return m_readings; }
+    int SilencesPlayed() const { return m_silences; }
 
 private:
     QByteArray Reply(char command, double since);
@@ -65,5 +70,8 @@ private:
     bool m_started = false;
     double m_firstCommandAt = 0;
     int m_replies = 0;
+    int m_readings = 0;
+    int m_silences = 0;
+    long long m_lastSilence = -1;
     std::mt19937 m_random;
 };

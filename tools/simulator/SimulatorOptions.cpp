@@ -125,6 +125,10 @@ bool SimulatorOptions::Parse(const QStringList& arguments, SimulatorOptions* opt
     add(QStringLiteral("silent-for"),
         QStringLiteral("Answer again after this many seconds of silence (default: never)."),
         QStringLiteral("s"));
+    add(QStringLiteral("silent-every"),
+        QStringLiteral("Fall silent again this many seconds after each silence began (needs "
+                       "--silent-for, and must be longer)."),
+        QStringLiteral("s"));
     add(QStringLiteral("unplug-after"),
         QStringLiteral("Pull the device this many seconds after the first command, as an "
                        "unplugged adapter: the pseudo-terminal closes and its COM alias goes."),
@@ -191,6 +195,7 @@ bool SimulatorOptions::Parse(const QStringList& arguments, SimulatorOptions* opt
     double silentAfter = 0;
     double silentFor = 0;
     double unplugAfter = 0;
+    double silentEvery = 0;
     double unplugEvery = 0;
     const bool ok =
         ReadDouble(parser, QStringLiteral("forward"), 0, kHuge, &o.forwardW, error) &&
@@ -205,6 +210,7 @@ bool SimulatorOptions::Parse(const QStringList& arguments, SimulatorOptions* opt
         ReadInt(parser, QStringLiteral("com"), 1, 32767, &o.comNumber, error) &&
         ReadDouble(parser, QStringLiteral("silent-after"), 0, kHuge, &silentAfter, error) &&
         ReadDouble(parser, QStringLiteral("silent-for"), 0, kHuge, &silentFor, error) &&
+        ReadDouble(parser, QStringLiteral("silent-every"), 0.1, kHuge, &silentEvery, error) &&
         ReadDouble(parser, QStringLiteral("unplug-after"), 0, kHuge, &unplugAfter, error) &&
         ReadDouble(parser, QStringLiteral("unplug-for"), 0, kHuge, &o.unplugForS, error) &&
         ReadDouble(parser, QStringLiteral("unplug-every"), 0.1, kHuge, &unplugEvery, error) &&
@@ -229,6 +235,13 @@ bool SimulatorOptions::Parse(const QStringList& arguments, SimulatorOptions* opt
             return false;
         }
         o.silentForS = silentFor;
+    }
+    if (parser.isSet(QStringLiteral("silent-every"))) {
+        if (!o.silentForS || silentEvery <= *o.silentForS) {
+            *error = QStringLiteral("--silent-every needs --silent-for, and a longer period");
+            return false;
+        }
+        o.silentEveryS = silentEvery;
     }
     if (parser.isSet(QStringLiteral("unplug-after"))) {
         o.unplugAfterS = unplugAfter;

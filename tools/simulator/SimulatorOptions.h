@@ -23,6 +23,7 @@ struct SimulatorOptions {
 
     std::optional<double> silentAfterS;  // from the first command received
     std::optional<double> silentForS;    // none: silent for ever
+    std::optional<double> silentEveryS;  // silent again this long after each silence began
     std::optional<double> unplugAfterS;  // from the first command: the device goes away
     double unplugForS = 2.0;             // and comes back after this long, under the same alias
     std::optional<double> unplugEveryS;  // again this long after each return

@@ -196,6 +196,7 @@ int main(int argc, char** argv) {
 
     // Unplugging: the terminal closes (the client's reads and writes fail) and the alias goes;
     // after a pause a new terminal takes the same alias.
+    int unplugs = 0;
     QTimer unplugClock;
     if (options.unplugAfterS) {
         double nextUnplugAt = *options.unplugAfterS;
@@ -212,6 +213,7 @@ int main(int argc, char** argv) {
                                  device.reset();
                                  alias.Remove();
                                  Print(stdout, QStringLiteral("unplugged"));
+                                 ++unplugs;
                                  replugAt = since + options.unplugForS;
                                  nextUnplugAt = -1;
                              } else if (!device && replugAt >= 0 && since >= replugAt) {
@@ -230,5 +232,10 @@ int main(int argc, char** argv) {
 
     const int code = QCoreApplication::exec();
     alias.Remove();
+    // What a soak run compares with what the program saw.
+    Print(stdout, QStringLiteral("played: readings %1 silences %2 unplugs %3")
+                      .arg(simulator.ReadingsSent())
+                      .arg(simulator.SilencesPlayed())
+                      .arg(unplugs));
     return code;
 }
