@@ -1,5 +1,6 @@
 #include "ui/recording/CConfigLog.h"
 
+#include <QFileInfo>
 #include <QIODevice>
 #include <QString>
 
@@ -43,10 +44,6 @@ public:
 private:
     const unsigned char* m_in;
 };
-
-// The most records whose length still fits the 32-bit length field.
-constexpr std::uint32_t kMaxRecords =
-    (std::numeric_limits<std::uint32_t>::max() - CConfigLog::kHeaderSize) / CConfigLog::kRecordSize;
 
 // Reads until `size` bytes have arrived or the device has no more; returns how many arrived.
 qint64 ReadFully(QIODevice& in, unsigned char* out, qint64 size) {
@@ -127,7 +124,8 @@ bool CConfigLog::Open(const QString& path, bool forWriting) {
     const QIODevice::OpenMode mode =
         forWriting ? QIODevice::ReadWrite | QIODevice::Truncate | QIODevice::Unbuffered
                    : QIODevice::ReadOnly | QIODevice::Unbuffered;
-    if (!m_file.open(mode)) {
+    // Only a regular file is read: a FIFO would block for ever.
+    if ((!forWriting && !QFileInfo(path).isFile()) || !m_file.open(mode)) {
         return false;
     }
     m_header = Header{};

@@ -3,6 +3,7 @@
 #include "link/MeterConfig.h"
 
 #include <QFile>
+#include <QString>
 
 #include <array>
 #include <cstddef>
@@ -20,6 +21,9 @@ public:
     static constexpr std::size_t kHeaderSize = 9;
     static constexpr std::size_t kRecordSize = 45;
     static constexpr std::uint8_t kVersion = 1;
+    // The most records whose length still fits the 32-bit length field.
+    static constexpr std::uint32_t kMaxRecords =
+        static_cast<std::uint32_t>((0xFFFFFFFFull - kHeaderSize) / kRecordSize);
 
     struct Header {
         std::uint8_t version = kVersion;
@@ -37,6 +41,8 @@ public:
     // Writing creates or truncates the file and writes the header; false when either fails (the
     // file then stays open until Close).
     bool Open(const QString& path, bool forWriting);
+    QString Path() const { return m_file.fileName(); }
+    QString ErrorText() const { return m_file.errorString(); }
     // False when the record or the header update did not reach the file; the count then leaves
     // the record out and the next append writes over it.
     bool Append(const MeterConfig& config);

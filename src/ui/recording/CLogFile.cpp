@@ -22,12 +22,24 @@ void CLogFile::Close() {
     m_configs.Close();
 }
 
-void CLogFile::WriteSample(const MeasurementSample& sample) {
-    m_text.WriteLine(sample);
+bool CLogFile::WriteSample(const MeasurementSample& sample) {
+    if (m_text.WriteLine(sample)) {
+        return true;
+    }
+    m_failedFile = m_text.Path();
+    m_failureReason = m_text.ErrorText();
+    return false;
 }
 
 bool CLogFile::WriteConfig(const MeterConfig& config) {
-    return m_configs.Append(config);
+    if (m_configs.Append(config)) {
+        return true;
+    }
+    m_failedFile = m_configs.Path();
+    m_failureReason = m_configs.m_header.count >= CConfigLog::kMaxRecords
+                          ? QStringLiteral("the file holds as many records as it can")
+                          : m_configs.ErrorText();
+    return false;
 }
 
 bool CLogFile::ReadAll(CReplayPlayer& player) {

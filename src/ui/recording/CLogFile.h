@@ -6,10 +6,11 @@
 #include "ui/recording/CTextLog.h"
 #include "ui/recording/SampleList.h"
 
+#include <QString>
+
 #include <vector>
 
 class CReplayPlayer;
-class QString;
 
 // A recording: "<base>.log" with the samples and "<base>.dat" with the configurations, used for
 // writing a recording and for reading one back.
@@ -25,8 +26,12 @@ public:
     // File!", a false from ReadAll "Failed to read data!".
     bool Open(const QString& basePath, bool forWriting);
     void Close();
-    void WriteSample(const MeasurementSample& sample);
+    // False when the line or record did not reach its file whole; FailedFile and FailureReason
+    // then name the file and the system's reason.
+    bool WriteSample(const MeasurementSample& sample);
     bool WriteConfig(const MeterConfig& config);
+    QString FailedFile() const { return m_failedFile; }
+    QString FailureReason() const { return m_failureReason; }
     // Empties the player, then reads the configurations and, when that worked, the samples.
     // False when either read fails; the player then holds what was read before the failure.
     bool ReadAll(CReplayPlayer& player);
@@ -36,4 +41,8 @@ public:
 
     CTextLog m_text;
     CConfigLog m_configs;
+
+private:
+    QString m_failedFile;
+    QString m_failureReason;
 };

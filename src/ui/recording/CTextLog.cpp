@@ -2,6 +2,7 @@
 
 #include "link/NumberText.h"
 
+#include <QFileInfo>
 #include <QIODevice>
 #include <QString>
 
@@ -366,22 +367,32 @@ bool CTextLog::Open(const QString& path, bool forWriting) {
         }
         std::string header(kHeader);
         header += "\r\n";
-        m_file.write(header.data(), static_cast<qint64>(header.size()));
-        m_file.flush();
-        return true;
+        return m_file.write(header.data(), static_cast<qint64>(header.size())) ==
+                   static_cast<qint64>(header.size()) &&
+               m_file.flush();
     }
-    return m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    return QFileInfo(path).isFile() && m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
 }
 
-void CTextLog::WriteLine(const MeasurementSample& sample) {
+bool CTextLog::WriteLine(const MeasurementSample& sample) {
     if (!m_file.isOpen() || !m_file.isWritable()) {
-        return;
+        return false;
     }
     const platform::LocalDateTime now =
         sample.valid != 0 ? platform::LocalDateTime{} : platform::LocalClock::Now();
     const std::string line = FormatLine(sample, now);
-    m_file.write(line.data(), static_cast<qint64>(line.size()));
-    m_file.flush();
+    // A write cut short (the disk or the size limit reached) is tried on once, so that the file's
+    // error names the system's reason.
+    qint64 done = 0;
+    const auto size = static_cast<qint64>(line.size());
+    while (done < size) {
+        const qint64 n = m_file.write(line.data() + done, size - done);
+        if (n <= 0) {
+            return false;
+        }
+        done += n;
+    }
+    return m_file.flush();
 }
 
 void CTextLog::Close() {

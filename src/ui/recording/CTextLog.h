@@ -5,6 +5,7 @@
 #include "ui/recording/SampleList.h"
 
 #include <QFile>
+#include <QString>
 
 #include <cstddef>
 #include <string>
@@ -31,8 +32,13 @@ public:
     ~CTextLog();
 
     // Writing creates or truncates the file and writes the header line. True when open.
+    // Reading opens only a regular file (or a link to one): a FIFO would block for ever, a
+    // directory or a device is no recording.
     bool Open(const QString& path, bool forWriting);
-    void WriteLine(const MeasurementSample& sample);
+    // False when the line did not reach the file whole (disk full, file too large, ...).
+    bool WriteLine(const MeasurementSample& sample);
+    QString Path() const { return m_file.fileName(); }
+    QString ErrorText() const { return m_file.errorString(); }
     void Close();
     bool IsOpen() const { return m_file.isOpen(); }
     // Checks the header, then appends every line that parses. False when not open, when the

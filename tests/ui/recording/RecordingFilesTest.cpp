@@ -174,6 +174,35 @@ TEST_F(RecordingFiles, recordingOfAKilledWriterReadsBackCompletely) {
     EXPECT_TRUE(recording::SameSample(m_player.m_samples[39], MakeSample(39, 20080305, 36039000)));
 }
 
+TEST_F(RecordingFiles, writeBeyondTheFileSizeLimitFailsAndKeepsWhatWasWritten) {
+    // A writer under an 8 KiB file-size limit, with the limit's signal ignored, as on a full disk:
+    // writes then fail with the system's reason instead of killing the program.
+    QProcess writer;
+    writer.start(
+        QStringLiteral("bash"),
+        {QStringLiteral("-c"), QStringLiteral("trap '' XFSZ; ulimit -f 8; exec \"$0\" \"$@\""),
+         QStringLiteral(VOVAZE_RECORDING_WRITER), Base(), "1000", "3", "report"});
+    ASSERT_TRUE(writer.waitForFinished(60000));
+    const QString output = QString::fromLocal8Bit(writer.readAllStandardOutput());
+    ASSERT_TRUE(output.contains(QStringLiteral("failed at "))) << qPrintable(output);
+    EXPECT_TRUE(output.contains(QStringLiteral("file ") + Base() + QStringLiteral(".log")))
+        << qPrintable(output);
+    EXPECT_TRUE(output.contains(QStringLiteral("File too large"))) << qPrintable(output);
+    const int failedAt =
+        output.section(QStringLiteral("failed at "), 1).section(QLatin1Char('\n'), 0, 0).toInt();
+    ASSERT_GT(failedAt, 10);
+
+    // Every line that was reported written reads back; a part-line at the limit is not a reading.
+    ASSERT_EQ(Load(Base()), true);
+    ASSERT_GE(m_player.m_samples.size(), static_cast<std::size_t>(failedAt));
+    for (int i = 0; i < failedAt; ++i) {
+        EXPECT_TRUE(recording::SameSample(m_player.m_samples[static_cast<std::size_t>(i)],
+                                          MakeSample(i, 20080305, 36000000 + i * 1000)))
+            << i;
+    }
+    EXPECT_EQ(m_player.m_configs.size(), 3u);
+}
+
 TEST_F(RecordingFiles, headerLineIsRecognisedInAnyLetterCase) {
     const QString base = Recording(kHeaderLine.toLower() + "2008-03-05,0:0:1,SENSOR 7310,1\r\n");
     ASSERT_EQ(Load(base), true);
