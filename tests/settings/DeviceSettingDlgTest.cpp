@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SelectionCase{"cancelAfterChoosingStoresNothing", 10, "COM10", false, 10}),
     CaseName());
 
-TEST_F(DeviceSettingDlgTest, chosenEntryIsStoredAndTypedTextIsNot) {
+TEST_F(DeviceSettingDlgTest, enterStoresChosenEntryNotTypedText) {
     AliasPorts({1, 10, 2});
     m_dialog.show();
     Ports()->setCurrentIndex(Ports()->findText(QStringLiteral("COM2")));
@@ -137,9 +137,9 @@ TEST_F(DeviceSettingDlgTest, chosenEntryIsStoredAndTypedTextIsNot) {
     EXPECT_EQ(Ports()->currentIndex(), Ports()->findText(QStringLiteral("COM2")));
     EXPECT_EQ(Ports()->count(), Texts().size());
     EXPECT_EQ(Texts().count(QStringLiteral("COM10")), 1);
-    if (m_dialog.isVisible()) {
-        Button("1")->click();
-    }
+    // Enter pressed OK, with the entry picked from the list.
+    EXPECT_FALSE(m_dialog.isVisible());
+    EXPECT_EQ(m_dialog.result(), QDialog::Accepted);
     EXPECT_EQ(m_settings.comPort, 2);
 }
 

@@ -138,9 +138,9 @@ TEST_F(LoggingSettingDlgTest, typedUnitDoesNotCountOnlyTheSelectedOne) {
     QTest::keyClick(Unit()->lineEdit(), Qt::Key_Return);
     EXPECT_EQ(Unit()->currentIndex(), 0);
     EXPECT_EQ(Unit()->count(), 2);
-    if (m_dialog.isVisible()) {
-        Button("1")->click();
-    }
+    // Enter pressed OK, with the unit still the selected one.
+    EXPECT_FALSE(m_dialog.isVisible());
+    EXPECT_EQ(m_dialog.result(), QDialog::Accepted);
     EXPECT_EQ(m_settings.logInterval, 30);
 }
 
