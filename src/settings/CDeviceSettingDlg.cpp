@@ -16,23 +16,6 @@
 #include <QRadioButton>
 #include <QShowEvent>
 
-namespace {
-
-// A combo box field is one edit line high; the template's height is that of its open list.
-constexpr int kComboHeight = 12;
-
-template <class Widget>
-Widget* Place(Widget* widget, const char* id, QRect rect, bool enabled = true) {
-    if (id != nullptr) {
-        widget->setObjectName(QString::fromLatin1(id));
-    }
-    widget->setGeometry(rect);
-    widget->setEnabled(enabled);
-    return widget;
-}
-
-}  // namespace
-
 CDeviceSettingDlg::CDeviceSettingDlg(QWidget* parent)
     : QDialog(parent), m_ports(&platform::SerialPortList::Enumerate) {
     setWindowTitle(tr("Device Setting"));
@@ -60,13 +43,14 @@ CDeviceSettingDlg::CDeviceSettingDlg(QWidget* parent)
     Place(new QLabel(tr("IP"), this), nullptr, DialogUnits(21, 55, 8, 8), false);
     Place(new QLabel(tr("Port"), this), nullptr, DialogUnits(111, 55, 14, 8), false);
     Place(new QLabel(tr("Com"), this), nullptr, DialogUnits(21, 32, 16, 8));
-    m_portCombo = Place(NewEditableCombo(this), "1009", DialogUnits(40, 30, 48, kComboHeight));
+    m_portCombo = Place(NewEditableCombo(this), "1009", DialogUnits(40, 30, 48, kComboFieldHeight));
     // The closed list shows the selected entry's device too.
     connect(m_portCombo, &QComboBox::currentIndexChanged, this, [this](int index) {
         m_portCombo->setToolTip(m_portCombo->itemData(index, Qt::ToolTipRole).toString());
     });
     Place(new QLabel(tr("BaudRate"), this), nullptr, DialogUnits(91, 32, 33, 8));
-    m_baudCombo = Place(NewEditableCombo(this), "1010", DialogUnits(126, 30, 33, kComboHeight));
+    m_baudCombo =
+        Place(NewEditableCombo(this), "1010", DialogUnits(126, 30, 33, kComboFieldHeight));
     m_baudCombo->addItems({QStringLiteral("1200"), QStringLiteral("2400"), QStringLiteral("4800"),
                            QStringLiteral("9600"), QStringLiteral("19200"), QStringLiteral("38400"),
                            QStringLiteral("57600"), QStringLiteral("115200")});
@@ -75,9 +59,9 @@ CDeviceSettingDlg::CDeviceSettingDlg(QWidget* parent)
     Place(new QGroupBox(tr("GPS"), this), nullptr, DialogUnits(7, 86, 161, 65), false)->lower();
     Place(new QCheckBox(tr("Use GPS"), this), "1012", DialogUnits(14, 95, 45, 10), false);
     Place(new QLabel(tr("Com"), this), nullptr, DialogUnits(21, 119, 16, 8), false);
-    Place(NewEditableCombo(this), "1013", DialogUnits(40, 117, 48, kComboHeight), false);
+    Place(NewEditableCombo(this), "1013", DialogUnits(40, 117, 48, kComboFieldHeight), false);
     Place(new QLabel(tr("BaudRate"), this), nullptr, DialogUnits(91, 119, 33, 8), false);
-    Place(NewEditableCombo(this), "1014", DialogUnits(126, 117, 33, kComboHeight), false);
+    Place(NewEditableCombo(this), "1014", DialogUnits(126, 117, 33, kComboFieldHeight), false);
     auto* gpsUsb =
         Place(new QRadioButton(tr("USB"), this), "1015", DialogUnits(14, 131, 31, 10), false);
     auto* gpsRs232 =

@@ -17,17 +17,6 @@
 
 namespace {
 
-constexpr int kComboHeight = 12;  // the field; the template's height is that of the open list
-
-template <class Widget>
-Widget* Place(Widget* widget, const char* id, QRect rect) {
-    if (id != nullptr) {
-        widget->setObjectName(QString::fromLatin1(id));
-    }
-    widget->setGeometry(rect);
-    return widget;
-}
-
 QString ChooseWithSystemDialog(QWidget* owner, const QString& title, const QString& start) {
     return QFileDialog::getExistingDirectory(owner, title, start, QFileDialog::ShowDirsOnly);
 }
@@ -51,7 +40,8 @@ CLoggingSettingDlg::CLoggingSettingDlg(QWidget* parent)
     browse->setAutoDefault(false);
     connect(browse, &QPushButton::clicked, this, &CLoggingSettingDlg::OnBrowse);
 
-    m_frequencyCombo = Place(new QComboBox(this), "1019", DialogUnits(41, 56, 26, kComboHeight));
+    m_frequencyCombo =
+        Place(new QComboBox(this), "1019", DialogUnits(41, 56, 26, kComboFieldHeight));
     m_frequencyCombo->addItems(LoggingFrequency::Frequencies());
 
     Place(new QGroupBox(tr("Logging Frequency"), this), nullptr, DialogUnits(6, 44, 145, 30))
@@ -61,7 +51,8 @@ CLoggingSettingDlg::CLoggingSettingDlg(QWidget* parent)
     Place(new QLabel(tr("Logging"), this), nullptr, DialogUnits(12, 58, 27, 8));
     Place(new QLabel(tr("times per"), this), nullptr, DialogUnits(72, 58, 32, 8));
 
-    m_unitCombo = Place(NewEditableCombo(this), "1023", DialogUnits(105, 56, 40, kComboHeight));
+    m_unitCombo =
+        Place(NewEditableCombo(this), "1023", DialogUnits(105, 56, 40, kComboFieldHeight));
     m_unitCombo->addItems({tr("Minute"), tr("Hour")});
 }
 
