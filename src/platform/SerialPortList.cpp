@@ -35,14 +35,34 @@ int SerialPortList::NumberOf(const QString& name) {
 std::vector<SerialPortEntry> SerialPortList::Enumerate() {
     std::map<int, QString> byNumber;
     std::set<QString> taken;
+    const QList<QSerialPortInfo> systemPorts = QSerialPortInfo::availablePorts();
+    std::map<QString, QString> descriptions;  // by canonical device path
 
 #ifdef Q_OS_WIN
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+    for (const QSerialPortInfo& info : systemPorts) {
         if (const int number = NumberOf(info.portName()); number > 0) {
             byNumber.emplace(number, info.portName());
+            descriptions.emplace(info.portName(), info.description());
         }
     }
+    const auto descriptionOf = [&](const QString& device) {
+        const auto it = descriptions.find(device);
+        return it == descriptions.end() ? QString() : it->second;
+    };
 #else
+    for (const QSerialPortInfo& info : systemPorts) {
+        const QString canonical = QFileInfo(info.systemLocation()).canonicalFilePath();
+        if (!canonical.isEmpty()) {
+            descriptions.emplace(canonical, info.description());
+        }
+    }
+    // An alias may name the device by another path (/dev/serial/by-id/...): compare canonically.
+    const auto descriptionOf = [&](const QString& device) {
+        const QString canonical = QFileInfo(device).canonicalFilePath();
+        const auto it = canonical.isEmpty() ? descriptions.end() : descriptions.find(canonical);
+        return it == descriptions.end() ? QString() : it->second;
+    };
+
     const QDir folder(PortsFolder());
     for (const QFileInfo& alias :
          folder.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot)) {
@@ -56,7 +76,7 @@ std::vector<SerialPortEntry> SerialPortList::Enumerate() {
     }
 
     std::vector<QString> others;
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+    for (const QSerialPortInfo& info : systemPorts) {
         const QString device = info.systemLocation();
         if (taken.count(QFileInfo(device).canonicalFilePath()) != 0) {
             continue;
@@ -83,7 +103,8 @@ std::vector<SerialPortEntry> SerialPortList::Enumerate() {
     std::vector<SerialPortEntry> entries;
     entries.reserve(byNumber.size());
     for (const auto& [number, device] : byNumber) {
-        entries.push_back({number, QStringLiteral("COM%1").arg(number), device});
+        entries.push_back(
+            {number, QStringLiteral("COM%1").arg(number), device, descriptionOf(device)});
     }
     return entries;
 }

@@ -10,6 +10,8 @@ struct SerialPortEntry {
     int number = 0;  // n of "COM<n>"
     QString name;    // "COM<n>"
     QString device;  // what opening COM<n> opens, e.g. /dev/ttyUSB0
+    // What the system calls the device, e.g. "FT232R USB UART"; empty when it says nothing.
+    QString description;
 };
 
 // The machine's serial ports, each named COM<n>.

@@ -7,6 +7,8 @@ struct SettingsRecord {
     std::uint8_t connection = 0;  // 0 RS-232, 1 Ethernet, 2 USB
     std::int16_t comPort = 3;
     std::int32_t baudRate = 9600;
-    char logFolder[260] = {};  // NUL-terminated
+    // NUL-terminated, in the file system's encoding (settings/LogFolderField.h converts it). Room
+    // for the longest path Linux accepts, so that no folder is ever cut short.
+    char logFolder[4096] = {};
     std::int32_t logInterval = 1;
 };

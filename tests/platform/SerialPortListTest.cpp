@@ -43,6 +43,9 @@ TEST_F(SerialPortListTest, comAliasesBecomeTheirPorts) {
     EXPECT_EQ(com3->device, QStringLiteral("/dev/null"));
     EXPECT_EQ(com12->name, QStringLiteral("COM12"));
     EXPECT_EQ(com12->device, QStringLiteral("/dev/zero"));
+    // Not serial devices: the system describes neither.
+    EXPECT_TRUE(com3->description.isEmpty());
+    EXPECT_TRUE(com12->description.isEmpty());
     EXPECT_EQ(SerialPortList::DeviceFor(3), QStringLiteral("/dev/null"));
     EXPECT_EQ(SerialPortList::DeviceFor(12), QStringLiteral("/dev/zero"));
     EXPECT_TRUE(std::is_sorted(
@@ -112,6 +115,12 @@ TEST_F(SerialPortListTest, systemDevicesAreNumberedOnceAndYieldToAliases) {
             std::count_if(entries.begin(), entries.end(),
                           [&](const SerialPortEntry& e) { return e.device == device; });
         EXPECT_EQ(count, 1) << qPrintable(device);
+        const auto entry =
+            std::find_if(entries.begin(), entries.end(),
+                         [&](const SerialPortEntry& e) { return e.device == device; });
+        if (entry != entries.end()) {
+            EXPECT_EQ(entry->description, info.description()) << qPrintable(device);
+        }
         const QString base = QFileInfo(device).fileName();
         bool ok = false;
         const int k = base.startsWith(QLatin1String("ttyS")) ? base.mid(4).toInt(&ok) : -1;
@@ -127,6 +136,26 @@ TEST_F(SerialPortListTest, systemDevicesAreNumberedOnceAndYieldToAliases) {
                                       [&](const SerialPortEntry& e) { return e.device == taken; });
     EXPECT_EQ(listed, 1);
     EXPECT_EQ(SerialPortList::DeviceFor(250), taken);
+    const SerialPortEntry* alias = Find(aliased, 250);
+    ASSERT_NE(alias, nullptr);
+    EXPECT_EQ(alias->description, systemPorts.first().description());
+}
+
+// An alias through another path to a system device (a link to the link) still gets its description.
+TEST_F(SerialPortListTest, aliasThroughIndirectPathKeepsDescription) {
+    const auto systemPorts = QSerialPortInfo::availablePorts();
+    if (systemPorts.isEmpty()) {
+        GTEST_SKIP() << "this machine reports no serial devices";
+    }
+    const QString device = systemPorts.first().systemLocation();
+    const QString indirect = m_home.path() + QStringLiteral("/by-id-link");
+    ASSERT_TRUE(QFile::link(device, indirect));
+    Alias(QStringLiteral("COM251"), indirect);
+    const auto entries = SerialPortList::Enumerate();
+    const SerialPortEntry* alias = Find(entries, 251);
+    ASSERT_NE(alias, nullptr);
+    EXPECT_EQ(alias->device, indirect);
+    EXPECT_EQ(alias->description, systemPorts.first().description());
 }
 
 struct NumberCase {

@@ -1,0 +1,101 @@
+#include "settings/CLoggingSettingDlg.h"
+
+#include "platform/AppPaths.h"
+#include "settings/DialogUnits.h"
+#include "settings/EditableCombo.h"
+#include "settings/LogFolderField.h"
+#include "settings/LoggingFrequency.h"
+#include "settings/SettingsRecord.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+
+namespace {
+
+QString ChooseWithSystemDialog(QWidget* owner, const QString& title, const QString& start) {
+    return QFileDialog::getExistingDirectory(owner, title, start, QFileDialog::ShowDirsOnly);
+}
+
+}  // namespace
+
+CLoggingSettingDlg::CLoggingSettingDlg(QWidget* parent)
+    : QDialog(parent), m_chooseFolder(ChooseWithSystemDialog) {
+    setWindowTitle(tr("Logging File Setting"));
+    setFixedSize(DialogUnits(0, 0, 158, 99).size());
+
+    auto* ok = Place(new QPushButton(tr("OK"), this), "1", DialogUnits(45, 78, 50, 14));
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &CLoggingSettingDlg::accept);
+    auto* cancel = Place(new QPushButton(tr("Cancel"), this), "2", DialogUnits(101, 78, 50, 14));
+    cancel->setAutoDefault(false);
+    connect(cancel, &QPushButton::clicked, this, &CLoggingSettingDlg::reject);
+
+    m_pathEdit = Place(new QLineEdit(this), "1024", DialogUnits(12, 21, 119, 12));
+    auto* browse = Place(new QPushButton(tr("..."), this), "1016", DialogUnits(130, 20, 15, 14));
+    browse->setAutoDefault(false);
+    connect(browse, &QPushButton::clicked, this, &CLoggingSettingDlg::OnBrowse);
+
+    m_frequencyCombo =
+        Place(new QComboBox(this), "1019", DialogUnits(41, 56, 26, kComboFieldHeight));
+    m_frequencyCombo->addItems(LoggingFrequency::Frequencies());
+
+    Place(new QGroupBox(tr("Logging Frequency"), this), nullptr, DialogUnits(6, 44, 145, 30))
+        ->lower();
+    Place(new QGroupBox(tr("Logging File Path"), this), nullptr, DialogUnits(6, 7, 145, 35))
+        ->lower();
+    Place(new QLabel(tr("Logging"), this), nullptr, DialogUnits(12, 58, 27, 8));
+    Place(new QLabel(tr("times per"), this), nullptr, DialogUnits(72, 58, 32, 8));
+
+    m_unitCombo =
+        Place(NewEditableCombo(this), "1023", DialogUnits(105, 56, 40, kComboFieldHeight));
+    m_unitCombo->addItems({tr("Minute"), tr("Hour")});
+}
+
+void CLoggingSettingDlg::SetSettings(SettingsRecord* settings) {
+    m_pSettings = settings;
+}
+
+void CLoggingSettingDlg::SetFolderChooser(FolderChooser chooser) {
+    m_chooseFolder = chooser ? std::move(chooser) : FolderChooser(ChooseWithSystemDialog);
+}
+
+void CLoggingSettingDlg::showEvent(QShowEvent* event) {
+    if (!event->spontaneous()) {
+        OnInitDialog();
+    }
+    QDialog::showEvent(event);
+}
+
+void CLoggingSettingDlg::OnInitDialog() {
+    const SettingsRecord defaults;
+    const SettingsRecord& settings = m_pSettings != nullptr ? *m_pSettings : defaults;
+
+    m_pathEdit->setText(LogFolderField::Get(settings));
+    const LoggingFrequency::Selection selection =
+        LoggingFrequency::SelectionFor(settings.logInterval);
+    m_unitCombo->setCurrentIndex(selection.unitIndex);
+    m_frequencyCombo->setCurrentIndex(selection.frequencyIndex);
+}
+
+void CLoggingSettingDlg::OnBrowse() {
+    // Always starts at the default folder, whatever the edit box holds.
+    const QString chosen =
+        m_chooseFolder(this, tr("Browse For Folder"), platform::AppPaths::DefaultLogFolder());
+    if (!chosen.isEmpty()) {
+        m_pathEdit->setText(chosen);
+    }
+}
+
+void CLoggingSettingDlg::accept() {
+    if (m_pSettings != nullptr) {
+        m_pSettings->logInterval = LoggingFrequency::IntervalFor(
+            m_frequencyCombo->currentText().toInt(), m_unitCombo->currentIndex());
+        LogFolderField::Set(*m_pSettings, m_pathEdit->text());
+    }
+    QDialog::accept();
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QDialog>
+
+#include <functional>
+
+class QComboBox;
+class QLineEdit;
+struct SettingsRecord;
+
+// "Logging File Setting": the folder recordings go to and how often a reading is logged. Edits
+// the record given by SetSettings, and only when OK is pressed.
+class CLoggingSettingDlg : public QDialog {
+    Q_OBJECT
+
+public:
+    // Asks the user for a folder: (owner, title, folder to start in) -> the chosen folder, or an
+    // empty text when the user cancels.
+    using FolderChooser = std::function<QString(QWidget*, const QString&, const QString&)>;
+
+    explicit CLoggingSettingDlg(QWidget* parent = nullptr);
+
+    // Must be called before the dialog is shown; the record must outlive the dialog's run.
+    void SetSettings(SettingsRecord* settings);
+    // Replaces the system's folder chooser (QFileDialog::getExistingDirectory).
+    void SetFolderChooser(FolderChooser chooser);
+
+    void accept() override;  // OK
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void OnInitDialog();
+    void OnBrowse();  // "..."
+
+    SettingsRecord* m_pSettings = nullptr;  // not owned
+    FolderChooser m_chooseFolder;
+    QComboBox* m_unitCombo = nullptr;       // 1023
+    QComboBox* m_frequencyCombo = nullptr;  // 1019
+    QLineEdit* m_pathEdit = nullptr;        // 1024
+};
