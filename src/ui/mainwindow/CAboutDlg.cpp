@@ -52,5 +52,6 @@ CAboutDlg::CAboutDlg(QWidget* parent)
 }
 
 QString CAboutDlg::BuildText() {
-    return tr("Build %1, Qt %2").arg(QStringLiteral(VOVAZE_BUILD_VERSION), QString::fromLatin1(qVersion()));
+    return tr("Build %1, Qt %2")
+        .arg(QStringLiteral(VOVAZE_BUILD_VERSION), QString::fromLatin1(qVersion()));
 }

@@ -262,7 +262,8 @@ void CMainDlg::BuildControls() {
 void CMainDlg::PlaceReplayControls() {
     const int top = m_toolBar->y();
     if (m_state.chartShown) {
-        m_speedSlider->setGeometry(QRect(QPoint(252, top + 2), QPoint(436, top + 28) - QPoint(1, 1)));
+        m_speedSlider->setGeometry(
+            QRect(QPoint(252, top + 2), QPoint(436, top + 28) - QPoint(1, 1)));
         m_progress->setGeometry(QRect(QPoint(442, 5), QPoint(872, 26) - QPoint(1, 1)));
     } else {
         m_speedSlider->setGeometry(QRect(QPoint(252, top), QPoint(436, top + 20) - QPoint(1, 1)));

@@ -72,7 +72,8 @@ bool CMainDlg::RunCommand(int id) {
     try {
         Dispatch(id);
     } catch (const std::exception& error) {
-        m_prompts->ShowMessage(this, tr("The command failed."), QString::fromLocal8Bit(error.what()));
+        m_prompts->ShowMessage(this, tr("The command failed."),
+                               QString::fromLocal8Bit(error.what()));
     }
     return true;
 }
@@ -417,7 +418,8 @@ void CMainDlg::UpdateCommandUI() {
 void CMainDlg::UpdateTitle() {
     QString title = tr("7300-QX VOVaze");
     if (m_state.recording && !m_recordingBase.isEmpty()) {
-        title = tr("7300-QX VOVaze — %1").arg(QFileInfo(m_recordingBase + QStringLiteral(".log")).fileName());
+        title = tr("7300-QX VOVaze — %1")
+                    .arg(QFileInfo(m_recordingBase + QStringLiteral(".log")).fileName());
     } else if (m_state.fileLoaded && !m_loadedFile.isEmpty()) {
         title = tr("7300-QX VOVaze — %1").arg(m_loadedFile);
     }

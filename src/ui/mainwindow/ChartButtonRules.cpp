@@ -33,7 +33,8 @@ std::int32_t ChartButtonRules::NextCode(std::span<const std::int32_t> cycle, std
         }
         return *(at + 1);
     }
-    const bool watts = current >= meter::display::kMicroWatt && current <= meter::display::kAutoWatt;
+    const bool watts =
+        current >= meter::display::kMicroWatt && current <= meter::display::kAutoWatt;
     return watts ? cycle[0] : cycle[1];
 }
 

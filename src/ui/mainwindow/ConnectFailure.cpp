@@ -43,8 +43,8 @@ ConnectFailure ConnectFailure::Describe(const platform::CommError& error,
                 .arg(error.Device());
     } else if (error.Reason().contains(QStringLiteral("busy"), Qt::CaseInsensitive) ||
                error.Reason().contains(QStringLiteral("lock"), Qt::CaseInsensitive)) {
-        failure.detail = Tr("Another program is using %1. Close it and connect again.")
-                             .arg(error.Device());
+        failure.detail =
+            Tr("Another program is using %1. Close it and connect again.").arg(error.Device());
     }
     return failure;
 }

@@ -15,7 +15,7 @@ public:
     // A configuration is in force: readout and strip take it, the chart learns whether there is a
     // reflected channel, then the sensor type is applied to displays and chart buttons.
     virtual void ShowConfig(const MeterConfig& config, bool showReflected) = 0;
-    virtual void ShowSample(const MeasurementSample& sample) = 0;  // the readout
+    virtual void ShowSample(const MeasurementSample& sample) = 0;   // the readout
     virtual void ChartSample(const MeasurementSample& sample) = 0;  // the chart, with redraw
     virtual void ClearChart() = 0;
     virtual void RepaintChart() = 0;
