@@ -5,6 +5,7 @@
 #include "settings/SettingsRecord.h"
 #include "support/RecordingFixture.h"
 #include "ui/mainwindow/CMainDlg.h"
+#include "ui/mainwindow/CommandIds.h"
 #include "ui/mainwindow/WindowPrompts.h"
 #include "ui/recording/CLogFile.h"
 
