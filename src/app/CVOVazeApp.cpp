@@ -13,8 +13,18 @@ QString CVOVazeApp::ChooseLanguage() {
 
 void CVOVazeApp::RunMainWindow(CMainDlg& window) {
     platform::TerminationSignals termination;
-    connect(&termination, &platform::TerminationSignals::Requested, &window,
-            [&window](int) { window.done(0); });
+    connect(&termination, &platform::TerminationSignals::Requested, &window, [&window](int) {
+        // A message box or chooser open over the window is closed first, so that its own loop
+        // returns and the window's can end.
+        for (int guard = 0; guard < 16; ++guard) {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal == nullptr || modal == &window) {
+                break;
+            }
+            modal->close();
+        }
+        window.done(0);
+    });
     window.exec();
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -42,6 +43,28 @@ TEST(Shutdown, terminationRequestsEndTheWindowAndCloseTheRecording) {
         EXPECT_EQ(samples.size(), 1u) << signalNumber;
         EXPECT_EQ(configs.size(), 1u) << signalNumber;
     }
+}
+
+TEST(Shutdown, aTerminationRequestAlsoClosesADialogOpenOverTheWindow) {
+    CMainDlg window;  // the real prompts: the About box runs its own loop
+    window.m_link.m_comm.UseDevice(std::make_unique<ScriptedCommDevice>());
+    QTimer::singleShot(50, &window, [&window] { harness::Trigger(window, cmd::kAbout); });
+    QTimer::singleShot(300, [] { std::raise(SIGTERM); });
+    bool hung = false;
+    // Should the request not end the run, the watchdog does, and says so.
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [&] {
+        hung = true;
+        while (QWidget* modal = QApplication::activeModalWidget()) {
+            modal->hide();
+        }
+    });
+    watchdog.start(15000);
+    CVOVazeApp::RunMainWindow(window);
+    EXPECT_FALSE(hung);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 TEST(Shutdown, startsInEnglish) {

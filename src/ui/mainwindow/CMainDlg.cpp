@@ -17,6 +17,8 @@
 #include <QSlider>
 #include <QToolBar>
 
+#include <exception>
+
 namespace {
 
 const unsigned kSensorMessage = platform::RegisterWindowMessage("SensorMessage");
@@ -287,13 +289,19 @@ void CMainDlg::SetChartCaptions(bool reflected) {
 bool CMainDlg::event(QEvent* event) {
     if (event->type() == platform::WindowMessage::Type()) {
         auto* message = static_cast<platform::WindowMessage*>(event);
-        if (message->Message() == kSensorMessage) {
-            message->SetResult(m_router.OnSensorMessage(message->wParam(), message->lParam()));
-            return true;
-        }
-        if (message->Message() == kProgressAppointed) {
-            OnProgressAppointed();
-            message->SetResult(0);
+        // Nothing may escape into the event loop; a failing reading is dropped.
+        try {
+            if (message->Message() == kSensorMessage) {
+                message->SetResult(m_router.OnSensorMessage(message->wParam(), message->lParam()));
+                return true;
+            }
+            if (message->Message() == kProgressAppointed) {
+                OnProgressAppointed();
+                message->SetResult(0);
+                return true;
+            }
+        } catch (const std::exception& error) {
+            qWarning("%s", error.what());
             return true;
         }
     }

@@ -471,5 +471,11 @@ void CMainDlg::ReplayEnded() {
 }
 
 int CMainDlg::OnEvent(CEventSource*, int code, const void* eventData) {
-    return m_router.OnReplayEvent(code, eventData);
+    // Called from the player's timer tick, inside the event loop.
+    try {
+        return m_router.OnReplayEvent(code, eventData);
+    } catch (const std::exception& error) {
+        qWarning("%s", error.what());
+        return 0;
+    }
 }
