@@ -486,11 +486,22 @@ TEST_F(MainWindow, failedOpenFileKeepsThePreviousRecordingLoaded) {
         EXPECT_EQ(W().m_player.SampleCount(), 3) << c.name;
         EXPECT_EQ(W().m_progress->maximum(), 2) << c.name;
         EXPECT_EQ(W().windowTitle(), QStringLiteral("7300-QX VOVaze — good.log")) << c.name;
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << c.name << ": busy cursor left on";
     }
     // And the kept recording still plays.
     ASSERT_TRUE(Trigger(W(), cmd::kStartReplay));
     ASSERT_TRUE(Trigger(W(), cmd::kToolLast));
     EXPECT_EQ(W().m_readout->m_sample.fwdW, recording::MakeSample(2).fwdW);
+}
+
+TEST_F(MainWindow, aRecordingWithOnlyItsHeaderEndsAtTheFirstTick) {
+    Load(0);
+    ASSERT_TRUE(W().State().fileLoaded);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    ASSERT_TRUE(Trigger(W(), cmd::kStartReplay));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !W().State().replaying; }, 20000));
+    EXPECT_TRUE(W().State().rewindPending);
+    EXPECT_TRUE(Action(W(), cmd::kStartReplay)->isEnabled());
 }
 
 TEST_F(MainWindow, cancelledChooserChangesNothing) {
