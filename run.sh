@@ -1,12 +1,43 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the meter simulator as COM3, the default port.
+# Builds and starts the program with the meter simulator attached as COM3, the default port, so
+# that Connect works at once. ./run.sh --no-simulator starts the program alone.
 set -euo pipefail
 cd "$(dirname "$0")"
+
+simulator=1
+for argument in "$@"; do
+    case "$argument" in
+        --no-simulator) simulator=0 ;;
+        -h|--help)
+            echo "usage: ./run.sh [--no-simulator]"
+            exit 0
+            ;;
+        *)
+            echo "run.sh: unknown option $argument (try --help)" >&2
+            exit 2
+            ;;
+    esac
+done
 
 ./cmake/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$(nproc)"
 
-echo "The main window is not part of this build yet: starting the meter simulator as COM3."
-echo "Press Ctrl+C to stop it."
-exec ./build/tools/zuz-sim --com 3 "$@"
+app=./build/src/app/vovaze
+if [ "$simulator" = 0 ]; then
+    exec "$app"
+fi
+
+# The simulator ends with its parent; after the exec below that parent is the program.
+out=$(mktemp)
+./build/tools/zuz-sim --com 3 --end-with-parent >"$out" &
+sim=$!
+for _ in $(seq 100); do
+    grep -q '^device: ' "$out" && break
+    kill -0 "$sim" 2>/dev/null || { cat "$out"; echo "run.sh: the simulator did not start" >&2; exit 1; }
+    sleep 0.1
+done
+cat "$out"
+rm -f "$out"
+echo "The meter simulator is COM3: choose Action > Connect."
+exec "$app"

@@ -1,0 +1,6 @@
+#include "app/CVOVazeApp.h"
+
+int main(int argc, char** argv) {
+    CVOVazeApp app(argc, argv);
+    return app.InitInstance();
+}

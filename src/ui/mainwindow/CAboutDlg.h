@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+// The About box: a picture, the program's name, its version, the build and the Qt version.
+class CAboutDlg : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit CAboutDlg(QWidget* parent = nullptr);
+
+    // The build's own version and the Qt version it runs on.
+    static QString BuildText();
+
+    QString m_version;
+};

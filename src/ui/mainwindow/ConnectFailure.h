@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/SerialPortList.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace platform {
+class CommError;
+}
+
+// The message box for a port that would not open: which COM port, which device and why, with
+// what to do about the common causes.
+struct ConnectFailure {
+    QString text;
+    QString detail;
+
+    static ConnectFailure Describe(const platform::CommError& error,
+                                   const std::vector<platform::SerialPortEntry>& ports);
+};

@@ -1,0 +1,40 @@
+#include "ui/mainwindow/DialogPrompts.h"
+
+#include "ui/mainwindow/CAboutDlg.h"
+#include "ui/mainwindow/SettingsDialogs.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QUrl>
+
+void DialogPrompts::ShowMessage(QWidget* parent, const QString& text, const QString& detail) {
+    QMessageBox box(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok, parent);
+    box.setInformativeText(detail);
+    box.exec();
+}
+
+QString DialogPrompts::ChooseRecording(QWidget* parent, const QString& folder) {
+    return QFileDialog::getOpenFileName(
+        parent, QString(), folder,
+        QCoreApplication::translate("CMainDlg", "ZUZ Logs (*.log);;All Files (*)"));
+}
+
+void DialogPrompts::RunDeviceDialog(QWidget* parent, SettingsRecord& settings) {
+    RunDeviceSettingDialog(parent, settings);
+}
+
+void DialogPrompts::RunLoggingDialog(QWidget* parent, SettingsRecord& settings) {
+    RunLoggingSettingDialog(parent, settings);
+}
+
+void DialogPrompts::RunAbout(QWidget* parent) {
+    CAboutDlg about(parent);
+    about.exec();
+}
+
+void DialogPrompts::OpenHelp(QWidget*) {
+    QDesktopServices::openUrl(
+        QUrl::fromLocalFile(QCoreApplication::applicationDirPath() + QStringLiteral("/Help.chm")));
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "ui/mainwindow/WindowPrompts.h"
+
+// The real prompts: message boxes, the file chooser, the settings dialogs, the About box and the
+// help file.
+class DialogPrompts : public WindowPrompts {
+public:
+    void ShowMessage(QWidget* parent, const QString& text, const QString& detail) override;
+    QString ChooseRecording(QWidget* parent, const QString& folder) override;
+    void RunDeviceDialog(QWidget* parent, SettingsRecord& settings) override;
+    void RunLoggingDialog(QWidget* parent, SettingsRecord& settings) override;
+    void RunAbout(QWidget* parent) override;
+    void OpenHelp(QWidget* parent) override;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "link/MeasurementSample.h"
+
+#include <cstdint>
+#include <optional>
+
+// Thins a recording to the logging interval by the readings' own time stamps: a reading is
+// written when at least the interval, less a tolerance, has passed since the last one written, so
+// a one-second interval with 500 ms polling keeps every second reading. Status-only samples always
+// pass and do not count.
+class LoggingGate {
+public:
+    static constexpr std::int64_t kToleranceMs = 250;
+
+    // Starts a recording: the next reading passes.
+    void Reset(std::int32_t intervalSeconds);
+    bool Admit(const MeasurementSample& sample);
+
+    // Milliseconds since an arbitrary epoch for a YYYYMMDD date and a time of day.
+    static std::int64_t StampMs(std::int32_t date, std::int32_t timeMs);
+
+private:
+    std::int64_t m_intervalMs = 1000;
+    std::optional<std::int64_t> m_lastWritten;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/LocalClock.h"
+
+#include <QString>
+
+// Where recordings go and what they are called.
+namespace recording_path {
+
+// "2008-03-05 14-07-09" for 5 March 2008, 14:07:09.
+QString BaseName(const platform::LocalDateTime& time);
+// The folder and the base name with one separator between them.
+QString Join(const QString& folder, const QString& baseName);
+// The base of a chosen recording: the path without its last four characters (".log").
+QString BaseOfChosen(const QString& path);
+
+// The logging folder a run starts with.
+QString DefaultLogFolder();
+// Creates the folder with its parents when missing; false with the reason when that fails or
+// the path is not a folder.
+bool EnsureFolder(const QString& path, QString* reason);
+
+}  // namespace recording_path

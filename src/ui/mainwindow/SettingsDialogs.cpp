@@ -1,0 +1,35 @@
+#include "ui/mainwindow/SettingsDialogs.h"
+
+#include "settings/SettingsRecord.h"
+
+// The dialogs edit the record in place through the pointer they are given; exec() returns when
+// the user closes them.
+#if __has_include("settings/CDeviceSettingDlg.h") && __has_include("settings/CLoggingSettingDlg.h")
+#include "settings/CDeviceSettingDlg.h"
+#include "settings/CLoggingSettingDlg.h"
+
+bool RunDeviceSettingDialog(QWidget* parent, SettingsRecord& settings) {
+    CDeviceSettingDlg dialog(parent);
+    dialog.SetSettings(&settings);
+    dialog.exec();
+    return true;
+}
+
+bool RunLoggingSettingDialog(QWidget* parent, SettingsRecord& settings) {
+    CLoggingSettingDlg dialog(parent);
+    dialog.SetSettings(&settings);
+    dialog.exec();
+    return true;
+}
+
+#else
+
+bool RunDeviceSettingDialog(QWidget*, SettingsRecord&) {
+    return false;
+}
+
+bool RunLoggingSettingDialog(QWidget*, SettingsRecord&) {
+    return false;
+}
+
+#endif

@@ -1,0 +1,191 @@
+// The vovaze program itself on a virtual X display: it maps its window, records from the
+// simulator when driven through its menu with the keyboard, and ends with exit code 0 on a
+// termination request, its recording closed and readable.
+#include "support/PortsFolderFixture.h"
+#include "ui/recording/CLogFile.h"
+#include "ui/recording/CTextLog.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+constexpr int kWaitMs = 30000;
+const QString kTitle = QStringLiteral("7300-QX VOVaze");
+
+void Stop(QProcess& process) {
+    if (process.state() == QProcess::NotRunning) {
+        return;
+    }
+    process.terminate();
+    if (!process.waitForFinished(kWaitMs)) {
+        process.kill();
+        process.waitForFinished(kWaitMs);
+    }
+}
+
+class RealWindow : public PortsFolderFixture {
+protected:
+    void SetUp() override {
+        PortsFolderFixture::SetUp();
+        ASSERT_TRUE(m_dir.isValid());
+        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty() ||
+            QStandardPaths::findExecutable(QStringLiteral("xwininfo")).isEmpty()) {
+            GTEST_SKIP() << "Xvfb and xwininfo are needed";
+        }
+        // -displayfd 1: the server picks a free display and prints its number.
+        m_xvfb.start(QStringLiteral("Xvfb"),
+                     {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                      QStringLiteral("0"), QStringLiteral("1280x800x24"),
+                      QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        ASSERT_TRUE(m_xvfb.waitForStarted(kWaitMs));
+        QByteArray number;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                m_xvfb.waitForReadyRead(50);
+                number += m_xvfb.readAllStandardOutput();
+                return number.endsWith('\n');
+            },
+            kWaitMs));
+        m_display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+
+        // A copy of the program of its own, so its recordings go to a folder of the test.
+        m_program = m_dir.filePath(QStringLiteral("vovaze"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VOVAZE_PROGRAM), m_program));
+        m_environment = QProcessEnvironment::systemEnvironment();
+        m_environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.path());
+        m_environment.insert(QStringLiteral("XDG_DATA_HOME"),
+                             m_dir.filePath(QStringLiteral("data")));
+        m_environment.insert(QStringLiteral("DISPLAY"), m_display);
+        m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        m_environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    }
+
+    void TearDown() override {
+        Stop(m_app);
+        Stop(m_simulator);
+        Stop(m_xvfb);
+        PortsFolderFixture::TearDown();
+    }
+
+    void StartSimulator() {
+        m_simulator.setProcessEnvironment(m_environment);
+        m_simulator.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_simulator.start(QStringLiteral(ZUZ_SIM_PROGRAM),
+                          {QStringLiteral("--com"), QStringLiteral("3"), QStringLiteral("--steady"),
+                           QStringLiteral("--end-with-parent")});
+        ASSERT_TRUE(m_simulator.waitForStarted(kWaitMs));
+        QByteArray out;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                m_simulator.waitForReadyRead(50);
+                out += m_simulator.readAllStandardOutput();
+                return out.contains("device: ") && out.endsWith('\n');
+            },
+            kWaitMs));
+    }
+
+    QString Run(const QString& program, const QStringList& arguments) {
+        QProcess process;
+        process.setProcessEnvironment(m_environment);
+        process.start(program, arguments);
+        process.waitForFinished(kWaitMs);
+        return QString::fromLocal8Bit(process.readAllStandardOutput());
+    }
+
+    bool WindowMapped() {
+        return Run(QStringLiteral("xwininfo"), {QStringLiteral("-display"), m_display,
+                                                QStringLiteral("-root"), QStringLiteral("-tree")})
+            .contains(QLatin1Char('"') + kTitle);
+    }
+
+    // Keys through the X server's test extension to the program's focused window.
+    void Keys(const QString& windowId, const QStringList& keys) {
+        Run(QStringLiteral("xdotool"),
+            {QStringLiteral("windowfocus"), QStringLiteral("--sync"), windowId});
+        for (const QString& key : keys) {
+            Run(QStringLiteral("xdotool"), {QStringLiteral("key"), key});
+            QTest::qWait(300);
+        }
+    }
+
+    QStringList Recordings() const {
+        return QDir(m_dir.filePath(QStringLiteral("logs")))
+            .entryList({QStringLiteral("*.log")}, QDir::Files);
+    }
+
+    QTemporaryDir m_dir;
+    QProcess m_xvfb;
+    QProcess m_simulator;
+    QProcess m_app;
+    QString m_display;
+    QString m_program;
+    QProcessEnvironment m_environment;
+};
+
+TEST_F(RealWindow, mapsItsWindowAndEndsCleanlyOnTerminate) {
+    m_app.setProcessEnvironment(m_environment);
+    m_app.setProcessChannelMode(QProcess::ForwardedChannels);
+    m_app.start(m_program, {});
+    ASSERT_TRUE(m_app.waitForStarted(kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return WindowMapped(); }, kWaitMs)) << "no window";
+    m_app.terminate();
+    ASSERT_TRUE(m_app.waitForFinished(kWaitMs));
+    EXPECT_EQ(m_app.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(m_app.exitCode(), 0);
+}
+
+TEST_F(RealWindow, aRecordingStartedFromTheMenuIsClosedOnTerminate) {
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
+        GTEST_SKIP() << "xdotool is needed to drive the menu";
+    }
+    StartSimulator();
+    m_app.setProcessEnvironment(m_environment);
+    m_app.setProcessChannelMode(QProcess::ForwardedChannels);
+    m_app.start(m_program, {});
+    ASSERT_TRUE(m_app.waitForStarted(kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return WindowMapped(); }, kWaitMs)) << "no window";
+    const QString id =
+        Run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"),
+                                        QStringLiteral("^7300-QX VOVaze$")})
+            .split(QLatin1Char('\n'))
+            .value(0)
+            .trimmed();
+    ASSERT_FALSE(id.isEmpty());
+
+    // Action > Connect, give the meter time to be configured, then Action > Start Record.
+    Keys(id, {QStringLiteral("alt+a"), QStringLiteral("c")});
+    QTest::qWait(2500);
+    Keys(id, {QStringLiteral("alt+a"), QStringLiteral("r")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Recordings().isEmpty(); }, kWaitMs))
+        << "no recording was started";
+    const QString log = m_dir.filePath(QStringLiteral("logs/") + Recordings().front());
+    // Readings arrive about once a second.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return QFile(log).size() > static_cast<qint64>(CTextLog::kHeader.size()) + 100; },
+        kWaitMs));
+
+    m_app.terminate();
+    ASSERT_TRUE(m_app.waitForFinished(kWaitMs));
+    EXPECT_EQ(m_app.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(m_app.exitCode(), 0);
+
+    CLogFile reader;
+    ASSERT_TRUE(reader.Open(log.left(log.size() - 4), false));
+    SampleList samples;
+    std::vector<MeterConfig> configs;
+    ASSERT_TRUE(reader.ReadAll(samples, configs));
+    ASSERT_GE(samples.size(), 1u);
+    EXPECT_EQ(samples[0].status, 579);
+    EXPECT_EQ(samples[0].valid, 1);
+    ASSERT_EQ(configs.size(), 1u);
+    EXPECT_EQ(+configs[0].features, 579);
+}
+
+}  // namespace

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "link/MeterCodes.h"
+#include "platform/WindowMessage.h"
+#include "settings/SettingsRecord.h"
+#include "support/RecordingFixture.h"
+#include "ui/mainwindow/CMainDlg.h"
+#include "ui/mainwindow/CommandIds.h"
+#include "ui/mainwindow/WindowPrompts.h"
+#include "ui/recording/CLogFile.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+// Stands in for every message box and chooser, and writes down what the window asked.
+class PromptRecorder : public WindowPrompts {
+public:
+    struct Message {
+        QString text;
+        QString detail;
+    };
+
+    void ShowMessage(QWidget*, const QString& text, const QString& detail) override {
+        m_messages.push_back({text, detail});
+    }
+    QString ChooseRecording(QWidget*, const QString& folder) override {
+        m_chooserFolders.push_back(folder);
+        return m_chosen;
+    }
+    void RunDeviceDialog(QWidget*, SettingsRecord& settings) override {
+        ++m_deviceRuns;
+        if (m_onDevice) {
+            m_onDevice(settings);
+        }
+    }
+    void RunLoggingDialog(QWidget*, SettingsRecord& settings) override {
+        ++m_loggingRuns;
+        if (m_onLogging) {
+            m_onLogging(settings);
+        }
+    }
+    void RunAbout(QWidget*) override { ++m_aboutRuns; }
+    void OpenHelp(QWidget*) override { ++m_helpRuns; }
+
+    std::vector<Message> m_messages;
+    std::vector<QString> m_chooserFolders;
+    QString m_chosen;
+    std::function<void(SettingsRecord&)> m_onDevice;
+    std::function<void(SettingsRecord&)> m_onLogging;
+    int m_deviceRuns = 0;
+    int m_loggingRuns = 0;
+    int m_aboutRuns = 0;
+    int m_helpRuns = 0;
+};
+
+namespace harness {
+
+inline unsigned SensorMessage() {
+    static const unsigned message = platform::RegisterWindowMessage("SensorMessage");
+    return message;
+}
+
+inline QAction* Action(CMainDlg& window, int id) {
+    return window.findChild<QAction*>(QString::number(id));
+}
+
+// Triggers the command as its menu item or toolbar button would; false when it is disabled.
+inline bool Trigger(CMainDlg& window, int id) {
+    QAction* action = Action(window, id);
+    EXPECT_NE(action, nullptr) << "no action " << id;
+    if (action == nullptr || !action->isEnabled()) {
+        return false;
+    }
+    action->trigger();
+    return true;
+}
+
+// A configuration as the link delivers it; the link's own record holds it too, as after a real
+// configuration block.
+inline void Configure(CMainDlg& window, const MeterConfig& config) {
+    window.m_link.m_config = config;
+    platform::SendMessage(&window, SensorMessage(), meter::notify::kConfigComplete,
+                          reinterpret_cast<platform::LParam>(&window.m_link.m_config));
+}
+
+inline void Deliver(CMainDlg& window, const MeasurementSample& sample) {
+    platform::SendMessage(&window, SensorMessage(), meter::notify::kNewSample,
+                          reinterpret_cast<platform::LParam>(&sample));
+}
+
+// Writes a recording of `count` samples and the configurations given; returns the .log path.
+inline QString WriteRecording(const QString& base, int count,
+                              const std::vector<MeterConfig>& configs = {
+                                  recording::MakeConfig(20080305, 0)}) {
+    CLogFile log;
+    EXPECT_TRUE(log.Open(base, true));
+    for (const auto& config : configs) {
+        log.WriteConfig(config);
+    }
+    for (int i = 0; i < count; ++i) {
+        log.WriteSample(recording::MakeSample(i % 1000, 20080305, 36'000'000 + i * 500));
+    }
+    log.Close();
+    return base + QStringLiteral(".log");
+}
+
+}  // namespace harness

@@ -1,0 +1,164 @@
+// vovaze-render-window <outdir>: pictures of the main window for the user's guide, drawn
+// offscreen by the program itself: idle, connected to a 7310 with the chart shown, and replaying
+// a recording.
+#include "link/MeterCodes.h"
+#include "platform/CommDevice.h"
+#include "platform/LocalClock.h"
+#include "platform/WindowMessage.h"
+#include "settings/SettingsRecord.h"
+#include "ui/mainwindow/CMainDlg.h"
+#include "ui/mainwindow/CommandIds.h"
+#include "ui/mainwindow/WindowPrompts.h"
+#include "ui/recording/CLogFile.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// A port that opens and stays quiet: the readings are handed to the window as the link would.
+class QuietPort : public platform::CommDevice {
+public:
+    bool Open(int, const platform::LineSettings&, qint64, QString*, QString*) override {
+        m_open = true;
+        return true;
+    }
+    void Close() override { m_open = false; }
+    bool IsOpen() const override { return m_open; }
+    qint64 BytesAvailable() const override { return 0; }
+    QByteArray Read(qint64) override { return {}; }
+    void Write(const QByteArray&) override {}
+
+private:
+    bool m_open = false;
+};
+
+class ChosenFile : public WindowPrompts {
+public:
+    void ShowMessage(QWidget*, const QString& text, const QString&) override {
+        QTextStream(stderr) << "message: " << text << "\n";
+    }
+    QString ChooseRecording(QWidget*, const QString&) override { return m_path; }
+    void RunDeviceDialog(QWidget*, SettingsRecord&) override {}
+    void RunLoggingDialog(QWidget*, SettingsRecord&) override {}
+    void RunAbout(QWidget*) override {}
+    void OpenHelp(QWidget*) override {}
+    QString m_path;
+};
+
+platform::LocalDateTime g_now{2026, 3, 5, 14, 7, 9, 0};
+
+platform::LocalDateTime Now() {
+    return g_now;
+}
+
+void Advance(int ms) {
+    int total = g_now.millisecond + ms + 1000 * (g_now.second + 60 * g_now.minute);
+    g_now.millisecond = total % 1000;
+    total /= 1000;
+    g_now.second = total % 60;
+    g_now.minute = total / 60 % 60;
+}
+
+bool Save(QWidget& widget, const QDir& dir, const QString& name) {
+    const QString path = dir.filePath(name + QStringLiteral(".png"));
+    if (!widget.grab().save(path)) {
+        QTextStream(stderr) << "cannot write " << path << "\n";
+        return false;
+    }
+    QTextStream(stdout) << path << "\n";
+    return true;
+}
+
+void Trigger(CMainDlg& window, int id) {
+    window.findChild<QAction*>(QString::number(id))->trigger();
+}
+
+// A tuning session: the forward power rises and settles while the match improves.
+void FeedReadings(CMainDlg& window, int count) {
+    static const unsigned sensorMessage = platform::RegisterWindowMessage("SensorMessage");
+    for (int i = 0; i < count; ++i) {
+        const double t = i / 10.0;
+        const float values[2] = {
+            static_cast<float>(30.0 + 8.0 * (1.0 - std::exp(-t / 2.0)) + 0.6 * std::sin(t * 1.7)),
+            static_cast<float>(0.4 + 2.0 * std::exp(-t / 3.0) + 0.1 * std::sin(t * 2.3))};
+        MeasurementSample sample;
+        window.m_link.BuildSample(values, &sample);
+        platform::SendMessage(&window, sensorMessage, meter::notify::kNewSample,
+                              reinterpret_cast<platform::LParam>(&sample));
+        Advance(500);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    if (argc != 2) {
+        QTextStream(stderr) << "usage: vovaze-render-window <outdir>\n";
+        return 2;
+    }
+    QDir dir(QString::fromLocal8Bit(argv[1]));
+    QTemporaryDir work;
+    if (!dir.mkpath(QStringLiteral(".")) || !work.isValid()) {
+        QTextStream(stderr) << "cannot create " << argv[1] << "\n";
+        return 1;
+    }
+    platform::LocalClock::SetSource(&Now);
+    bool ok = true;
+
+    ChosenFile prompts;
+    CMainDlg window(&prompts);
+    window.SetLogFolder(work.path());
+    window.m_link.m_comm.UseDevice(std::make_unique<QuietPort>());
+    window.show();
+    ok &= Save(window, dir, QStringLiteral("window-idle"));
+
+    // Connected to a 7310 as the simulator presents it, recording, with the chart shown.
+    Trigger(window, cmd::kConnect);
+    static const unsigned sensorMessage = platform::RegisterWindowMessage("SensorMessage");
+    MeterConfig& config = window.m_link.m_config;
+    config.date = g_now.year * 10000 + g_now.month * 100 + g_now.day;
+    config.elemType = 3;
+    config.measType = 1;
+    config.fwdFullScale = 500.0f;
+    config.rflFullScale = 50.0f;
+    config.setupNum = 1;
+    config.fwdRflRatio = 10.0f;
+    config.features = meter::kSensor7310;
+    config.dynRange = 30.0f;
+    platform::SendMessage(&window, sensorMessage, meter::notify::kConfigComplete,
+                          reinterpret_cast<platform::LParam>(&config));
+    window.findChild<QRadioButton*>(QString::number(ctl::kRadioPower))->click();
+    window.findChild<QCheckBox*>(QString::number(ctl::kAutoScale))->click();
+    window.findChild<QPushButton*>(QString::number(ctl::kChartToggle))->click();
+    Trigger(window, cmd::kStartRecord);
+    FeedReadings(window, 120);
+    ok &= Save(window, dir, QStringLiteral("window-connected"));
+    const QString recording = window.RecordingBase() + QStringLiteral(".log");
+    Trigger(window, cmd::kStopRecord);
+    Trigger(window, cmd::kDisconnect);
+
+    // That recording replayed, stopped two thirds of the way through.
+    prompts.m_path = recording;
+    Trigger(window, cmd::kOpenFile);
+    Trigger(window, cmd::kStartReplay);
+    window.m_player.Seek(window.m_player.SampleCount() * 2 / 3);
+    Trigger(window, cmd::kStopReplay);
+    ok &= Save(window, dir, QStringLiteral("window-replay"));
+
+    platform::LocalClock::SetSource(nullptr);
+    return ok ? 0 : 1;
+}
