@@ -2,6 +2,7 @@
 
 #include "link/MeterCodes.h"
 #include "platform/WindowMessage.h"
+#include "settings/LogFolderField.h"
 #include "ui/mainwindow/CommandIds.h"
 #include "ui/mainwindow/DialogPrompts.h"
 #include "ui/mainwindow/RecordingPath.h"
@@ -38,6 +39,15 @@ QIcon Picture(const char* path) {
     return QIcon(QString::fromLatin1(path));
 }
 
+// Every size that is drawn, so that the title bar and the task bar need not scale one.
+QIcon ProgramIcon() {
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+        icon.addFile(QString::fromLatin1(res::kIconSizes).arg(size), QSize(size, size));
+    }
+    return icon;
+}
+
 }  // namespace
 
 CMainDlg::CMainDlg(WindowPrompts* prompts, QWidget* parent)
@@ -48,7 +58,7 @@ CMainDlg::CMainDlg(WindowPrompts* prompts, QWidget* parent)
     setObjectName(QStringLiteral("102"));
     setWindowTitle(tr("7300-QX VOVaze"));
     m_player.AddListener(this);
-    m_icon = Picture(res::kIcon);
+    m_icon = ProgramIcon();
     m_bmpButton = Picture(res::kButton);
     m_bmpExpand = Picture(res::kChartHidden);
     m_bmpCollapse = Picture(res::kChartShown);
@@ -79,10 +89,11 @@ CMainDlg::~CMainDlg() {
 }
 
 void CMainDlg::SetLogFolder(const QString& folder) {
-    m_logFolder = folder;
-    // The record holds a short copy for the settings dialogs; the full path is kept here.
-    const QByteArray bytes = folder.toLocal8Bit();
-    qstrncpy(m_settings.logFolder, bytes.constData(), sizeof m_settings.logFolder);
+    LogFolderField::Set(m_settings, folder);
+}
+
+QString CMainDlg::LogFolder() const {
+    return LogFolderField::Get(m_settings);
 }
 
 QAction* CMainDlg::MakeAction(int id, const QString& text, const char* picture) {

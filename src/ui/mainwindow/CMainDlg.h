@@ -56,7 +56,7 @@ public:
     void done(int result) override;
 
     const WindowState& State() const { return m_state; }
-    QString LogFolder() const { return m_logFolder; }
+    QString LogFolder() const;
     void SetLogFolder(const QString& folder);
     // The base path of the recording being written; empty when none.
     QString RecordingBase() const { return m_recordingBase; }
@@ -142,7 +142,6 @@ private:
     QButtonGroup* m_chartGroup = nullptr;
     std::map<int, QRadioButton*> m_radios;
     std::multimap<int, QAction*> m_actions;  // by command id; a command may have two
-    QString m_logFolder;                     // full length; the record's copy may be cut
     QString m_recordingBase;
     QString m_loadedFile;
     int m_top = 0;  // height of menu and toolbar above the controls

@@ -286,12 +286,7 @@ void CMainDlg::OnDeviceSettings() {
 }
 
 void CMainDlg::OnLoggingSettings() {
-    const QByteArray before(m_settings.logFolder);
     m_prompts->RunLoggingDialog(this, m_settings);
-    const QByteArray after(m_settings.logFolder);
-    if (after != before) {
-        SetLogFolder(QString::fromLocal8Bit(after));
-    }
 }
 
 void CMainDlg::OnForwardButton() {

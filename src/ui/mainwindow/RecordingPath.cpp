@@ -1,13 +1,6 @@
 #include "ui/mainwindow/RecordingPath.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
-
-#if __has_include("platform/AppPaths.h")
 #include "platform/AppPaths.h"
-#define VOVAZE_HAS_APP_PATHS 1
-#endif
 
 namespace recording_path {
 
@@ -27,38 +20,12 @@ QString BaseOfChosen(const QString& path) {
     return path.left(path.size() - 4);
 }
 
-#ifdef VOVAZE_HAS_APP_PATHS
-
 QString DefaultLogFolder() {
-    return platform::DefaultLogFolder();
+    return platform::AppPaths::DefaultLogFolder();
 }
 
 bool EnsureFolder(const QString& path, QString* reason) {
-    return platform::EnsureFolder(path, reason);
+    return platform::AppPaths::EnsureFolder(path, reason);
 }
-
-#else
-
-QString DefaultLogFolder() {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/logs");
-}
-
-bool EnsureFolder(const QString& path, QString* reason) {
-    const QFileInfo info(path);
-    if (info.isDir()) {
-        return true;
-    }
-    if (info.exists()) {
-        *reason = QCoreApplication::translate("CMainDlg", "A file of that name is in the way.");
-        return false;
-    }
-    if (!QDir().mkpath(path)) {
-        *reason = QCoreApplication::translate("CMainDlg", "The folder cannot be created.");
-        return false;
-    }
-    return true;
-}
-
-#endif
 
 }  // namespace recording_path

@@ -4,7 +4,6 @@
 
 // The dialogs edit the record in place through the pointer they are given; exec() returns when
 // the user closes them.
-#if __has_include("settings/CDeviceSettingDlg.h") && __has_include("settings/CLoggingSettingDlg.h")
 #include "settings/CDeviceSettingDlg.h"
 #include "settings/CLoggingSettingDlg.h"
 
@@ -21,15 +20,3 @@ bool RunLoggingSettingDialog(QWidget* parent, SettingsRecord& settings) {
     dialog.exec();
     return true;
 }
-
-#else
-
-bool RunDeviceSettingDialog(QWidget*, SettingsRecord&) {
-    return false;
-}
-
-bool RunLoggingSettingDialog(QWidget*, SettingsRecord&) {
-    return false;
-}
-
-#endif

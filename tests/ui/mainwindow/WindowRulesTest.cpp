@@ -281,8 +281,8 @@ TEST(WindowRules, loggingFolderIsCreatedWithItsParentsAndAFileInTheWayIsReported
 
 TEST(WindowRules, connectFailuresSayWhichPortWhichDeviceWhyAndWhatToDo) {
     const std::vector<platform::SerialPortEntry> ports = {
-        {1, QStringLiteral("COM1"), QStringLiteral("/dev/ttyS0")},
-        {4, QStringLiteral("COM4"), QStringLiteral("/dev/ttyUSB0")},
+        {1, QStringLiteral("COM1"), QStringLiteral("/dev/ttyS0"), QString()},
+        {4, QStringLiteral("COM4"), QStringLiteral("/dev/ttyUSB0"), QString()},
     };
     struct Case {
         const char* name;
