@@ -334,6 +334,76 @@ TEST_F(Player, realTimerDrivesPlayback) {
     m_player.Stop();
 }
 
+// A listener that empties or replaces the player's recording when the configuration changes, as
+// a window closing a replay or opening another one would.
+class ReloadOnConfig : public CEventListener {
+public:
+    enum class Action { kClear, kLoadShorter };
+
+    ReloadOnConfig(CReplayPlayer* player, Action action) : m_player(player), m_action(action) {}
+
+    int OnEvent(CEventSource*, int code, const void*) override {
+        if (code != CReplayPlayer::kEventConfig || m_done) {
+            return 0;
+        }
+        m_done = true;
+        if (m_action == Action::kClear) {
+            m_player->Clear();
+        } else {
+            SampleList samples;
+            samples.push_back(MakeSample(0, 20080306, Ms(8, 0, 0)));
+            m_player->Load(std::move(samples), {MakeConfig(20080306, Ms(7, 0, 0), 1009)});
+        }
+        return 0;
+    }
+
+private:
+    CReplayPlayer* m_player;
+    Action m_action;
+    bool m_done = false;
+};
+
+struct ReloadCase {
+    const char* name;
+    ReloadOnConfig::Action action;
+    bool beforeTheLog;  // the reloading listener hears the event first
+};
+
+class ReloadDuringSeek : public Player, public ::testing::WithParamInterface<ReloadCase> {};
+
+TEST_P(ReloadDuringSeek, stopsTheSeekWithoutTouchingTheOldRecording) {
+    const ReloadCase& c = GetParam();
+    LoadTen();
+    ReloadOnConfig reloader(&m_player, c.action);
+    if (c.beforeTheLog) {
+        m_player.RemoveListener(&m_log);
+        m_player.AddListener(&reloader);
+        m_player.AddListener(&m_log);
+    } else {
+        m_player.AddListener(&reloader);
+    }
+    // Every listener still hears the configuration, from a copy that outlives the reload.
+    EXPECT_EQ(Seek(7), (Events{"1201 C1"}));
+    EXPECT_EQ(m_player.Position(), -1);
+    EXPECT_FALSE(m_player.IsPlaying());
+    const int count = c.action == ReloadOnConfig::Action::kClear ? 0 : 1;
+    EXPECT_EQ(m_player.SampleCount(), count);
+
+    // The new recording plays from its start.
+    m_player.RemoveListener(&reloader);
+    m_player.Play();
+    EXPECT_EQ(Tick(), count == 0 ? (Events{"1204"}) : (Events{"1201 C9", "1200 #0"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Listeners, ReloadDuringSeek,
+    ::testing::Values(
+        ReloadCase{"clearAfterTheLog", ReloadOnConfig::Action::kClear, false},
+        ReloadCase{"clearBeforeTheLog", ReloadOnConfig::Action::kClear, true},
+        ReloadCase{"loadShorterAfterTheLog", ReloadOnConfig::Action::kLoadShorter, false},
+        ReloadCase{"loadShorterBeforeTheLog", ReloadOnConfig::Action::kLoadShorter, true}),
+    CaseName());
+
 struct LookupCase {
     const char* name;
     std::int32_t date;
