@@ -6,14 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <bit>
-#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <limits>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -275,8 +272,8 @@ TEST(TextLogParse, everyWrittenFieldComesBackInItsOwnPlace) {
 
 namespace {
 
-// The reader takes a short cut for plain decimals; it must give exactly what the general
-// conversion gives, down to the last bit.
+// The reader takes the short cut for plain decimals (its differential test is NumberText's); the
+// columns must give exactly what the general conversion gives, down to the last bit.
 float ReadBack(const std::string& text) {
     MeasurementSample s;
     EXPECT_TRUE(CTextLog::ParseLine("2008-03-05,0:0:0,SENSOR 7310," + text + ",1", &s));
@@ -320,21 +317,6 @@ TEST(TextLogParse, valuesReadExactlyAsTheGeneralConversion) {
                                    "0.00000001",
                                    "-340282346638528859811704183484516925440.00000000"}) {
         ExpectSameBits(ReadBack(text), General(text), text);
-    }
-    std::mt19937_64 random(7);
-    std::uniform_real_distribution<double> exponent(-9.0, 12.0);
-    for (int i = 0; i < 20000; ++i) {
-        const double magnitude = std::pow(10.0, exponent(random));
-        const double value = (i % 3 == 0 ? -magnitude : magnitude);
-        for (const int decimals : {8, 4}) {
-            std::array<char, 64> buffer{};
-            const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(),
-                                           static_cast<double>(static_cast<float>(value)),
-                                           std::chars_format::fixed, decimals)
-                                 .ptr;
-            const std::string text(buffer.data(), end);
-            ExpectSameBits(ReadBack(" " + text), General(text), text);
-        }
     }
 }
 
