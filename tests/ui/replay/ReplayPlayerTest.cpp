@@ -1,5 +1,6 @@
 #include "support/CaseName.h"
 #include "support/RecordingFixture.h"
+#include "support/StopRealTimer.h"
 
 #include "ui/replay/CReplayPlayer.h"
 
@@ -77,9 +78,17 @@ private:
 
 using Events = std::vector<std::string>;
 
+// The tests tick the player by hand; its real timer never runs, except where a test says so.
 class Player : public ::testing::Test {
 protected:
-    void SetUp() override { m_player.AddListener(&m_log); }
+    void SetUp() override {
+        if (!RunsRealTimer()) {
+            StopRealTimer(m_player.m_timer);
+        }
+        m_player.AddListener(&m_log);
+    }
+
+    virtual bool RunsRealTimer() const { return false; }
 
     // Samples at the given (date, time) stamps, configurations C0, C1 ... at theirs.
     void Load(const std::vector<std::pair<std::int32_t, std::int32_t>>& samples,
@@ -325,7 +334,23 @@ TEST_F(Player, clearEmptiesAndRewinds) {
     EXPECT_EQ(Tick(), Events{});
 }
 
-TEST_F(Player, realTimerDrivesPlayback) {
+TEST_F(Player, handDrivenPlayerGetsNoRealTicks) {
+    LoadTen();
+    m_player.SetSpeed(5);
+    m_player.Play();
+    // Several periods of 125 ms with the event loop running: only the test ticks.
+    QTest::qWait(500);
+    EXPECT_EQ(m_log.Take(), Events{});
+    EXPECT_EQ(m_player.Position(), -1);
+    EXPECT_TRUE(m_player.m_timer.IsEnabled());
+}
+
+class PlayerOnItsTimer : public Player {
+protected:
+    bool RunsRealTimer() const override { return true; }
+};
+
+TEST_F(PlayerOnItsTimer, realTimerDrivesPlayback) {
     LoadTen();
     m_player.SetSpeed(5);
     m_player.Play();
