@@ -1,4 +1,5 @@
 #include "support/CaseName.h"
+#include "support/DecimalTexts.h"
 #include "support/RecordingFixture.h"
 
 #include "link/NumberText.h"
@@ -290,32 +291,7 @@ void ExpectSameBits(float a, float b, const std::string& text) {
 }
 
 TEST(TextLogParse, valuesReadExactlyAsTheGeneralConversion) {
-    for (const std::string text : {"0.1",
-                                   ".5",
-                                   "5.",
-                                   "-0.00000000",
-                                   "123.45678901",
-                                   "999999.9999",
-                                   "1234567890.12345",
-                                   "1234567890.123456",
-                                   "0.0000000000000000000001",
-                                   "00000000000000001.5",
-                                   "12abc",
-                                   "1.2.3",
-                                   "1e3",
-                                   "-7.5e-3",
-                                   "3.40282347e38",
-                                   "3.5e38",
-                                   "  42.25",
-                                   "\t42.25",
-                                   "+1.5",
-                                   "-",
-                                   ".",
-                                   "4294967296.5",
-                                   "0.30000001192092896",
-                                   "16777217.00000000",
-                                   "0.00000001",
-                                   "-340282346638528859811704183484516925440.00000000"}) {
+    for (const std::string& text : DecimalTexts()) {
         ExpectSameBits(ReadBack(text), General(text), text);
     }
 }
