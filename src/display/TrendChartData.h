@@ -23,6 +23,11 @@ public:
     static constexpr int kNoRange = 403;
     static constexpr int kNoReflectedChannel = 404;
 
+    TrendChartData() = default;
+    // The limits in force point into the object itself.
+    TrendChartData(const TrendChartData&) = delete;
+    TrendChartData& operator=(const TrendChartData&) = delete;
+
     // Geometry for a client rectangle, default ranges, no samples, no reflected channel.
     void Reset(const QRect& client);
     void AddSample(const MeasurementSample& sample);
