@@ -19,6 +19,6 @@ echo "== sanitizer build"
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
-    -DVOVAZE_SANITIZE=ON -DVOVAZE_FUZZ=ON -DVOVAZE_WERROR=ON >/dev/null
+    -DVOVAZE_SANITIZE=ON -DVOVAZE_FUZZ=ON -DVOVAZE_BENCH=OFF -DVOVAZE_WERROR=ON >/dev/null
 cmake --build build-asan -j "$jobs"
 ctest --test-dir build-asan --output-on-failure -j "$jobs"

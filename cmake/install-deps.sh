@@ -2,11 +2,21 @@
 # Installs the Debian packages the build, the tests and the application need, when missing.
 set -euo pipefail
 
+# The sanitizer and fuzzer runtime must match the clang that builds: the installed clang's own
+# version, or Debian's default clang and its runtime together when there is no clang yet.
+clang_runtime=libclang-rt-dev
+if command -v clang >/dev/null 2>&1; then
+    clang_major=$(clang --version | sed -n 's/.*clang version \([0-9][0-9]*\)\..*/\1/p' | head -n 1)
+    if [ -n "$clang_major" ]; then
+        clang_runtime="libclang-rt-${clang_major}-dev"
+    fi
+fi
+
 packages=(
-    cmake ninja-build g++ clang libclang-rt-14-dev
-    qt6-base-dev qt6-serialport-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
+    cmake ninja-build g++ clang "$clang_runtime" clang-format
+    qt6-base-dev qt6-serialport-dev qt6-tools-dev qt6-l10n-tools
     libgl-dev libgtest-dev
-    locales fonts-liberation2 xvfb xauth
+    locales fonts-liberation2
 )
 
 missing=()

@@ -1,17 +1,44 @@
-// Feeds arbitrary bytes to the ".log" reader: first as one line to the line parser, then as a
+// Feeds arbitrary bytes to the ".log" reader: first to the fast decimal reader against the
+// general one, at the start and after every comma, then as one line to the line parser, then as a
 // whole file behind a valid header and as a file of its own.
+#include "link/NumberText.h"
 #include "ui/recording/CTextLog.h"
 #include "ui/recording/SampleList.h"
 
 #include <QBuffer>
 #include <QByteArray>
 
+#include <bit>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+namespace {
+
+void CompareDecimalReaders(std::string_view text) {
+    std::size_t fastUsed = 0;
+    std::size_t generalUsed = 0;
+    const double fast = NumberText::ReadDecimal(text, &fastUsed);
+    const double general = NumberText::ToDouble(text, &generalUsed);
+    const bool same = std::isnan(general) ? std::isnan(fast)
+                                          : std::bit_cast<std::uint64_t>(fast) ==
+                                                std::bit_cast<std::uint64_t>(general);
+    if (!same || fastUsed != generalUsed) {
+        __builtin_trap();
+    }
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
+    CompareDecimalReaders(text);
+    for (std::size_t comma = text.find(','); comma != std::string_view::npos;
+         comma = text.find(',', comma + 1)) {
+        CompareDecimalReaders(text.substr(comma + 1));
+    }
+
     MeasurementSample sample;
     if (CTextLog::ParseLine(text, &sample) && sample.valid != 0 && sample.valid != 1) {
         __builtin_trap();

@@ -1,19 +1,25 @@
 #include "display/CReadoutPanel.h"
 
 #include "link/CMeterLink.h"
+#include "link/MeterCodes.h"
 
 #include <QFontMetrics>
 #include <QPainter>
 
 #include <cmath>
+#include <string_view>
 
 namespace {
+
+namespace display = meter::display;
+namespace mode = meter::mode;
 
 const QString kArial = QStringLiteral("Arial");
 const QString kArialBlack = QStringLiteral("Arial Black");
 
+// The codes that are not watts survive a sensor change; a watt unit becomes automatic.
 bool KeepsCode(std::int32_t code) {
-    return code >= 1 && code <= 6;
+    return code >= display::kMatchEfficiency && code <= display::kDbm;
 }
 
 }  // namespace
@@ -25,20 +31,20 @@ CReadoutPanel::CReadoutPanel(QWidget* parent) : CBufferedStatic(parent) {
 void CReadoutPanel::SetSensorType(std::int32_t sensorType) {
     m_sensorType = sensorType;
     switch (sensorType) {
-        case -1:
-        case 0:
-            m_fwdCode = 0;
-            m_rflCode = 0;
+        case meter::kNoMeter:
+        case meter::kNoSensor:
+            m_fwdCode = display::kHidden;
+            m_rflCode = display::kHidden;
             break;
-        case 579:
-        case 707:
-        case 5087:
-            m_fwdCode = KeepsCode(m_fwdCode) ? m_fwdCode : 11;
-            m_rflCode = KeepsCode(m_rflCode) ? m_rflCode : 11;
+        case meter::kSensor7310:
+        case meter::kSensor7310B:
+        case meter::kSensor7312:
+            m_fwdCode = KeepsCode(m_fwdCode) ? m_fwdCode : display::kAutoWatt;
+            m_rflCode = KeepsCode(m_rflCode) ? m_rflCode : display::kAutoWatt;
             break;
-        case 581:
-            m_fwdCode = KeepsCode(m_fwdCode) ? m_fwdCode : 11;
-            m_rflCode = 0;
+        case meter::kSensor7311:
+            m_fwdCode = KeepsCode(m_fwdCode) ? m_fwdCode : display::kAutoWatt;
+            m_rflCode = display::kHidden;
             break;
         default:
             break;
@@ -57,30 +63,30 @@ void CReadoutPanel::SetSample(const MeasurementSample& sample) {
 
 double CReadoutPanel::ChooseLocalUnit(double watts, std::int32_t* code) {
     if (watts > 999.0) {
-        *code = 10;
+        *code = display::kKiloWatt;
         return watts * 0.001;
     }
     if (watts > 1.0) {
-        *code = 9;
+        *code = display::kWatt;
         return watts;
     }
     if (watts > 0.001) {
-        *code = 8;
+        *code = display::kMilliWatt;
         return watts * 1000.0;
     }
-    *code = 7;
+    *code = display::kMicroWatt;
     return watts * 1000000.0;
 }
 
 QString CReadoutPanel::FormatValue(double watts, double value, std::int32_t* code, double floor,
                                    double fullScale) {
-    if (*code >= 7 && *code <= 11) {
+    if (*code >= display::kMicroWatt && *code <= display::kAutoWatt) {
         if (m_localUnits || m_link == nullptr) {
-            *code = 9;
+            *code = display::kWatt;
             value = ChooseLocalUnit(watts, code);
         } else {
-            *code = 11;
-            int chosen = 11;
+            *code = display::kAutoWatt;
+            int chosen = display::kAutoWatt;
             value = m_link->ChoosePowerUnit(watts, floor, &chosen);
             *code = chosen;
         }
@@ -99,7 +105,7 @@ QString CReadoutPanel::FormatForward() {
         return {};
     }
     const double watts = static_cast<double>(m_sample.cfwdW);
-    const double value = m_fwdCode == 6 ? static_cast<double>(m_sample.fwdDbm) : watts;
+    const double value = m_fwdCode == display::kDbm ? static_cast<double>(m_sample.fwdDbm) : watts;
     const double floor = m_link != nullptr ? m_link->m_fwdMin : 0.0;
     return FormatValue(watts, value, &m_fwdCode, floor, static_cast<double>(m_config.fwdFullScale));
 }
@@ -111,19 +117,19 @@ QString CReadoutPanel::FormatReflected() {
     const double watts = static_cast<double>(m_sample.crflW);
     double value = watts;
     switch (m_rflCode) {
-        case 1:
+        case display::kMatchEfficiency:
             value = static_cast<double>(m_sample.matchPct);
             break;
-        case 2:
+        case display::kRho:
             value = static_cast<double>(m_sample.rho);
             break;
-        case 3:
+        case display::kVswr:
             value = static_cast<double>(m_sample.vswr);
             break;
-        case 5:
+        case display::kReturnLoss:
             value = static_cast<double>(m_sample.returnLoss);
             break;
-        case 6:
+        case display::kDbm:
             value = static_cast<double>(m_sample.rflDbm);
             break;
         default:
@@ -137,7 +143,7 @@ bool CReadoutPanel::IsOverrange() const {
     if (m_sample.fwdW > m_config.fwdFullScale) {
         return true;
     }
-    return (m_config.features & 2) != 0 &&
+    return (m_config.features & meter::kReflectedChannel) != 0 &&
            static_cast<double>(m_sample.rflW) > 1.2 * static_cast<double>(m_config.rflFullScale);
 }
 
@@ -159,49 +165,36 @@ void CReadoutPanel::DrawContent(QPainter& painter, const QRect& client) {
     painter.setPen(Qt::black);
 
     DrawLabel(painter, 347, 100, 16, kArial, QStringLiteral("Logging"), m_logging);
-    if (m_sensorType == -1) {
+    if (m_sensorType == meter::kNoMeter) {
         DrawLabel(painter, 340, 50, 16, kArial, QStringLiteral("No ZUZ"), true);
         return;
     }
-    if (m_sensorType == 0) {
+    if (m_sensorType == meter::kNoSensor) {
         DrawLabel(painter, 340, 75, 16, kArial, QStringLiteral("No Sensor"), true);
         return;
     }
-    const char* sensorName = nullptr;
-    switch (m_sensorType) {
-        case 707:
-            sensorName = "Sensor 7310B";
-            break;
-        case 579:
-            sensorName = "Sensor 7310";
-            break;
-        case 581:
-            sensorName = "Sensor 7311";
-            break;
-        case 5087:
-            sensorName = "Sensor 7312";
-            break;
-        default:
-            break;
-    }
-    DrawLabel(painter, 315, 5, 16, kArial, QString::fromLatin1(sensorName), sensorName != nullptr);
+    const std::string_view model = meter::SensorModel(m_sensorType);
+    DrawLabel(painter, 315, 5, 16, kArial,
+              QStringLiteral("Sensor ") +
+                  QLatin1StringView(model.data(), static_cast<qsizetype>(model.size())),
+              !model.empty());
     if (!m_sampleValid) {
         return;
     }
 
-    const std::int32_t mode = m_config.measType;
+    const std::int32_t measType = m_config.measType;
     DrawLabel(painter, 20, 300, 12, kArial,
               QStringLiteral("Offset : %1 dB")
                   .arg(QString::number(static_cast<double>(m_config.offset), 'f', 2)),
               true);
     DrawLabel(painter, 315, 190, 12, kArial, QStringLiteral("Overrange"), IsOverrange());
-    const bool peakSensor = m_sensorType == 707;
+    const bool peakSensor = m_sensorType == meter::kSensor7310B;
     DrawLabel(painter, 110, 5, 32, kArialBlack, QStringLiteral("Peak Power"),
-              peakSensor && mode == 2);
+              peakSensor && measType == mode::kPeak);
     DrawLabel(painter, 30, 5, 32, kArialBlack, QStringLiteral("AveragePeak Power"),
-              peakSensor && mode == 6);
+              peakSensor && measType == mode::kAveragePeak);
     DrawLabel(painter, 70, 5, 32, kArialBlack, QStringLiteral("Average Power"),
-              peakSensor && mode == 1);
+              peakSensor && measType == mode::kAverage);
 
     struct CodeLabel {
         const char* text;
@@ -209,9 +202,16 @@ void CReadoutPanel::DrawContent(QPainter& painter, const QRect& client) {
         std::int32_t code;
     };
     static constexpr CodeLabel kCodeLabels[] = {
-        {"Match Eff %", 60, 1},  {"Rho", 125, 2}, {"VSWR", 150, 3}, {"dBr", 188, 4},
-        {"Return Loss", 210, 5}, {"dBm", 230, 6}, {"uW", 260, 7},   {"mW", 282, 8},
-        {"KW", 310, 10},         {"W", 336, 9},
+        {"Match Eff %", 60, display::kMatchEfficiency},
+        {"Rho", 125, display::kRho},
+        {"VSWR", 150, display::kVswr},
+        {"dBr", 188, display::kDbr},
+        {"Return Loss", 210, display::kReturnLoss},
+        {"dBm", 230, display::kDbm},
+        {"uW", 260, display::kMicroWatt},
+        {"mW", 282, display::kMilliWatt},
+        {"KW", 310, display::kKiloWatt},
+        {"W", 336, display::kWatt},
     };
     const auto drawCodeLabel = [&](int y, std::int32_t code) {
         for (const CodeLabel& label : kCodeLabels) {
@@ -220,14 +220,15 @@ void CReadoutPanel::DrawContent(QPainter& painter, const QRect& client) {
         }
     };
 
-    if (m_fwdCode != 0) {
+    if (m_fwdCode != display::kHidden) {
         DrawLabel(painter, 10, 90, 12, kArial, QStringLiteral("Fwd"), true);
         DrawLabel(painter, 60, 40, 70, kArialBlack, FormatForward(), true);
         drawCodeLabel(140, m_fwdCode);
     }
-    if (m_rflCode != 0 && mode != 6) {
+    if (m_rflCode != display::kHidden && measType != mode::kAveragePeak) {
         DrawLabel(painter, 10, 205, 12, kArial, QStringLiteral("Rfl"),
-                  mode != 2 && m_rflCode >= 6 && m_rflCode <= 11);
+                  measType != mode::kPeak && m_rflCode >= display::kDbm &&
+                      m_rflCode <= display::kAutoWatt);
         DrawLabel(painter, 100, 170, 50, kArialBlack, FormatReflected(), true);
         drawCodeLabel(250, m_rflCode);
     }

@@ -2,6 +2,7 @@
 
 #include "display/CBufferedStatic.h"
 #include "link/MeasurementSample.h"
+#include "link/MeterCodes.h"
 #include "link/MeterConfig.h"
 
 #include <QString>
@@ -29,12 +30,12 @@ public:
     static double ChooseLocalUnit(double watts, std::int32_t* code);
     bool IsOverrange() const;
 
-    std::int32_t m_sensorType = -1;
+    std::int32_t m_sensorType = meter::kNoMeter;
     bool m_logging = false;
     bool m_sampleValid = false;
     MeasurementSample m_sample;
-    std::int32_t m_fwdCode = 11;
-    std::int32_t m_rflCode = 11;
+    std::int32_t m_fwdCode = meter::display::kAutoWatt;
+    std::int32_t m_rflCode = meter::display::kAutoWatt;
     MeterConfig m_config;
     bool m_localUnits = false;
     CMeterLink* m_link = nullptr;  // not owned

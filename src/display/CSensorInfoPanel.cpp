@@ -1,5 +1,7 @@
 #include "display/CSensorInfoPanel.h"
 
+#include "link/MeterCodes.h"
+
 #include <QPainter>
 
 CSensorInfoPanel::CSensorInfoPanel(QWidget* parent) : CBufferedStatic(parent) {
@@ -19,17 +21,18 @@ void CSensorInfoPanel::SetSensorType(std::int32_t sensorType) {
 void CSensorInfoPanel::DrawContent(QPainter& painter, const QRect& client) {
     const QColor face = palette().color(QPalette::Button);
     painter.fillRect(client, face);
-    if (m_sensorType == 0 || m_sensorType == -1) {
+    if (m_sensorType == meter::kNoSensor || m_sensorType == meter::kNoMeter) {
         return;
     }
     // The lettering has the background colour: it shows only on a lit box. The frame colour is
     // the window text colour, dark on a light style and light on a dark one.
     painter.setPen(face);
     const QBrush frame(palette().color(QPalette::WindowText));
-    if ((m_config.features & 1) != 0) {
+    if ((m_config.features & meter::kForwardChannel) != 0) {
         painter.fillRect(QRect(QPoint(80, 0), QPoint(133, 49)), frame);
     }
-    if ((m_config.features & 2) != 0 && m_config.measType != 2 && m_config.measType != 6) {
+    if ((m_config.features & meter::kReflectedChannel) != 0 &&
+        m_config.measType != meter::mode::kPeak && m_config.measType != meter::mode::kAveragePeak) {
         painter.fillRect(QRect(QPoint(160, 0), QPoint(213, 49)), frame);
     }
     struct Label {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "display/CBufferedStatic.h"
+#include "link/MeterCodes.h"
 #include "link/MeterConfig.h"
 
 #include <cstdint>
@@ -18,7 +19,7 @@ public:
     void SetSensorType(std::int32_t sensorType);
 
     MeterConfig m_config;
-    std::int32_t m_sensorType = 0;
+    std::int32_t m_sensorType = meter::kNoSensor;
 
 protected:
     void DrawContent(QPainter& painter, const QRect& client) override;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "display/CBufferedStatic.h"
+#include "display/TrendChartData.h"
 #include "link/MeasurementSample.h"
+#include "link/MeterCodes.h"
 
 #include <QColor>
 #include <QPoint>
@@ -10,19 +12,20 @@
 #include <vector>
 
 // The scrolling plot of the stored samples against time: forward and reflected power in watts or
-// dBm, VSWR, return loss or match efficiency, with fixed or automatic value ranges.
+// dBm, VSWR, return loss or match efficiency, with fixed or automatic value ranges. The samples,
+// ranges and geometry live in a TrendChartData; the chart draws them.
 class CTrendChart : public CBufferedStatic {
 public:
     static constexpr int kWidth = 426;
     static constexpr int kHeight = 318;
 
     // PointFor results
-    static constexpr int kPlaced = 0;
-    static constexpr int kNotPlotted = 201;
-    static constexpr int kEmpty = 400;
-    static constexpr int kNoInterval = 402;
-    static constexpr int kNoRange = 403;
-    static constexpr int kNoReflectedChannel = 404;
+    static constexpr int kPlaced = TrendChartData::kPlaced;
+    static constexpr int kNotPlotted = TrendChartData::kNotPlotted;
+    static constexpr int kEmpty = TrendChartData::kEmpty;
+    static constexpr int kNoInterval = TrendChartData::kNoInterval;
+    static constexpr int kNoRange = TrendChartData::kNoRange;
+    static constexpr int kNoReflectedChannel = TrendChartData::kNoReflectedChannel;
 
     explicit CTrendChart(QWidget* parent = nullptr);
 
@@ -31,69 +34,66 @@ public:
     void ClearSamples();
     void SetPlot(int plot);
     void SetScaleSource(int source);
-    int PointFor(int series, const MeasurementSample& sample, QPoint* point);
-    void ChooseAxisUnits();
+    int PointFor(int series, const MeasurementSample& sample, QPoint* point) {
+        return m_data.PointFor(series, sample, point);
+    }
+    void ChooseAxisUnits() { m_data.ChooseAxisUnits(); }
 
     // Limits in force; the automatic ones are brought up to date first.
-    const MeasurementSample& ScaleMax();
-    const MeasurementSample& ScaleMin();
-    const MeasurementSample& AutoMax();
-    const MeasurementSample& AutoMin();
-    const MeasurementSample& DefaultMax() const { return m_defaultMax; }
-    const MeasurementSample& DefaultMin() const { return m_defaultMin; }
+    const MeasurementSample& ScaleMax() { return m_data.ScaleMax(); }
+    const MeasurementSample& ScaleMin() { return m_data.ScaleMin(); }
+    const MeasurementSample& AutoMax() { return m_data.AutoMax(); }
+    const MeasurementSample& AutoMin() { return m_data.AutoMin(); }
+    const MeasurementSample& DefaultMax() const { return m_data.DefaultMax(); }
+    const MeasurementSample& DefaultMin() const { return m_data.DefaultMin(); }
 
-    const std::vector<MeasurementSample>& Samples() const { return m_samples; }
+    const std::vector<MeasurementSample>& Samples() const { return m_data.m_samples; }
+    TrendChartData& Data() { return m_data; }
 
-    // Upper and lower limit of one quantity from its running maximum and minimum; limits stay
-    // as they were for a range that is negative, infinite or not a number.
-    static void RoundRange(float max, float min, bool power, float* upper, float* lower);
-    // Milliseconds from `from` to `to`, calendar days included.
-    static std::int64_t ElapsedMs(const MeasurementSample& from, const MeasurementSample& to);
+    static void RoundRange(float max, float min, bool power, float* upper, float* lower) {
+        TrendChartData::RoundRange(max, min, power, upper, lower);
+    }
+    static std::int64_t ElapsedMs(const MeasurementSample& from, const MeasurementSample& to) {
+        return TrendChartData::ElapsedMs(from, to);
+    }
 
-    std::vector<MeasurementSample> m_samples;  // oldest first
-    int m_interval = -1;
-    int m_plot = 0;
-    int m_fwdUnit = 9;
-    int m_rflUnit = 9;
-    int m_scaleSource = 1;
+private:
+    TrendChartData m_data;
+
+public:
+    // The data's state under the chart's own names.
+    std::vector<MeasurementSample>& m_samples = m_data.m_samples;  // oldest first
+    int& m_interval = m_data.m_interval;
+    int m_plot = meter::plot::kNone;
+    int& m_fwdUnit = m_data.m_fwdUnit;
+    int& m_rflUnit = m_data.m_rflUnit;
+    int& m_scaleSource = m_data.m_scaleSource;
     bool m_drawGrid = true;
-    bool m_showReflected = false;
+    bool& m_showReflected = m_data.m_showReflected;
 
-    int m_cellWidth = 0;
-    int m_cellHeight = 0;
-    int m_plotWidth = 0;
-    int m_plotHeight = 0;
-    int m_marginX = 0;
-    int m_marginY = 0;
-    int m_plotLeft = 0;
-    int m_plotBottom = 0;
+    int& m_cellWidth = m_data.m_cellWidth;
+    int& m_cellHeight = m_data.m_cellHeight;
+    int& m_plotWidth = m_data.m_plotWidth;
+    int& m_plotHeight = m_data.m_plotHeight;
+    int& m_marginX = m_data.m_marginX;
+    int& m_marginY = m_data.m_marginY;
+    int& m_plotLeft = m_data.m_plotLeft;
+    int& m_plotBottom = m_data.m_plotBottom;
 
 protected:
     void DrawContent(QPainter& painter, const QRect& client) override;
     void DrawAxes(QPainter& painter, const QRect& client);
+    // The large grey name of the plot behind everything.
+    void DrawCaption(QPainter& painter, const QRect& client);
+    // The white frame, the tick marks of the value axis and the band divider.
+    void DrawFrame(QPainter& painter);
+    void DrawGrid(QPainter& painter);
+    // The value labels at the left edge.
+    void DrawLabels(QPainter& painter);
     void DrawSeries(QPainter& painter);
     void DrawSeriesLine(QPainter& painter, int series, const QColor& colour);
 
 private:
-    void RecomputeAutoScale(bool showReflected);
-    void UpdateAutoScale();
-    // x of a sample by its age alone, as PointFor places it.
-    int ColumnFor(const MeasurementSample& sample) const;
-
-    MeasurementSample m_defaultMax;
-    MeasurementSample m_defaultMin;
-    MeasurementSample m_autoMax;
-    MeasurementSample m_autoMin;
-    const MeasurementSample* m_scaleMax = &m_defaultMax;
-    const MeasurementSample* m_scaleMin = &m_defaultMin;
-
-    // The automatic ranges are brought up to date before anything reads them, with the
-    // reflected-channel flag the last sample was added under.
-    bool m_autoPending = false;
-    bool m_pendingShowReflected = false;
-    // Timestamps never decrease along the list; walks may then stop at the first sample that is
-    // too old.
-    bool m_ordered = true;
-    std::int64_t m_tailStamp = 0;
-    std::ptrdiff_t m_newestValid = -1;
+    // Two bands: forward above, reflected in the lower third.
+    bool HasTwoBands() const;
 };

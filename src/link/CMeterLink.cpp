@@ -1,5 +1,6 @@
 #include "link/CMeterLink.h"
 
+#include "link/MeterCodes.h"
 #include "link/NumberText.h"
 #include "platform/CommError.h"
 #include "platform/DebugOutput.h"
@@ -21,6 +22,17 @@ const unsigned kSensorMessage = platform::RegisterWindowMessage("SensorMessage")
 
 constexpr std::string_view kErrSensor = "ERRsensor\r\n";
 constexpr std::string_view kErrSetup = "ERRsetup\r\n";
+
+namespace display = meter::display;
+namespace notify = meter::notify;
+
+// Polling periods of the protocol phases, in ms.
+constexpr unsigned kIdentifyPeriod = 1000;
+constexpr unsigned kConfigurePeriod = 2000;
+constexpr unsigned kSensorRetryPeriod = 10000;
+constexpr unsigned kPollPeriod = 500;
+// Unanswered commands in a row after which the meter counts as lost.
+constexpr int kTimeoutsToLoss = 4;
 
 double Pow10(double exponent) {
     return std::pow(10.0, exponent);
@@ -226,13 +238,13 @@ void CMeterLink::SwitchPhase(int id, unsigned intervalMs, const char* command) {
 }
 
 void CMeterLink::RestartIdentify() {
-    SwitchPhase(kPhaseIdentify, 1000, "I");
+    SwitchPhase(kPhaseIdentify, kIdentifyPeriod, "I");
 }
 
 void CMeterLink::HandleLine(const char* line, int length) {
     const std::string_view text(line, static_cast<std::size_t>(std::max(length, 0)));
     if (text.substr(0, 4) == "7300") {
-        SwitchPhase(kPhaseConfigure, 2000, "C");
+        SwitchPhase(kPhaseConfigure, kConfigurePeriod, "C");
         return;
     }
     if (!text.empty() && text[0] == 'D') {
@@ -242,16 +254,16 @@ void CMeterLink::HandleLine(const char* line, int length) {
             if (m_hNotifyWnd) {
                 MeasurementSample sample;
                 BuildSample(values, &sample);
-                Notify(3, reinterpret_cast<std::intptr_t>(&sample));
+                Notify(notify::kNewSample, reinterpret_cast<std::intptr_t>(&sample));
             }
         } else {
-            SwitchPhase(kPhaseConfigure, 10000, "C");
+            SwitchPhase(kPhaseConfigure, kSensorRetryPeriod, "C");
         }
         return;
     }
     if (text == kErrSensor) {
-        Notify(1, 1);
-        SwitchPhase(kPhaseConfigure, 10000, "C");
+        Notify(notify::kLinkStatus, notify::kSensorError);
+        SwitchPhase(kPhaseConfigure, kSensorRetryPeriod, "C");
         return;
     }
     if (text == kErrSetup) {
@@ -266,10 +278,10 @@ void CMeterLink::OnTimer(int id) {
     bool lost = false;
     if (m_bAwaitingReply == 1) {
         platform::OutputDebugText("Timeout , not responsed!");
-        if (++m_nTimeouts >= 4) {
+        if (++m_nTimeouts >= kTimeoutsToLoss) {
             m_nTimeouts = 0;
             lost = true;
-            Notify(1, 0);
+            Notify(notify::kLinkStatus, notify::kMeterLost);
         }
     } else {
         m_nTimeouts = 0;
@@ -279,7 +291,7 @@ void CMeterLink::OnTimer(int id) {
         return;
     }
     if (lost) {
-        Notify(1, 0);
+        Notify(notify::kLinkStatus, notify::kMeterLost);
         RestartIdentify();
     }
     if (id == kPhaseConfigure) {
@@ -324,8 +336,8 @@ void CMeterLink::ParseConfigLine(const char* line, int length) {
         const platform::LocalDateTime now = platform::LocalClock::Now();
         m_config.date = now.Date();
         m_config.timeMs = now.TimeOfDayMs();
-        Notify(2, reinterpret_cast<std::intptr_t>(&m_config));
-        SwitchPhase(kPhasePoll, 500, nullptr);
+        Notify(notify::kConfigComplete, reinterpret_cast<std::intptr_t>(&m_config));
+        SwitchPhase(kPhasePoll, kPollPeriod, nullptr);
     }
 }
 
@@ -372,35 +384,36 @@ void CMeterLink::BuildSample(const float values[2], MeasurementSample* sample) {
     sample->crflW = NumberText::ToFloat(crfl);
     const double cfwdW = static_cast<double>(sample->cfwdW);
     const double crflW = static_cast<double>(sample->crflW);
-    sample->fwdDbm = NumberText::ToFloat(ConvertPower(6, cfwdW, m_fwdMin));
-    sample->rflDbm = NumberText::ToFloat(ConvertPower(6, crflW, m_rflMin));
-    sample->matchPct = NumberText::ToFloat(DerivedQuantity(1, cfwdW, crflW));
-    sample->rho = NumberText::ToFloat(DerivedQuantity(2, cfwdW, crflW));
-    sample->vswr = NumberText::ToFloat(DerivedQuantity(3, cfwdW, crflW));
-    sample->returnLoss = NumberText::ToFloat(DerivedQuantity(5, cfwdW, crflW));
+    sample->fwdDbm = NumberText::ToFloat(ConvertPower(display::kDbm, cfwdW, m_fwdMin));
+    sample->rflDbm = NumberText::ToFloat(ConvertPower(display::kDbm, crflW, m_rflMin));
+    sample->matchPct =
+        NumberText::ToFloat(DerivedQuantity(display::kMatchEfficiency, cfwdW, crflW));
+    sample->rho = NumberText::ToFloat(DerivedQuantity(display::kRho, cfwdW, crflW));
+    sample->vswr = NumberText::ToFloat(DerivedQuantity(display::kVswr, cfwdW, crflW));
+    sample->returnLoss = NumberText::ToFloat(DerivedQuantity(display::kReturnLoss, cfwdW, crflW));
     sample->valid = 1;
-    sample->status = 0;
+    sample->status = meter::kNoSensor;
 }
 
 double CMeterLink::ConvertPower(int code, double value, double floor) const {
     if (value < floor) {
-        if (code == 6) {
+        if (code == display::kDbm) {
             return 10.0 * std::log10(floor * 1000.0);
         }
-        if (HasFeature(2) != 0) {
+        if (HasFeature(meter::kReflectedChannel) != 0) {
             return 0.0;
         }
     }
     switch (code) {
-        case 6:
+        case display::kDbm:
             return value == 0.0 ? 0.0 : 10.0 * std::log10(value * 1000.0);
-        case 7:
+        case display::kMicroWatt:
             return value * 1000000.0;
-        case 8:
+        case display::kMilliWatt:
             return value * 1000.0;
-        case 9:
+        case display::kWatt:
             return value;
-        case 10:
+        case display::kKiloWatt:
             return value * 0.001;
         default:
             return 0.0;
@@ -412,13 +425,13 @@ double CMeterLink::DerivedQuantity(int code, double fwd, double rfl) const {
     const double r = rfl < m_rflMin ? 0.0 : rfl;
     const double rho = f > 0.0 ? std::sqrt(r / f) : 1.0;
     switch (code) {
-        case 1:
+        case display::kMatchEfficiency:
             return (1.0 - rho * rho) * 100.0;
-        case 2:
+        case display::kRho:
             return rho;
-        case 3:
+        case display::kVswr:
             return rho == 1.0 ? 1.0 : (1.0 + rho) / (1.0 - rho);
-        case 5:
+        case display::kReturnLoss:
             return rho == 0.0 ? -35.0 : 20.0 * std::log10(rho);
         default:
             return 0.0;
@@ -429,55 +442,56 @@ namespace {
 
 int UnitByMagnitude(double watts) {
     if (watts < 0.001) {
-        return 7;
+        return display::kMicroWatt;
     }
     if (watts < 1.0) {
-        return 8;
+        return display::kMilliWatt;
     }
     if (watts < 1000.0) {
-        return 9;
+        return display::kWatt;
     }
-    return 10;
+    return display::kKiloWatt;
 }
 
 }  // namespace
 
 double CMeterLink::ChoosePowerUnit(double value, double floor, int* code) const {
-    if (*code != 11) {
+    if (*code != display::kAutoWatt) {
         return ConvertPower(*code, value, floor);
     }
-    if (HasFeature(2) != 0) {
+    if (HasFeature(meter::kReflectedChannel) != 0) {
         if (value < floor) {
             *code = UnitByMagnitude(floor);
             return 0.0;
         }
         *code = UnitByMagnitude(value);
     } else {
+        // The meter's range index, 1 to 11, fixes the unit.
         switch (m_nRangeCode) {
             case 1:
-                *code = 7;
+                *code = display::kMicroWatt;
                 break;
             case 2:
-                *code = value < 0.001 ? 7 : 8;
+                *code = value < 0.001 ? display::kMicroWatt : display::kMilliWatt;
                 break;
             case 3:
             case 4:
-                *code = 8;
+                *code = display::kMilliWatt;
                 break;
             case 5:
-                *code = value < 1.0 ? 8 : 9;
+                *code = value < 1.0 ? display::kMilliWatt : display::kWatt;
                 break;
             case 6:
             case 7:
-                *code = 9;
+                *code = display::kWatt;
                 break;
             case 8:
-                *code = value < 1000.0 ? 9 : 10;
+                *code = value < 1000.0 ? display::kWatt : display::kKiloWatt;
                 break;
             case 9:
             case 10:
             case 11:
-                *code = 10;
+                *code = display::kKiloWatt;
                 break;
             default:
                 break;
@@ -491,24 +505,24 @@ int CMeterLink::DisplayDecimals(int code, double fullScale, double offsetDb) con
         fullScale *= Pow10(offsetDb * 0.1);
     }
     switch (code) {
-        case 1:
+        case display::kMatchEfficiency:
             return 1;
-        case 2:
-        case 3:
+        case display::kRho:
+        case display::kVswr:
             return 3;
-        case 4:
-        case 5:
-        case 6:
+        case display::kDbr:
+        case display::kReturnLoss:
+        case display::kDbm:
             return 2;
-        case 7:
-        case 8:
-        case 9:
-        case 10:
+        case display::kMicroWatt:
+        case display::kMilliWatt:
+        case display::kWatt:
+        case display::kKiloWatt:
             break;
         default:
             return 0;
     }
-    if (HasFeature(2) != 0) {
+    if (HasFeature(meter::kReflectedChannel) != 0) {
         // Full scale in W from which a unit's reading needs 0, 1, ... 4 decimals.
         static constexpr double kRows[4][5] = {
             {0.009, 0.0009, 0.00009, 0.000009, 0.0000009},
@@ -516,7 +530,7 @@ int CMeterLink::DisplayDecimals(int code, double fullScale, double offsetDb) con
             {9999.9, 999.9, 99.9, 9.9, 0.9},
             {9999999.9, 999999.9, 99999.9, 9999.9, 999.9},
         };
-        const auto& rows = kRows[code - 7];
+        const auto& rows = kRows[code - display::kMicroWatt];
         for (int decimals = 0; decimals < 5; ++decimals) {
             if (fullScale >= rows[decimals]) {
                 return decimals;
@@ -525,11 +539,11 @@ int CMeterLink::DisplayDecimals(int code, double fullScale, double offsetDb) con
         return 5;
     }
     switch (code) {
-        case 7:
+        case display::kMicroWatt:
             return m_nRangeCode == 2 ? 0 : 1;
-        case 8:
+        case display::kMilliWatt:
             return m_nRangeCode == 5 ? 0 : m_nRangeCode == 4 ? 1 : m_nRangeCode == 3 ? 2 : 3;
-        case 9:
+        case display::kWatt:
             return m_nRangeCode == 8 ? 0 : m_nRangeCode == 7 ? 1 : m_nRangeCode == 6 ? 2 : 3;
         default:
             return m_nRangeCode == 11 ? 0 : m_nRangeCode == 10 ? 1 : m_nRangeCode == 9 ? 2 : 3;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/MeasurementSample.h"
+#include "link/MeterCodes.h"
 #include "link/MeterConfig.h"
 #include "platform/CMSComm.h"
 #include "timer/CMsgTimerThread.h"
@@ -18,9 +19,10 @@ struct SettingsRecord;
 // The connection to the meter: the serial control, line framing, the protocol phases and their
 // time-outs, the configuration record, and the power arithmetic the displays share.
 //
-// Notifications go to m_hNotifyWnd as the registered message "SensorMessage", sent synchronously:
-// wParam 1 status (lParam 0 meter lost, 1 sensor error), 2 configuration (lParam -> MeterConfig),
-// 3 sample (lParam -> MeasurementSample). The record is valid only during the call.
+// Notifications go to m_hNotifyWnd as the registered message "SensorMessage", sent synchronously,
+// with a meter::notify kind as wParam: kLinkStatus (lParam kMeterLost or kSensorError),
+// kConfigComplete (lParam -> MeterConfig), kNewSample (lParam -> MeasurementSample). The record
+// is valid only during the call.
 class CMeterLink : public QObject, public CTimerListener {
     Q_OBJECT
 
@@ -91,8 +93,8 @@ public:
 
     double m_fwdMin = 0;
     double m_rflMin = 0;
-    std::int32_t m_rflDisplayCode = 11;
-    std::int32_t m_fwdDisplayCode = 11;
+    std::int32_t m_rflDisplayCode = meter::display::kAutoWatt;
+    std::int32_t m_fwdDisplayCode = meter::display::kAutoWatt;
     std::int32_t m_nRangeCode = 0;
 
     QTimer m_reopen;

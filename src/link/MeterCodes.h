@@ -15,6 +15,10 @@ inline constexpr std::int32_t kSensor7311 = 581;
 inline constexpr std::int32_t kSensor7310B = 707;
 inline constexpr std::int32_t kSensor7312 = 5087;
 
+// The codes of real sensors, in the order status words are tried when reading.
+inline constexpr std::int32_t kSensorCodes[] = {kSensor7310B, kSensor7310, kSensor7311,
+                                                kSensor7312};
+
 inline constexpr std::int32_t kForwardChannel = 1;
 inline constexpr std::int32_t kReflectedChannel = 2;
 
@@ -50,14 +54,30 @@ inline constexpr std::int32_t kKiloWatt = 10;
 inline constexpr std::int32_t kAutoWatt = 11;
 }  // namespace display
 
-// What the trend chart plots.
+// The configuration's measurement mode.
+namespace mode {
+inline constexpr std::int32_t kAverage = 1;
+inline constexpr std::int32_t kPeak = 2;
+inline constexpr std::int32_t kAveragePeak = 6;
+}  // namespace mode
+
+// What the trend chart plots, and its series: a power plot stands for a forward and a reflected
+// series; the other plots are one series of the same number.
 namespace plot {
 inline constexpr int kNone = 0;
 inline constexpr int kPowerWatts = 1;
+inline constexpr int kFwdWatts = 2;
+inline constexpr int kRflWatts = 3;
 inline constexpr int kPowerDbm = 4;
+inline constexpr int kFwdDbm = 5;
+inline constexpr int kRflDbm = 6;
 inline constexpr int kVswr = 7;
 inline constexpr int kReturnLoss = 8;
 inline constexpr int kMatchEfficiency = 9;
+
+// Where the chart's limits come from.
+inline constexpr int kFixedScale = 1;
+inline constexpr int kAutoScale = 3;
 }  // namespace plot
 
 // "SensorMessage": wParam is the kind; for kLinkStatus lParam is a status.

@@ -13,8 +13,22 @@ public:
     static double ToDouble(std::string_view text);
     // Leading white space, an optional sign and digits; saturates at the int range.
     static std::int32_t ToInt(std::string_view text);
+    // As ToInt, with every `ignored` character passed over wherever it stands: "2008-03-05"
+    // ignoring '-' reads as 20080305.
+    static std::int32_t ToIntIgnoring(std::string_view text, char ignored);
     // As ToDouble; *end receives the number of characters read (0 when nothing was a number).
     static double ToDouble(std::string_view text, std::size_t* used);
+    // The same value and count as ToDouble(text, used), with a short cut for plain decimals as
+    // recordings hold them ("-12.34567890"), for reading long files.
+    static double ReadDecimal(std::string_view text, std::size_t* used);
+
+    // Character classes of the C locale, whatever the user's.
+    static constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+    // The blanks that pad a field: space, tab, carriage return and line feed.
+    static constexpr bool IsBlank(char c) {
+        return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+    }
+    static constexpr bool IsSpace(char c) { return IsBlank(c) || c == '\v' || c == '\f'; }
 
     // Truncates toward zero; NaN or a value outside the int range gives `fallback`.
     static std::int32_t TruncateToInt(double value, std::int32_t fallback);

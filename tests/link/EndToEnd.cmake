@@ -3,10 +3,12 @@
 vovaze_add_test(link_simulator_tests SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/SimulatorConversationTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SimulatorToolTest.cpp
-    LIBS zuz_sim_core)
+    LIBS zuz_sim_core
+    LABEL end-to-end)
 
 vovaze_add_test(link_end_to_end_tests SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/EndToEndTest.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/EndToEndTest.cpp
+    LABEL end-to-end)
 target_compile_definitions(link_end_to_end_tests PRIVATE
     ZUZ_SIM_PROGRAM="$<TARGET_FILE:zuz-sim>")
 add_dependencies(link_end_to_end_tests zuz-sim)

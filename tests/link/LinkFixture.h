@@ -4,6 +4,7 @@
 #include "settings/SettingsRecord.h"
 #include "support/ScriptedCommDevice.h"
 #include "support/SensorMessageRecorder.h"
+#include "support/StopRealTimer.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +15,13 @@
 #include <string>
 #include <vector>
 
-// A link on a scripted serial line, opened, with a recorder as its main window.
+// A link on a scripted serial line, opened, with a recorder as its main window. The tests tick
+// the link by hand; its real timer never runs.
 class LinkFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         m_link = MakeLink();
+        StopRealTimer(m_link->m_timer);
         auto device = std::make_unique<ScriptedCommDevice>();
         m_device = device.get();
         ASSERT_EQ(m_link->Create(&m_settings), 1);

@@ -4,6 +4,8 @@
 #include "platform/LocalClock.h"
 #include "support/DebugOutputCapture.h"
 
+#include <QTest>
+
 #include <clocale>
 #include <cmath>
 
@@ -24,6 +26,17 @@ protected:
     // A tick of the running phase, as the timer would deliver it.
     void Tick() { m_link->OnTimer(Phase()); }
 };
+
+TEST_F(Protocol, handDrivenLinkGetsNoRealTicks) {
+    Configure(kConfigBlock);
+    ASSERT_EQ(Phase(), CMeterLink::kPhasePoll);
+    ASSERT_TRUE(m_link->m_timer.IsEnabled());
+    // Two polling periods and more with the event loop running: no poll goes out by itself.
+    QTest::qWait(1300);
+    EXPECT_EQ(Wire(), QByteArray());
+    Tick();
+    EXPECT_EQ(Wire(), QByteArray("D"));
+}
 
 TEST_F(Protocol, healthyConnectionIdentifiesConfiguresAndPolls) {
     EXPECT_EQ(Wire(), QByteArray("I"));

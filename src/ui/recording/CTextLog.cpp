@@ -1,5 +1,6 @@
 #include "ui/recording/CTextLog.h"
 
+#include "link/MeterCodes.h"
 #include "link/NumberText.h"
 
 #include <QFileInfo>
@@ -13,6 +14,7 @@
 #include <exception>
 #include <limits>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -22,27 +24,29 @@ constexpr std::size_t kMaxFormatted = 1024;
 
 struct StatusEntry {
     std::int32_t code;
-    std::string_view word;
+    std::string word;
 };
 
-// Reading tries them in this order.
-constexpr std::array<StatusEntry, 6> kStatusWords{{
-    {-1, "NO ZUZ"},
-    {0, "NO SENSOR"},
-    {707, "SENSOR 7310B"},
-    {579, "SENSOR 7310"},
-    {581, "SENSOR 7311"},
-    {5087, "SENSOR 7312"},
-}};
+// Reading tries them in this order; a sensor's word is "SENSOR " and its model.
+const std::vector<StatusEntry>& StatusWords() {
+    static const std::vector<StatusEntry> words = [] {
+        std::vector<StatusEntry> list{{meter::kNoMeter, "NO ZUZ"}, {meter::kNoSensor, "NO SENSOR"}};
+        for (const std::int32_t code : meter::kSensorCodes) {
+            list.push_back({code, "SENSOR " + std::string(meter::SensorModel(code))});
+        }
+        return list;
+    }();
+    return words;
+}
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+constexpr bool IsBlank(char c) {
+    return NumberText::IsBlank(c);
 }
-bool IsSpace(char c) {
-    return IsBlank(c) || c == '\v' || c == '\f';
+constexpr bool IsSpace(char c) {
+    return NumberText::IsSpace(c);
 }
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
+constexpr bool IsDigit(char c) {
+    return NumberText::IsDigit(c);
 }
 
 char ToUpper(char c) {
@@ -133,29 +137,9 @@ void AppendTime(LineBuilder& line, std::int32_t timeMs) {
     line.Padded(ms % 1000U, 3);
 }
 
-// Like ToInt on the text with every '-' removed, so "2008-03-05" reads as 20080305.
+// The date's digits with its dashes passed over: "2008-03-05" reads as 20080305.
 std::int32_t ReadDate(std::string_view field) {
-    std::size_t i = 0;
-    auto current = [&] {
-        while (i < field.size() && field[i] == '-') {
-            ++i;
-        }
-        return i < field.size() ? field[i] : '\0';
-    };
-    while (IsSpace(current())) {
-        ++i;
-    }
-    if (current() == '+') {
-        ++i;
-    }
-    std::int64_t value = 0;
-    for (char c = current(); IsDigit(c); c = current()) {
-        if (value <= INT32_MAX) {
-            value = value * 10 + (c - '0');
-        }
-        ++i;
-    }
-    return value > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(value);
+    return NumberText::ToIntIgnoring(field, '-');
 }
 
 // Reads "%d" at `pos`: blanks, an optional sign and at least one digit.
@@ -188,94 +172,6 @@ bool ScanLiteral(std::string_view text, std::size_t* pos, char c) {
     return false;
 }
 
-// Eight (four) decimal digits at `p` as one number, read a word at a time; false when they are
-// not all digits.
-bool EightDigits(const char* p, std::uint32_t* value) {
-    std::uint64_t word = 0;
-    for (int i = 0; i < 8; ++i) {  // first digit lowest, whatever the host; one load on most
-        word |= std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
-    }
-    if ((((word + 0x4646464646464646ULL) | (word - 0x3030303030303030ULL)) &
-         0x8080808080808080ULL) != 0) {
-        return false;
-    }
-    word -= 0x3030303030303030ULL;
-    word = word * 10 + (word >> 8);  // neighbouring digits paired into bytes 0, 2, 4, 6
-    word = (((word & 0x000000FF000000FFULL) * 0x000F424000000064ULL) +
-            (((word >> 16) & 0x000000FF000000FFULL) * 0x0000271000000001ULL)) >>
-           32;
-    *value = static_cast<std::uint32_t>(word);
-    return true;
-}
-
-bool FourDigits(const char* p, std::uint32_t* value) {
-    std::uint32_t word = 0;
-    for (int i = 0; i < 4; ++i) {
-        word |= std::uint32_t{static_cast<unsigned char>(p[i])} << (8 * i);
-    }
-    if ((((word + 0x46464646U) | (word - 0x30303030U)) & 0x80808080U) != 0) {
-        return false;
-    }
-    word -= 0x30303030U;
-    word = word * 10 + (word >> 8);
-    *value = (word & 0xFFU) * 100 + ((word >> 16) & 0xFFU);
-    return true;
-}
-
-// Reads a decimal number at the start of `text` as NumberText::ToDouble does. Plain decimals as
-// the writer produces them ("-12.34567890") take a short cut: with at most 15 digits and 22
-// decimals the quotient of two exact doubles is the correctly rounded value, the same that
-// NumberText gives. Everything else (exponents, inf, nan, long digit runs) goes there.
-double ReadDecimal(std::string_view text, std::size_t* used) {
-    static constexpr std::array<double, 23> kPowers{1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    const char* const begin = text.data();
-    const char* const end = begin + text.size();
-    const char* p = begin;
-    while (p != end && *p == ' ') {
-        ++p;
-    }
-    const bool negative = p != end && *p == '-';
-    if (negative) {
-        ++p;
-    }
-    std::uint64_t mantissa = 0;
-    int digits = 0;
-    int decimals = 0;
-    for (; p != end && IsDigit(*p) && digits <= 15; ++p, ++digits) {
-        mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
-    }
-    if (p != end && *p == '.') {
-        ++p;
-        // The writer's decimals come in runs of 8 and 4.
-        std::uint32_t run = 0;
-        if (digits <= 7 && end - p >= 8 && EightDigits(p, &run)) {
-            mantissa = mantissa * 100000000U + run;
-            p += 8;
-            digits += 8;
-            decimals += 8;
-        } else if (digits <= 11 && end - p >= 4 && FourDigits(p, &run)) {
-            mantissa = mantissa * 10000U + run;
-            p += 4;
-            digits += 4;
-            decimals += 4;
-        }
-        for (; p != end && IsDigit(*p) && digits <= 15; ++p, ++digits, ++decimals) {
-            mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
-        }
-    }
-    const bool plain = digits > 0 && digits <= 15 && decimals < static_cast<int>(kPowers.size()) &&
-                       (p == end || (!IsDigit(*p) && *p != 'e' && *p != 'E' && *p != '.'));
-    if (!plain) {
-        return NumberText::ToDouble(text, used);
-    }
-    *used = static_cast<std::size_t>(p - begin);
-    const double value =
-        static_cast<double>(mantissa) / kPowers[static_cast<std::size_t>(decimals)];
-    return negative ? -value : value;
-}
-
 float NarrowValue(double value) {
     constexpr double kFloatMax = static_cast<double>(std::numeric_limits<float>::max());
     return value >= -kFloatMax && value <= kFloatMax ? static_cast<float>(value)
@@ -306,8 +202,8 @@ public:
             return 0;
         }
         std::size_t used = 0;
-        const double value =
-            ReadDecimal(std::string_view(m_p, static_cast<std::size_t>(m_end - m_p)), &used);
+        const double value = NumberText::ReadDecimal(
+            std::string_view(m_p, static_cast<std::size_t>(m_end - m_p)), &used);
         const char* comma = m_p + used;
         while (comma != m_end && *comma != ',') {
             ++comma;
@@ -340,7 +236,7 @@ std::int32_t ReadTime(std::string_view field) {
     if (ScanInt(field, &pos, &hours) && ScanLiteral(field, &pos, ':') &&
         ScanInt(field, &pos, &minutes) && ScanLiteral(field, &pos, ':')) {
         std::size_t used = 0;
-        const double value = ReadDecimal(field.substr(pos), &used);
+        const double value = NumberText::ReadDecimal(field.substr(pos), &used);
         if (used > 0) {
             seconds = NumberText::ToFloat(value);
         }
@@ -410,7 +306,7 @@ bool CTextLog::ReadAll(SampleList& samples) {
 }
 
 std::string_view CTextLog::StatusWord(std::int32_t code) {
-    for (const StatusEntry& entry : kStatusWords) {
+    for (const StatusEntry& entry : StatusWords()) {
         if (entry.code == code) {
             return entry.word;
         }
@@ -467,12 +363,12 @@ bool CTextLog::ParseLine(std::string_view line, MeasurementSample* sample) {
     sample->date = ReadDate(fields.Take());
     sample->timeMs = ReadTime(fields.Take());
     const std::string_view word = Trim(fields.Take());
-    std::int32_t code = 0;
+    std::int32_t code = meter::kNoSensor;
     bool reading = false;
-    for (const StatusEntry& entry : kStatusWords) {
+    for (const StatusEntry& entry : StatusWords()) {
         if (EqualNoCase(word, entry.word)) {
             code = entry.code;
-            reading = code != -1 && code != 0;
+            reading = code != meter::kNoMeter && code != meter::kNoSensor;
             break;
         }
     }

@@ -44,6 +44,7 @@ CReplayPlayer::~CReplayPlayer() {
 }
 
 void CReplayPlayer::Clear() {
+    ++m_loads;
     m_samples.clear();
     m_configs.clear();
     m_position = -1;
@@ -157,7 +158,10 @@ void CReplayPlayer::Seek(int index) {
     if (index < 0 || index >= SampleCount()) {
         return;
     }
-    const MeasurementSample& target = m_samples[static_cast<std::size_t>(index)];
+    // Copies, and a check after each event: a listener may reload or clear the player from
+    // inside one, and the rest of the seek belongs to the recording that is gone.
+    const MeasurementSample target = m_samples[static_cast<std::size_t>(index)];
+    const std::uint64_t loaded = m_loads;
     const bool backward = index < m_position;
 
     int configIndex = backward ? 0 : m_configIndex;
@@ -167,8 +171,12 @@ void CReplayPlayer::Seek(int index) {
         // here switches in the first record when the timeline reaches it.
         SetConfigIndex(-1);
     } else if (configIndex != m_configIndex) {
+        const MeterConfig config = *found;
         SetConfigIndex(configIndex);
-        Notify(kEventConfig, found);
+        Notify(kEventConfig, &config);
+        if (m_loads != loaded) {
+            return;
+        }
     }
 
     std::vector<const MeasurementSample*> items;
@@ -180,6 +188,9 @@ void CReplayPlayer::Seek(int index) {
     m_position = index;
     const SampleBatch batch{items.data(), items.size()};
     Notify(backward ? kEventRewind : kEventAdvance, &batch);
+    if (m_loads != loaded) {
+        return;
+    }
 
     if (index == SampleCount() - 1) {
         m_playing = false;

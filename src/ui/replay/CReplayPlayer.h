@@ -8,6 +8,7 @@
 #include "ui/replay/CEventSource.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 // Plays a loaded recording back, one sample per tick of its timer, and tells its listeners:
@@ -67,4 +68,7 @@ public:
 
 private:
     void SetConfigIndex(int index);
+
+    // Counts Clear calls, so an operation can tell that a listener replaced the recording.
+    std::uint64_t m_loads = 0;
 };

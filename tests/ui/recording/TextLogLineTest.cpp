@@ -1,4 +1,5 @@
 #include "support/CaseName.h"
+#include "support/DecimalTexts.h"
 #include "support/RecordingFixture.h"
 
 #include "link/NumberText.h"
@@ -6,14 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <bit>
-#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <limits>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -275,8 +273,8 @@ TEST(TextLogParse, everyWrittenFieldComesBackInItsOwnPlace) {
 
 namespace {
 
-// The reader takes a short cut for plain decimals; it must give exactly what the general
-// conversion gives, down to the last bit.
+// The reader takes the short cut for plain decimals (its differential test is NumberText's); the
+// columns must give exactly what the general conversion gives, down to the last bit.
 float ReadBack(const std::string& text) {
     MeasurementSample s;
     EXPECT_TRUE(CTextLog::ParseLine("2008-03-05,0:0:0,SENSOR 7310," + text + ",1", &s));
@@ -293,48 +291,8 @@ void ExpectSameBits(float a, float b, const std::string& text) {
 }
 
 TEST(TextLogParse, valuesReadExactlyAsTheGeneralConversion) {
-    for (const std::string text : {"0.1",
-                                   ".5",
-                                   "5.",
-                                   "-0.00000000",
-                                   "123.45678901",
-                                   "999999.9999",
-                                   "1234567890.12345",
-                                   "1234567890.123456",
-                                   "0.0000000000000000000001",
-                                   "00000000000000001.5",
-                                   "12abc",
-                                   "1.2.3",
-                                   "1e3",
-                                   "-7.5e-3",
-                                   "3.40282347e38",
-                                   "3.5e38",
-                                   "  42.25",
-                                   "\t42.25",
-                                   "+1.5",
-                                   "-",
-                                   ".",
-                                   "4294967296.5",
-                                   "0.30000001192092896",
-                                   "16777217.00000000",
-                                   "0.00000001",
-                                   "-340282346638528859811704183484516925440.00000000"}) {
+    for (const std::string& text : DecimalTexts()) {
         ExpectSameBits(ReadBack(text), General(text), text);
-    }
-    std::mt19937_64 random(7);
-    std::uniform_real_distribution<double> exponent(-9.0, 12.0);
-    for (int i = 0; i < 20000; ++i) {
-        const double magnitude = std::pow(10.0, exponent(random));
-        const double value = (i % 3 == 0 ? -magnitude : magnitude);
-        for (const int decimals : {8, 4}) {
-            std::array<char, 64> buffer{};
-            const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(),
-                                           static_cast<double>(static_cast<float>(value)),
-                                           std::chars_format::fixed, decimals)
-                                 .ptr;
-            const std::string text(buffer.data(), end);
-            ExpectSameBits(ReadBack(" " + text), General(text), text);
-        }
     }
 }
 

@@ -1,5 +1,6 @@
 #include "support/CaseName.h"
 #include "support/RecordingFixture.h"
+#include "support/StopRealTimer.h"
 
 #include "ui/replay/CReplayPlayer.h"
 
@@ -77,9 +78,17 @@ private:
 
 using Events = std::vector<std::string>;
 
+// The tests tick the player by hand; its real timer never runs, except where a test says so.
 class Player : public ::testing::Test {
 protected:
-    void SetUp() override { m_player.AddListener(&m_log); }
+    void SetUp() override {
+        if (!RunsRealTimer()) {
+            StopRealTimer(m_player.m_timer);
+        }
+        m_player.AddListener(&m_log);
+    }
+
+    virtual bool RunsRealTimer() const { return false; }
 
     // Samples at the given (date, time) stamps, configurations C0, C1 ... at theirs.
     void Load(const std::vector<std::pair<std::int32_t, std::int32_t>>& samples,
@@ -325,7 +334,23 @@ TEST_F(Player, clearEmptiesAndRewinds) {
     EXPECT_EQ(Tick(), Events{});
 }
 
-TEST_F(Player, realTimerDrivesPlayback) {
+TEST_F(Player, handDrivenPlayerGetsNoRealTicks) {
+    LoadTen();
+    m_player.SetSpeed(5);
+    m_player.Play();
+    // Several periods of 125 ms with the event loop running: only the test ticks.
+    QTest::qWait(500);
+    EXPECT_EQ(m_log.Take(), Events{});
+    EXPECT_EQ(m_player.Position(), -1);
+    EXPECT_TRUE(m_player.m_timer.IsEnabled());
+}
+
+class PlayerOnItsTimer : public Player {
+protected:
+    bool RunsRealTimer() const override { return true; }
+};
+
+TEST_F(PlayerOnItsTimer, realTimerDrivesPlayback) {
     LoadTen();
     m_player.SetSpeed(5);
     m_player.Play();
@@ -333,6 +358,76 @@ TEST_F(Player, realTimerDrivesPlayback) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return m_player.Position() >= 2; }, 30000));
     m_player.Stop();
 }
+
+// A listener that empties or replaces the player's recording when the configuration changes, as
+// a window closing a replay or opening another one would.
+class ReloadOnConfig : public CEventListener {
+public:
+    enum class Action { kClear, kLoadShorter };
+
+    ReloadOnConfig(CReplayPlayer* player, Action action) : m_player(player), m_action(action) {}
+
+    int OnEvent(CEventSource*, int code, const void*) override {
+        if (code != CReplayPlayer::kEventConfig || m_done) {
+            return 0;
+        }
+        m_done = true;
+        if (m_action == Action::kClear) {
+            m_player->Clear();
+        } else {
+            SampleList samples;
+            samples.push_back(MakeSample(0, 20080306, Ms(8, 0, 0)));
+            m_player->Load(std::move(samples), {MakeConfig(20080306, Ms(7, 0, 0), 1009)});
+        }
+        return 0;
+    }
+
+private:
+    CReplayPlayer* m_player;
+    Action m_action;
+    bool m_done = false;
+};
+
+struct ReloadCase {
+    const char* name;
+    ReloadOnConfig::Action action;
+    bool beforeTheLog;  // the reloading listener hears the event first
+};
+
+class ReloadDuringSeek : public Player, public ::testing::WithParamInterface<ReloadCase> {};
+
+TEST_P(ReloadDuringSeek, stopsTheSeekWithoutTouchingTheOldRecording) {
+    const ReloadCase& c = GetParam();
+    LoadTen();
+    ReloadOnConfig reloader(&m_player, c.action);
+    if (c.beforeTheLog) {
+        m_player.RemoveListener(&m_log);
+        m_player.AddListener(&reloader);
+        m_player.AddListener(&m_log);
+    } else {
+        m_player.AddListener(&reloader);
+    }
+    // Every listener still hears the configuration, from a copy that outlives the reload.
+    EXPECT_EQ(Seek(7), (Events{"1201 C1"}));
+    EXPECT_EQ(m_player.Position(), -1);
+    EXPECT_FALSE(m_player.IsPlaying());
+    const int count = c.action == ReloadOnConfig::Action::kClear ? 0 : 1;
+    EXPECT_EQ(m_player.SampleCount(), count);
+
+    // The new recording plays from its start.
+    m_player.RemoveListener(&reloader);
+    m_player.Play();
+    EXPECT_EQ(Tick(), count == 0 ? (Events{"1204"}) : (Events{"1201 C9", "1200 #0"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Listeners, ReloadDuringSeek,
+    ::testing::Values(
+        ReloadCase{"clearAfterTheLog", ReloadOnConfig::Action::kClear, false},
+        ReloadCase{"clearBeforeTheLog", ReloadOnConfig::Action::kClear, true},
+        ReloadCase{"loadShorterAfterTheLog", ReloadOnConfig::Action::kLoadShorter, false},
+        ReloadCase{"loadShorterBeforeTheLog", ReloadOnConfig::Action::kLoadShorter, true}),
+    CaseName());
 
 struct LookupCase {
     const char* name;

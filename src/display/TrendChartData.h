@@ -1,0 +1,97 @@
+#pragma once
+
+#include "link/MeasurementSample.h"
+#include "link/MeterCodes.h"
+
+#include <QPoint>
+#include <QRect>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// What the trend chart shows, without the widget: the samples in arrival order, the interval
+// between them, the fixed and the automatic value ranges, the plot geometry and the mapping of a
+// sample to a point of the plot.
+class TrendChartData {
+public:
+    // PointFor results
+    static constexpr int kPlaced = 0;
+    static constexpr int kNotPlotted = 201;
+    static constexpr int kEmpty = 400;
+    static constexpr int kNoInterval = 402;
+    static constexpr int kNoRange = 403;
+    static constexpr int kNoReflectedChannel = 404;
+
+    TrendChartData() = default;
+    // The limits in force point into the object itself.
+    TrendChartData(const TrendChartData&) = delete;
+    TrendChartData& operator=(const TrendChartData&) = delete;
+
+    // Geometry for a client rectangle, default ranges, no samples, no reflected channel.
+    void Reset(const QRect& client);
+    void AddSample(const MeasurementSample& sample);
+    void ClearSamples();
+    void SetScaleSource(int source);
+    int PointFor(int series, const MeasurementSample& sample, QPoint* point);
+    void ChooseAxisUnits();
+
+    // Limits in force; the automatic ones are brought up to date first.
+    const MeasurementSample& ScaleMax();
+    const MeasurementSample& ScaleMin();
+    const MeasurementSample& AutoMax();
+    const MeasurementSample& AutoMin();
+    const MeasurementSample& DefaultMax() const { return m_defaultMax; }
+    const MeasurementSample& DefaultMin() const { return m_defaultMin; }
+
+    // x of a sample by its age alone, as PointFor places it.
+    int ColumnFor(const MeasurementSample& sample) const;
+    // True only when every older sample lies left of the plot as well, so a walk from the newest
+    // sample backwards may stop here.
+    bool EndsWalkLeftOfPlot(const MeasurementSample& sample) const {
+        return m_ordered && ColumnFor(sample) < m_plotLeft;
+    }
+
+    // Upper and lower limit of one quantity from its running maximum and minimum; limits stay
+    // as they were for a range that is negative, infinite or not a number.
+    static void RoundRange(float max, float min, bool power, float* upper, float* lower);
+    // Milliseconds from `from` to `to`, calendar days included.
+    static std::int64_t ElapsedMs(const MeasurementSample& from, const MeasurementSample& to);
+
+    std::vector<MeasurementSample> m_samples;  // oldest first
+    int m_interval = -1;
+    int m_fwdUnit = meter::display::kWatt;
+    int m_rflUnit = meter::display::kWatt;
+    int m_scaleSource = meter::plot::kFixedScale;
+    bool m_showReflected = false;
+
+    int m_cellWidth = 0;
+    int m_cellHeight = 0;
+    int m_plotWidth = 0;
+    int m_plotHeight = 0;
+    int m_marginX = 0;
+    int m_marginY = 0;
+    int m_plotLeft = 0;
+    int m_plotBottom = 0;
+
+private:
+    void RecomputeAutoScale(bool showReflected);
+    void UpdateAutoScale();
+
+    MeasurementSample m_defaultMax;
+    MeasurementSample m_defaultMin;
+    MeasurementSample m_autoMax;
+    MeasurementSample m_autoMin;
+    const MeasurementSample* m_scaleMax = &m_defaultMax;
+    const MeasurementSample* m_scaleMin = &m_defaultMin;
+
+    // The automatic ranges are brought up to date before anything reads them, with the
+    // reflected-channel flag the last sample was added under.
+    bool m_autoPending = false;
+    bool m_pendingShowReflected = false;
+    // Timestamps never decrease along the list; walks may then stop at the first sample that is
+    // too old.
+    bool m_ordered = true;
+    std::int64_t m_tailStamp = 0;
+    std::ptrdiff_t m_newestValid = -1;
+};
