@@ -231,20 +231,21 @@ private:
 std::int32_t ReadTime(std::string_view field) {
     std::int32_t hours = 0;
     std::int32_t minutes = 0;
-    float seconds = 0;
+    double seconds = 0;
     std::size_t pos = 0;
     if (ScanInt(field, &pos, &hours) && ScanLiteral(field, &pos, ':') &&
         ScanInt(field, &pos, &minutes) && ScanLiteral(field, &pos, ':')) {
         std::size_t used = 0;
         const double value = NumberText::ReadDecimal(field.substr(pos), &used);
         if (used > 0) {
-            seconds = NumberText::ToFloat(value);
+            seconds = value;
         }
     }
+    // To the nearest millisecond, so that the time written comes back exactly; truncating a
+    // binary fraction such as 15.999 would lose a millisecond.
     const double total = static_cast<double>(hours) * 3600000.0 +
-                         static_cast<double>(minutes) * 60000.0 +
-                         static_cast<double>(seconds) * 1000.0;
-    return NumberText::TruncateToInt(total, 0);
+                         static_cast<double>(minutes) * 60000.0 + seconds * 1000.0;
+    return NumberText::RoundToInt(total, 0);
 }
 
 }  // namespace

@@ -178,8 +178,9 @@ TEST_P(TimeField, readsAsMillisecondsSinceMidnight) {
 INSTANTIATE_TEST_SUITE_P(
     Fields, TimeField,
     ::testing::Values(TimeCase{"documentedExample", " 14:07:09.250", 50829250},
-                      // 15.999 is 15.99899959... in single precision; the sum is truncated.
-                      TimeCase{"inexactSecondsComeBackOneMillisecondLower", "00:00:15.999", 15998},
+                      // 15.999 has no exact binary form; the millisecond written comes back.
+                      TimeCase{"inexactSecondsComeBackExactly", "00:00:15.999", 15999},
+                      TimeCase{"moreDecimalsRoundToTheNearestMillisecond", "00:00:01.0006", 1001},
                       TimeCase{"blanksBeforeEachNumber", " 1: 2: 3.5", 3723500},
                       TimeCase{"missingSecondsKeepHoursAndMinutes", "10:30", 37800000},
                       TimeCase{"notATime", "abc", 0}, TimeCase{"nanSeconds", "00:00:nan", 0},
