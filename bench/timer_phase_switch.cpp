@@ -1,0 +1,239 @@
+// How long the window's thread waits on the timer, and how often a polling link wakes the process.
+//
+// 1. Phase switches (disable, id, interval, enable, as the link does them) against a live worker
+//    while another thread keeps a core busy: median and worst wait of a switch and of one call.
+// 2. A link polling a fake meter for a while: voluntary context switches of the timer's worker,
+//    of the window's thread and of the whole process per second, read from /proc.
+//
+// Usage: bench_timer_phase_switch [switches=10000] [poll seconds=20]
+#include "link/CMeterLink.h"
+#include "platform/CommDevice.h"
+#include "platform/WindowMessage.h"
+#include "settings/SettingsRecord.h"
+#include "timer/CMsgTimerThread.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QMetaObject>
+#include <QSet>
+#include <QTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+class CountingListener : public CTimerListener {
+public:
+    void OnTimer(int) override { ++m_ticks; }
+    long m_ticks = 0;
+};
+
+void RunSwitches(int switches) {
+    std::atomic<bool> busy{true};
+    std::thread spinner([&busy] {
+        unsigned long long n = 0;
+        while (busy.load(std::memory_order_relaxed)) {
+            ++n;
+        }
+        std::printf("  (busy thread counted to %llu)\n", n);
+    });
+
+    CountingListener listener;
+    CMsgTimerThread timer;
+    timer.SetListener(&listener);
+    timer.SetId(1000);
+    timer.SetInterval(0);
+    timer.Enable(true);
+
+    std::vector<double> switchMs;
+    std::vector<double> callMs;
+    switchMs.reserve(static_cast<std::size_t>(switches));
+    callMs.reserve(static_cast<std::size_t>(switches) * 4);
+    const auto begin = Clock::now();
+    for (int i = 0; i < switches; ++i) {
+        // Short intervals keep the worker counting and ticking all the time.
+        const unsigned interval = (i % 2 == 0) ? 0u : 20u;
+        const auto t0 = Clock::now();
+        timer.Enable(false);
+        const auto t1 = Clock::now();
+        timer.SetId(1000 + i % 4);
+        const auto t2 = Clock::now();
+        timer.SetInterval(interval);
+        const auto t3 = Clock::now();
+        timer.Enable(true);
+        const auto t4 = Clock::now();
+        switchMs.push_back(Ms(t4 - t0));
+        callMs.push_back(Ms(t1 - t0));
+        callMs.push_back(Ms(t2 - t1));
+        callMs.push_back(Ms(t3 - t2));
+        callMs.push_back(Ms(t4 - t3));
+        QCoreApplication::processEvents();
+        if (i % 8 == 0) {
+            // Give the worker whole periods now and then, so some ticks are due and delivered.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    const double total = Ms(Clock::now() - begin);
+    timer.Enable(false);
+    busy = false;
+    spinner.join();
+
+    std::sort(switchMs.begin(), switchMs.end());
+    std::sort(callMs.begin(), callMs.end());
+    const auto at = [](const std::vector<double>& v, double q) {
+        return v[static_cast<std::size_t>(q * static_cast<double>(v.size() - 1))];
+    };
+    std::printf(
+        "phase switches against a live worker, one core kept busy: %d switches in %.0f ms\n",
+        switches, total);
+    std::printf("  switch (4 calls): median %.3f ms, 99th %.3f ms, worst %.3f ms\n",
+                at(switchMs, 0.5), at(switchMs, 0.99), switchMs.back());
+    std::printf("  single call:      median %.3f ms, 99th %.3f ms, worst %.3f ms\n",
+                at(callMs, 0.5), at(callMs, 0.99), callMs.back());
+    std::printf("  ticks delivered meanwhile: %ld\n", listener.m_ticks);
+}
+
+// Answers every command at once, as a meter with a sensor does.
+class FakeMeter : public platform::CommDevice {
+public:
+    bool Open(int, const platform::LineSettings&, qint64, QString*, QString*) override {
+        m_open = true;
+        return true;
+    }
+    void Close() override { m_open = false; }
+    bool IsOpen() const override { return m_open; }
+    qint64 BytesAvailable() const override { return m_pending.size(); }
+    QByteArray Read(qint64) override {
+        QByteArray bytes = m_pending;
+        m_pending.clear();
+        return bytes;
+    }
+    void Write(const QByteArray& bytes) override {
+        for (const char command : bytes) {
+            if (command == 'I') {
+                m_pending += "7300 ZUZ V1.0\r\n";
+            } else if (command == 'C') {
+                m_pending +=
+                    "CfwdFullScale=100\r\nCFeatures=579\r\nCmeasType=1\r\nCsetupNum=4\r\n"
+                    "Coffset=0\r\nCfwdRflRatio=10\r\nCelemType=7\r\nCDynRange=30\r\n";
+            } else if (command == 'D') {
+                m_pending += "D12.5,0.5\r\n";
+            }
+        }
+        QMetaObject::invokeMethod(
+            this, [this] { emit DataArrived(); }, Qt::QueuedConnection);
+    }
+
+private:
+    bool m_open = false;
+    QByteArray m_pending;
+};
+
+class SampleCounter : public QObject {
+public:
+    long m_samples = 0;
+    long m_lost = 0;
+
+protected:
+    bool event(QEvent* event) override {
+        if (event->type() == platform::WindowMessage::Type()) {
+            auto* message = static_cast<platform::WindowMessage*>(event);
+            if (message->wParam() == 3) {
+                ++m_samples;
+            } else if (message->wParam() == 1 && message->lParam() == 0) {
+                ++m_lost;
+            }
+            return true;
+        }
+        return QObject::event(event);
+    }
+};
+
+QSet<QString> Tasks() {
+    const QStringList names =
+        QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    return QSet<QString>(names.begin(), names.end());
+}
+
+long VoluntarySwitches(const QString& task) {
+    QFile file(QStringLiteral("/proc/self/task/%1/status").arg(task));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (line.startsWith("voluntary_ctxt_switches:")) {
+            return line.mid(line.indexOf(':') + 1).trimmed().toLong();
+        }
+    }
+    return 0;
+}
+
+long Sum(const QSet<QString>& tasks) {
+    long sum = 0;
+    for (const QString& task : tasks) {
+        sum += VoluntarySwitches(task);
+    }
+    return sum;
+}
+
+void RunPolling(int seconds) {
+    const QSet<QString> before = Tasks();
+    SettingsRecord settings;
+    SampleCounter counter;
+    CMeterLink link;
+    QSet<QString> workers = Tasks() - before;
+    link.Create(&settings);
+    link.m_comm.UseDevice(std::make_unique<FakeMeter>());
+    link.m_hNotifyWnd = &counter;
+    if (link.OpenPort() != CMeterLink::kDone) {
+        std::printf("polling: the fake meter did not open\n");
+        return;
+    }
+    // Settle into polling before counting.
+    QTimer::singleShot(1500, QCoreApplication::instance(), &QCoreApplication::quit);
+    QCoreApplication::exec();
+
+    const QString self = QString::number(QCoreApplication::applicationPid());
+    const long samples0 = counter.m_samples;
+    const long worker0 = Sum(workers);
+    const long main0 = VoluntarySwitches(self);
+    const long all0 = Sum(Tasks());
+    const auto t0 = Clock::now();
+    QTimer::singleShot(seconds * 1000, QCoreApplication::instance(), &QCoreApplication::quit);
+    QCoreApplication::exec();
+    const double s = Ms(Clock::now() - t0) / 1000.0;
+    const long samples = counter.m_samples - samples0;
+    std::printf("polling link, %.1f s (phase %d, %ld samples, one every %.1f ms, %ld losses):\n", s,
+                link.m_timer.Id(), samples,
+                samples > 0 ? s * 1000.0 / static_cast<double>(samples) : 0.0, counter.m_lost);
+    std::printf("  wake-ups per second: timer worker %.1f, window thread %.1f, process %.1f\n",
+                static_cast<double>(Sum(workers) - worker0) / s,
+                static_cast<double>(VoluntarySwitches(self) - main0) / s,
+                static_cast<double>(Sum(Tasks()) - all0) / s);
+    link.ClosePort();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const int switches = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10000;
+    const int seconds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 20;
+    RunSwitches(switches);
+    RunPolling(seconds);
+    return 0;
+}
