@@ -63,6 +63,7 @@ void RunSwitches(int switches) {
     std::vector<double> callMs;
     switchMs.reserve(static_cast<std::size_t>(switches));
     callMs.reserve(static_cast<std::size_t>(switches) * 4);
+    double worstOf[4] = {0, 0, 0, 0};
     const auto begin = Clock::now();
     for (int i = 0; i < switches; ++i) {
         // Short intervals keep the worker counting and ticking all the time.
@@ -77,15 +78,16 @@ void RunSwitches(int switches) {
         timer.Enable(true);
         const auto t4 = Clock::now();
         switchMs.push_back(Ms(t4 - t0));
-        callMs.push_back(Ms(t1 - t0));
-        callMs.push_back(Ms(t2 - t1));
-        callMs.push_back(Ms(t3 - t2));
-        callMs.push_back(Ms(t4 - t3));
-        QCoreApplication::processEvents();
-        if (i % 8 == 0) {
-            // Give the worker whole periods now and then, so some ticks are due and delivered.
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const double calls[] = {Ms(t1 - t0), Ms(t2 - t1), Ms(t3 - t2), Ms(t4 - t3)};
+        for (int c = 0; c < 4; ++c) {
+            callMs.push_back(calls[c]);
+            worstOf[c] = std::max(worstOf[c], calls[c]);
         }
+        if (i % 64 == 0) {
+            // Give the worker whole periods now and then, so some ticks are due and delivered.
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+        QCoreApplication::processEvents();
     }
     const double total = Ms(Clock::now() - begin);
     timer.Enable(false);
@@ -100,10 +102,13 @@ void RunSwitches(int switches) {
     std::printf(
         "phase switches against a live worker, one core kept busy: %d switches in %.0f ms\n",
         switches, total);
-    std::printf("  switch (4 calls): median %.3f ms, 99th %.3f ms, worst %.3f ms\n",
+    std::printf("  switch (4 calls): median %.4f ms, 99th %.4f ms, worst %.3f ms\n",
                 at(switchMs, 0.5), at(switchMs, 0.99), switchMs.back());
-    std::printf("  single call:      median %.3f ms, 99th %.3f ms, worst %.3f ms\n",
+    std::printf("  single call:      median %.4f ms, 99th %.4f ms, worst %.3f ms\n",
                 at(callMs, 0.5), at(callMs, 0.99), callMs.back());
+    std::printf(
+        "  worst by call: Enable(false) %.3f, SetId %.3f, SetInterval %.3f, Enable(true) %.3f ms\n",
+        worstOf[0], worstOf[1], worstOf[2], worstOf[3]);
     std::printf("  ticks delivered meanwhile: %ld\n", listener.m_ticks);
 }
 
@@ -147,6 +152,7 @@ class SampleCounter : public QObject {
 public:
     long m_samples = 0;
     long m_lost = 0;
+    std::vector<Clock::time_point> m_times;
 
 protected:
     bool event(QEvent* event) override {
@@ -154,6 +160,7 @@ protected:
             auto* message = static_cast<platform::WindowMessage*>(event);
             if (message->wParam() == 3) {
                 ++m_samples;
+                m_times.push_back(Clock::now());
             } else if (message->wParam() == 1 && message->lParam() == 0) {
                 ++m_lost;
             }
@@ -217,9 +224,14 @@ void RunPolling(int seconds) {
     QCoreApplication::exec();
     const double s = Ms(Clock::now() - t0) / 1000.0;
     const long samples = counter.m_samples - samples0;
+    const auto& times = counter.m_times;
+    const std::size_t first = static_cast<std::size_t>(samples0);
+    const double period =
+        times.size() > first + 1
+            ? Ms(times.back() - times[first]) / static_cast<double>(times.size() - first - 1)
+            : 0.0;
     std::printf("polling link, %.1f s (phase %d, %ld samples, one every %.1f ms, %ld losses):\n", s,
-                link.m_timer.Id(), samples,
-                samples > 0 ? s * 1000.0 / static_cast<double>(samples) : 0.0, counter.m_lost);
+                link.m_timer.Id(), samples, period, counter.m_lost);
     std::printf("  wake-ups per second: timer worker %.1f, window thread %.1f, process %.1f\n",
                 static_cast<double>(Sum(workers) - worker0) / s,
                 static_cast<double>(VoluntarySwitches(self) - main0) / s,

@@ -29,31 +29,32 @@ void CTimerThread::NextGeneration() {
     m_nGeneration = next;
 }
 
+// The id and the listener are read when a tick falls due, so they need not wake the worker; every
+// wake-up it does not need would only compete with the window's thread for the lock.
 void CTimerThread::SetId(int id) {
-    {
-        const std::lock_guard guard(m_lock);
-        if (m_nId != id) {
-            m_nId = id;
-            NextGeneration();
-        }
+    const std::lock_guard guard(m_lock);
+    if (m_nId != id) {
+        m_nId = id;
+        NextGeneration();
     }
-    m_hWakeEvent.notify_one();
 }
 
 void CTimerThread::SetListener(CTimerListener* listener) {
-    {
-        const std::lock_guard guard(m_lock);
-        m_pListener = listener;
-    }
-    m_hWakeEvent.notify_one();
+    const std::lock_guard guard(m_lock);
+    m_pListener = listener;
 }
 
 void CTimerThread::SetInterval(unsigned ms) {
+    bool running = false;
     {
         const std::lock_guard guard(m_lock);
         m_nInterval = ms;
+        running = m_bEnabled != 0;
     }
-    m_hWakeEvent.notify_one();
+    if (running) {
+        // The running period now ends at another time.
+        m_hWakeEvent.notify_one();
+    }
 }
 
 void CTimerThread::Enable(bool on) {
@@ -66,14 +67,15 @@ void CTimerThread::Enable(bool on) {
             m_bEnabled = 1;
             m_dwPeriodStart = platform::TickCount::Now();
         } else {
+            // A sleeping worker finds the timer disabled when it wakes and then sleeps until it is
+            // enabled; waking it now would only slow the phase switch that usually follows.
             m_bEnabled = 0;
             NextGeneration();
+            return;
         }
     }
     m_hWakeEvent.notify_one();
-    if (on) {
-        Resume();
-    }
+    Resume();
 }
 
 void CTimerThread::Wake() {

@@ -43,7 +43,8 @@ protected:
     std::mutex m_lock;
     std::atomic<int> m_nId{0};
     std::atomic<unsigned> m_nInterval{0};
-    // Ends the worker's sleep: notified by every setter, Enable and Wake.
+    // Ends the worker's sleep whenever what it waits for changes: Enable(true), SetInterval on a
+    // running timer, Wake.
     std::condition_variable m_hWakeEvent;
     std::atomic<std::uint8_t> m_bEnabled{0};
 

@@ -19,8 +19,10 @@ CWorkerThread::~CWorkerThread() {
 }
 
 void CWorkerThread::Resume() {
-    m_bResumed.store(true);
-    m_bResumed.notify_all();
+    // Called at every enable: only the first one has a gate to open.
+    if (!m_bResumed.exchange(true)) {
+        m_bResumed.notify_all();
+    }
 }
 
 void CWorkerThread::ThreadMain() {
