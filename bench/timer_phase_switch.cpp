@@ -5,7 +5,8 @@
 // 2. A link polling a fake meter for a while: voluntary context switches of the timer's worker,
 //    of the window's thread and of the whole process per second, read from /proc.
 //
-// Usage: bench_timer_phase_switch [switches=10000] [poll seconds=20]
+// Usage: bench_timer_phase_switch [switches=10000] [poll seconds=20] [pause between switches in
+// microseconds=200; 0 switches back to back]
 #include "link/CMeterLink.h"
 #include "platform/CommDevice.h"
 #include "platform/WindowMessage.h"
@@ -42,7 +43,40 @@ public:
     long m_ticks = 0;
 };
 
-void RunSwitches(int switches) {
+QSet<QString> Tasks() {
+    const QStringList names =
+        QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    return QSet<QString>(names.begin(), names.end());
+}
+
+// The thread's count of `key` (voluntary_ctxt_switches: it slept; nonvoluntary_ctxt_switches: it
+// was preempted).
+long ContextSwitches(const QString& task, const QByteArray& key = "voluntary_ctxt_switches") {
+    QFile file(QStringLiteral("/proc/self/task/%1/status").arg(task));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (line.startsWith(key + ':')) {
+            return line.mid(line.indexOf(':') + 1).trimmed().toLong();
+        }
+    }
+    return 0;
+}
+
+long Sum(const QSet<QString>& tasks) {
+    long sum = 0;
+    for (const QString& task : tasks) {
+        sum += ContextSwitches(task);
+    }
+    return sum;
+}
+
+QString Self() {
+    return QString::number(QCoreApplication::applicationPid());
+}
+
+void RunSwitches(int switches, int pauseUs) {
     std::atomic<bool> busy{true};
     std::thread spinner([&busy] {
         unsigned long long n = 0;
@@ -64,6 +98,9 @@ void RunSwitches(int switches) {
     switchMs.reserve(static_cast<std::size_t>(switches));
     callMs.reserve(static_cast<std::size_t>(switches) * 4);
     double worstOf[4] = {0, 0, 0, 0};
+    const long slept0 = ContextSwitches(Self());
+    const long preempted0 = ContextSwitches(Self(), "nonvoluntary_ctxt_switches");
+    int naps = 0;
     const auto begin = Clock::now();
     for (int i = 0; i < switches; ++i) {
         // Short intervals keep the worker counting and ticking all the time.
@@ -86,10 +123,18 @@ void RunSwitches(int switches) {
         if (i % 64 == 0) {
             // Give the worker whole periods now and then, so some ticks are due and delivered.
             std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            ++naps;
+        } else if (pauseUs > 0) {
+            // A window's thread mostly waits for events; one that never sleeps is treated by the
+            // scheduler as a hog and waits behind every other runnable process once preempted.
+            std::this_thread::sleep_for(std::chrono::microseconds(pauseUs));
+            ++naps;
         }
         QCoreApplication::processEvents();
     }
     const double total = Ms(Clock::now() - begin);
+    const long slept = ContextSwitches(Self()) - slept0 - naps;
+    const long preempted = ContextSwitches(Self(), "nonvoluntary_ctxt_switches") - preempted0;
     timer.Enable(false);
     busy = false;
     spinner.join();
@@ -109,6 +154,10 @@ void RunSwitches(int switches) {
     std::printf(
         "  worst by call: Enable(false) %.3f, SetId %.3f, SetInterval %.3f, Enable(true) %.3f ms\n",
         worstOf[0], worstOf[1], worstOf[2], worstOf[3]);
+    std::printf(
+        "  window thread meanwhile: slept %ld times besides its %d naps (a wait on the lock "
+        "or in the event loop), preempted %ld times\n",
+        slept, naps, preempted);
     std::printf("  ticks delivered meanwhile: %ld\n", listener.m_ticks);
 }
 
@@ -170,33 +219,6 @@ protected:
     }
 };
 
-QSet<QString> Tasks() {
-    const QStringList names =
-        QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    return QSet<QString>(names.begin(), names.end());
-}
-
-long VoluntarySwitches(const QString& task) {
-    QFile file(QStringLiteral("/proc/self/task/%1/status").arg(task));
-    if (!file.open(QIODevice::ReadOnly)) {
-        return 0;
-    }
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        if (line.startsWith("voluntary_ctxt_switches:")) {
-            return line.mid(line.indexOf(':') + 1).trimmed().toLong();
-        }
-    }
-    return 0;
-}
-
-long Sum(const QSet<QString>& tasks) {
-    long sum = 0;
-    for (const QString& task : tasks) {
-        sum += VoluntarySwitches(task);
-    }
-    return sum;
-}
-
 void RunPolling(int seconds) {
     const QSet<QString> before = Tasks();
     SettingsRecord settings;
@@ -214,10 +236,10 @@ void RunPolling(int seconds) {
     QTimer::singleShot(1500, QCoreApplication::instance(), &QCoreApplication::quit);
     QCoreApplication::exec();
 
-    const QString self = QString::number(QCoreApplication::applicationPid());
+    const QString self = Self();
     const long samples0 = counter.m_samples;
     const long worker0 = Sum(workers);
-    const long main0 = VoluntarySwitches(self);
+    const long main0 = ContextSwitches(self);
     const long all0 = Sum(Tasks());
     const auto t0 = Clock::now();
     QTimer::singleShot(seconds * 1000, QCoreApplication::instance(), &QCoreApplication::quit);
@@ -234,7 +256,7 @@ void RunPolling(int seconds) {
                 link.m_timer.Id(), samples, period, counter.m_lost);
     std::printf("  wake-ups per second: timer worker %.1f, window thread %.1f, process %.1f\n",
                 static_cast<double>(Sum(workers) - worker0) / s,
-                static_cast<double>(VoluntarySwitches(self) - main0) / s,
+                static_cast<double>(ContextSwitches(self) - main0) / s,
                 static_cast<double>(Sum(Tasks()) - all0) / s);
     link.ClosePort();
 }
@@ -245,7 +267,8 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int switches = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10000;
     const int seconds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 20;
-    RunSwitches(switches);
+    const int pauseUs = argc > 3 ? std::max(0, std::atoi(argv[3])) : 200;
+    RunSwitches(switches, pauseUs);
     RunPolling(seconds);
     return 0;
 }

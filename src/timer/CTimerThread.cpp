@@ -58,6 +58,7 @@ void CTimerThread::SetInterval(unsigned ms) {
 }
 
 void CTimerThread::Enable(bool on) {
+    bool wake = true;
     {
         const std::lock_guard guard(m_lock);
         if (on) {
@@ -66,6 +67,10 @@ void CTimerThread::Enable(bool on) {
             }
             m_bEnabled = 1;
             m_dwPeriodStart = platform::TickCount::Now();
+            // A worker already due to wake before the new period ends will see it then. Waking it
+            // now would make it preempt this thread on a busy machine, for nothing.
+            const std::uint32_t due = m_dwPeriodStart + std::max(m_nInterval.load(), kResolutionMs);
+            wake = m_bWorkerIdle || static_cast<std::int32_t>(m_dwWorkerWakeAt - due) > 0;
         } else {
             // A sleeping worker finds the timer disabled when it wakes and then sleeps until it is
             // enabled; waking it now would only slow the phase switch that usually follows.
@@ -74,7 +79,9 @@ void CTimerThread::Enable(bool on) {
             return;
         }
     }
-    m_hWakeEvent.notify_one();
+    if (wake) {
+        m_hWakeEvent.notify_one();
+    }
     Resume();
 }
 
@@ -102,15 +109,18 @@ void CTimerThread::Run() {
             return;
         }
         if (m_bEnabled == 0) {
+            m_bWorkerIdle = true;
             m_hWakeEvent.wait(lock);
             continue;
         }
+        m_bWorkerIdle = false;
         // Read afresh at every wake-up, so a replaced tick source is followed too.
         const std::uint32_t now = platform::TickCount::Now();
         const std::uint32_t period = std::max(m_nInterval.load(), kResolutionMs);
         // Unsigned difference: right across the wrap of the 32-bit counter.
         const std::uint32_t elapsed = now - m_dwPeriodStart;
         if (elapsed < period) {
+            m_dwWorkerWakeAt = now + (period - elapsed);
             m_hWakeEvent.wait_for(lock, std::chrono::milliseconds(period - elapsed));
             continue;
         }

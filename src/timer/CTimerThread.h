@@ -43,13 +43,16 @@ protected:
     std::mutex m_lock;
     std::atomic<int> m_nId{0};
     std::atomic<unsigned> m_nInterval{0};
-    // Ends the worker's sleep whenever what it waits for changes: Enable(true), SetInterval on a
-    // running timer, Wake.
+    // Ends the worker's sleep whenever what it waits for changes: Enable(true) (unless the worker
+    // wakes before the new period ends anyway), SetInterval on a running timer, Wake.
     std::condition_variable m_hWakeEvent;
     std::atomic<std::uint8_t> m_bEnabled{0};
 
     // Under m_lock.
     std::uint32_t m_dwPeriodStart = 0;
+    // Whether the worker sleeps without a time limit, and otherwise when it wakes.
+    bool m_bWorkerIdle = true;
+    std::uint32_t m_dwWorkerWakeAt = 0;
     std::atomic<std::uint32_t> m_nGeneration{1};
     // The generation the tick now in OnTick() was decided in; the worker's own.
     std::uint32_t m_nTickGeneration = 0;

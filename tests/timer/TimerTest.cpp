@@ -246,6 +246,32 @@ TEST_F(ManualClock, aRunningTimerSleepsUntilItsTickIsDue) {
     EXPECT_EQ(g_reads.load(), idleReads);
 }
 
+TEST_F(ManualClock, aSwitchToAShorterPeriodWakesTheSleepingWorker) {
+    StartPeriod(1000, 60000);  // the worker now sleeps for a minute
+    m_timer->Enable(false);
+    m_timer->SetInterval(100);
+    m_timer->Enable(true);
+    g_ticks = 1100;  // no setter afterwards: only the switch itself can have woken the worker
+    ASSERT_TRUE(WaitUntil([&] { return !Ids().empty(); }));
+}
+
+TEST_F(ManualClock, aSwitchToALongerPeriodLeavesTheWorkerAsleep) {
+    // It wakes before the new period ends anyway; waking it at the switch would only make it
+    // compete with the window's thread.
+    StartPeriod(1000, 5000);
+    m_timer->Enable(false);
+    m_timer->SetInterval(20000);
+    const int reads = g_reads.load();
+    m_timer->Enable(true);  // reads the clock once, for the start of the period
+    Idle(100);
+    EXPECT_EQ(g_reads.load(), reads + 1);
+    MoveTo(20999);
+    Idle(50);
+    EXPECT_TRUE(Ids().empty());
+    MoveTo(21000);
+    ASSERT_TRUE(WaitUntil([&] { return !Ids().empty(); }));
+}
+
 TEST_F(ManualClock, aTickQueuedBeforeADisableOrAnIdChangeIsDropped) {
     const struct {
         const char* name;
