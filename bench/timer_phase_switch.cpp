@@ -133,7 +133,7 @@ void RunSwitches(int switches, int pauseUs) {
         QCoreApplication::processEvents();
     }
     const double total = Ms(Clock::now() - begin);
-    const long slept = ContextSwitches(Self()) - slept0 - naps;
+    const long slept = ContextSwitches(Self()) - slept0;
     const long preempted = ContextSwitches(Self(), "nonvoluntary_ctxt_switches") - preempted0;
     timer.Enable(false);
     busy = false;
@@ -145,8 +145,9 @@ void RunSwitches(int switches, int pauseUs) {
         return v[static_cast<std::size_t>(q * static_cast<double>(v.size() - 1))];
     };
     std::printf(
-        "phase switches against a live worker, one core kept busy: %d switches in %.0f ms\n",
-        switches, total);
+        "phase switches against a live worker, one core kept busy: %d switches, %d us apart, in "
+        "%.0f ms\n",
+        switches, pauseUs, total);
     std::printf("  switch (4 calls): median %.4f ms, 99th %.4f ms, worst %.3f ms\n",
                 at(switchMs, 0.5), at(switchMs, 0.99), switchMs.back());
     std::printf("  single call:      median %.4f ms, 99th %.4f ms, worst %.3f ms\n",
@@ -155,8 +156,9 @@ void RunSwitches(int switches, int pauseUs) {
         "  worst by call: Enable(false) %.3f, SetId %.3f, SetInterval %.3f, Enable(true) %.3f ms\n",
         worstOf[0], worstOf[1], worstOf[2], worstOf[3]);
     std::printf(
-        "  window thread meanwhile: slept %ld times besides its %d naps (a wait on the lock "
-        "or in the event loop), preempted %ld times\n",
+        "  window thread meanwhile: slept %ld times (up to %d of them its own pauses; the rest "
+        "waits "
+        "on the lock or in the event loop), preempted %ld times\n",
         slept, naps, preempted);
     std::printf("  ticks delivered meanwhile: %ld\n", listener.m_ticks);
 }
