@@ -49,6 +49,8 @@ protected:
 
 struct Harness {
     Harness() {
+        // The input drives the ticks; the real timer would only make every input wait on it.
+        link.m_timer.Stop();
         link.Create(&settings);
         auto owned = std::make_unique<FuzzDevice>();
         device = owned.get();

@@ -15,5 +15,18 @@ CMsgTimerThread::~CMsgTimerThread() {
 }
 
 void CMsgTimerThread::OnTick() {
-    platform::PostMessage(&m_wnd, kTimerHelpMsg, 0, 0);
+    const std::uint32_t generation = m_nTickGeneration;
+    // A tick of the same generation still waiting stands for this one too.
+    if (m_nPostedGeneration.exchange(generation) == generation) {
+        return;
+    }
+    // The generation travels with the message, so that the window can tell a stale tick.
+    platform::PostMessage(&m_wnd, kTimerHelpMsg, generation, 0);
+}
+
+bool CMsgTimerThread::AcceptTick(std::uint32_t generation) {
+    // Cleared before the listener runs, so a tick that falls due meanwhile is posted again.
+    std::uint32_t posted = generation;
+    m_nPostedGeneration.compare_exchange_strong(posted, 0);
+    return generation == Generation();
 }

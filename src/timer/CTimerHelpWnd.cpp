@@ -2,15 +2,17 @@
 
 #include "timer/CMsgTimerThread.h"
 
+#include <cstdint>
+
 namespace {
 const unsigned kTimerHelpMsg = platform::RegisterWindowMessage("TimerHelpMsg");
 }
 
 CTimerHelpWnd::CTimerHelpWnd(QObject* parent) : QObject(parent) {}
 
-platform::LResult CTimerHelpWnd::OnTimerHelp(platform::WParam, platform::LParam) {
+platform::LResult CTimerHelpWnd::OnTimerHelp(platform::WParam wParam, platform::LParam) {
     CMsgTimerThread* timer = m_pOwner;
-    if (timer != nullptr) {
+    if (timer != nullptr && timer->AcceptTick(static_cast<std::uint32_t>(wParam))) {
         if (CTimerListener* listener = timer->Listener()) {
             listener->OnTimer(timer->Id());
         }

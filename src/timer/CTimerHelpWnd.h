@@ -7,7 +7,7 @@
 class CMsgTimerThread;
 
 // The timer's invisible window: turns a posted "TimerHelpMsg" into a listener call on the thread
-// that owns the timer.
+// that owns the timer. wParam carries the timer's generation when the tick was decided.
 class CTimerHelpWnd : public QObject {
     Q_OBJECT
 

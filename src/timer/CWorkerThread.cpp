@@ -19,8 +19,10 @@ CWorkerThread::~CWorkerThread() {
 }
 
 void CWorkerThread::Resume() {
-    m_bResumed.store(true);
-    m_bResumed.notify_all();
+    // Called at every enable: only the first one has a gate to open.
+    if (!m_bResumed.exchange(true)) {
+        m_bResumed.notify_all();
+    }
 }
 
 void CWorkerThread::ThreadMain() {
@@ -36,14 +38,14 @@ void CWorkerThread::Stop() {
     m_bStop = 1;
     Wake();
     Resume();
-    do {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        if (m_bFinished.load()) {
-            break;
+    // The worker ends as soon as it sees the flag; ask again every 50 ms in case it missed it.
+    for (int waited = 1; !m_bFinished.load(); ++waited) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (waited % 50 == 0) {
+            m_bStop = 1;
+            Wake();
         }
-        m_bStop = 1;
-        Wake();
-    } while (true);
+    }
     if (m_hThread.joinable()) {
         m_hThread.join();
     }

@@ -53,13 +53,37 @@ public:
     bool m_onUiThread = true;
 };
 
-// A tick counter the test moves by hand; it counts how often the worker read it.
+// Waits while the window's thread stays busy: no events are handled meanwhile.
+bool WaitWithoutEvents(const std::function<bool()>& done, int timeoutMs = kPatienceMs) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// A tick counter the test moves by hand; it counts how often it was read.
 std::atomic<std::uint32_t> g_ticks{0};
 std::atomic<int> g_reads{0};
 std::uint32_t ManualTicks() {
     ++g_reads;
     return g_ticks.load();
 }
+
+// Counts the ticks the worker decided, whether or not they reached the listener.
+class CountingTimer : public CMsgTimerThread {
+public:
+    ~CountingTimer() override { Stop(); }
+    void OnTick() override {
+        CMsgTimerThread::OnTick();
+        ++m_nTicks;
+    }
+    std::atomic<int> m_nTicks{0};
+};
 
 class ManualClock : public ::testing::Test {
 protected:
@@ -81,9 +105,18 @@ protected:
         ASSERT_TRUE(WaitUntil([] { return g_reads.load() >= 2; }));
     }
 
+    // Moves the clock and wakes the worker with a setter that changes nothing: a woken worker reads
+    // the clock afresh.
+    void MoveTo(std::uint32_t ticks) {
+        g_ticks = ticks;
+        m_timer->SetInterval(m_timer->Interval());
+    }
+
+    std::vector<int>& Ids() { return m_listener.m_ids; }
+
     RecordingListener m_listener;
-    std::unique_ptr<CMsgTimerThread> m_timer = [this] {
-        auto timer = std::make_unique<CMsgTimerThread>();
+    std::unique_ptr<CountingTimer> m_timer = [this] {
+        auto timer = std::make_unique<CountingTimer>();
         timer->SetListener(&m_listener);
         timer->SetId(1000);
         return timer;
@@ -92,10 +125,10 @@ protected:
 
 TEST_F(ManualClock, tickComesWhenTheIntervalHasElapsedAndNotBefore) {
     StartPeriod(5000, 500);
-    g_ticks = 5499;
+    MoveTo(5499);
     Idle(150);
     EXPECT_TRUE(m_listener.m_ids.empty());
-    g_ticks = 5500;
+    MoveTo(5500);
     ASSERT_TRUE(WaitUntil([&] { return !m_listener.m_ids.empty(); }));
     EXPECT_EQ(m_listener.m_ids.front(), 1000);
     EXPECT_TRUE(m_listener.m_onUiThread);
@@ -103,26 +136,26 @@ TEST_F(ManualClock, tickComesWhenTheIntervalHasElapsedAndNotBefore) {
 
 TEST_F(ManualClock, counterWrapDuringAPeriodGivesNeitherAnEarlyNorAMissingTick) {
     StartPeriod(0xFFFFFF00u, 500);
-    g_ticks = 0xFFFFFF00u + 499u;  // wrapped past zero, not yet due
+    MoveTo(0xFFFFFF00u + 499u);  // wrapped past zero, not yet due
     Idle(150);
     EXPECT_TRUE(m_listener.m_ids.empty());
-    g_ticks = 0xFFFFFF00u + 501u;
+    MoveTo(0xFFFFFF00u + 501u);
     ASSERT_TRUE(WaitUntil([&] { return !m_listener.m_ids.empty(); }));
 }
 
 TEST_F(ManualClock, enablingARunningTimerDoesNotRestartItsPeriod) {
     StartPeriod(1000, 500);
-    g_ticks = 1300;
+    MoveTo(1300);
     m_timer->Enable(true);
     Idle(50);
-    g_ticks = 1500;
+    MoveTo(1500);
     ASSERT_TRUE(WaitUntil([&] { return !m_listener.m_ids.empty(); }));
 }
 
 TEST_F(ManualClock, disablingAbandonsTheRunningPeriod) {
     StartPeriod(1000, 500);
     m_timer->Enable(false);
-    g_ticks = 2000;
+    MoveTo(2000);
     Idle(200);
     EXPECT_TRUE(m_listener.m_ids.empty());
 }
@@ -130,8 +163,166 @@ TEST_F(ManualClock, disablingAbandonsTheRunningPeriod) {
 TEST_F(ManualClock, intervalChangeAppliesToTheRunningPeriod) {
     StartPeriod(1000, 500);
     m_timer->SetInterval(100);
-    g_ticks = 1100;
+    MoveTo(1100);
     ASSERT_TRUE(WaitUntil([&] { return !m_listener.m_ids.empty(); }));
+}
+
+TEST_F(ManualClock, ticksComeOneIntervalApartFromTheStartOfThePeriod) {
+    // A tick seen late does not push the next one back: the next period starts where the last
+    // one ended. Starts that wrap the counter in the first and in the second period.
+    for (const std::uint32_t start : {5000u, 0xFFFFFF00u, 0xFFFFFD00u}) {
+        SCOPED_TRACE(start);
+        m_listener.m_ids.clear();
+        StartPeriod(start, 500);
+        const struct {
+            std::uint32_t at;
+            std::size_t ticks;
+        } steps[] = {{499, 0}, {520, 1}, {999, 1}, {1000, 2}, {1499, 2}, {1500, 3}};
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.at);
+            MoveTo(start + step.at);
+            if (step.ticks > Ids().size()) {
+                ASSERT_TRUE(WaitUntil([&] { return Ids().size() >= step.ticks; }));
+            }
+            Idle(30);
+            EXPECT_EQ(Ids().size(), step.ticks);
+        }
+        m_timer->Enable(false);
+    }
+}
+
+TEST_F(ManualClock, aWorkerPeriodsBehindTicksOnceAndStartsAfresh) {
+    StartPeriod(1000, 500);
+    MoveTo(2700);
+    ASSERT_TRUE(WaitUntil([&] { return !Ids().empty(); }));
+    Idle(50);
+    EXPECT_EQ(m_timer->m_nTicks.load(), 1);
+    MoveTo(3199);
+    Idle(50);
+    EXPECT_EQ(Ids().size(), 1u);
+    MoveTo(3200);
+    ASSERT_TRUE(WaitUntil([&] { return Ids().size() == 2; }));
+}
+
+TEST_F(ManualClock, reenablingStartsAFreshPeriod) {
+    // The link switches phase this way: disable, id, interval, enable, with no pause between.
+    const struct {
+        const char* name;
+        int id;
+        unsigned interval;
+    } cases[] = {{"same id and interval", 1000, 500},
+                 {"another id, longer", 1002, 2000},
+                 {"another id, shorter", 1003, 300}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_listener.m_ids.clear();
+        m_timer->SetId(1000);
+        StartPeriod(1000, 500);
+        MoveTo(1400);
+        m_timer->Enable(false);
+        m_timer->SetId(c.id);
+        m_timer->SetInterval(c.interval);
+        m_timer->Enable(true);
+        MoveTo(1400 + c.interval - 1);
+        Idle(100);
+        EXPECT_TRUE(Ids().empty());
+        MoveTo(1400 + c.interval);
+        ASSERT_TRUE(WaitUntil([&] { return !Ids().empty(); }));
+        EXPECT_EQ(Ids(), std::vector<int>{c.id});
+        m_timer->Enable(false);
+        g_reads = 0;
+    }
+}
+
+TEST_F(ManualClock, aRunningTimerSleepsUntilItsTickIsDue) {
+    // No polling: the worker reads the clock when a tick falls due or a setting changes.
+    StartPeriod(1000, 10000);
+    const int reads = g_reads.load();
+    Idle(300);
+    EXPECT_LE(g_reads.load() - reads, 2);
+    m_timer->Enable(false);
+    const int idleReads = g_reads.load();
+    Idle(300);
+    EXPECT_EQ(g_reads.load(), idleReads);
+}
+
+TEST_F(ManualClock, aSwitchToAShorterPeriodWakesTheSleepingWorker) {
+    StartPeriod(1000, 60000);  // the worker now sleeps for a minute
+    m_timer->Enable(false);
+    m_timer->SetInterval(100);
+    m_timer->Enable(true);
+    g_ticks = 1100;  // no setter afterwards: only the switch itself can have woken the worker
+    ASSERT_TRUE(WaitUntil([&] { return !Ids().empty(); }));
+}
+
+TEST_F(ManualClock, aSwitchToALongerPeriodLeavesTheWorkerAsleep) {
+    // It wakes before the new period ends anyway; waking it at the switch would only make it
+    // compete with the window's thread.
+    StartPeriod(1000, 5000);
+    m_timer->Enable(false);
+    m_timer->SetInterval(20000);
+    const int reads = g_reads.load();
+    m_timer->Enable(true);  // reads the clock once, for the start of the period
+    Idle(100);
+    EXPECT_EQ(g_reads.load(), reads + 1);
+    MoveTo(20999);
+    Idle(50);
+    EXPECT_TRUE(Ids().empty());
+    MoveTo(21000);
+    ASSERT_TRUE(WaitUntil([&] { return !Ids().empty(); }));
+}
+
+TEST_F(ManualClock, aTickQueuedBeforeADisableOrAnIdChangeIsDropped) {
+    const struct {
+        const char* name;
+        std::function<void(CTimerThread&)> change;
+        std::vector<int> later;  // ticks of the next period
+    } cases[] = {
+        {"disabled", [](CTimerThread& t) { t.Enable(false); }, {}},
+        {"given another id", [](CTimerThread& t) { t.SetId(2); }, {2}},
+        {"switched to another phase",
+         [](CTimerThread& t) {
+             t.Enable(false);
+             t.SetId(2);
+             t.SetInterval(500);
+             t.Enable(true);
+         },
+         {2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_listener.m_ids.clear();
+        m_timer->SetId(1000);
+        StartPeriod(1000, 500);
+        MoveTo(1500);
+        // The window is busy: the tick waits in its queue.
+        ASSERT_TRUE(WaitWithoutEvents([&] { return m_timer->TickQueued(); }));
+        c.change(*m_timer);
+        Idle(50);
+        EXPECT_TRUE(Ids().empty());
+        EXPECT_FALSE(m_timer->TickQueued());
+        MoveTo(2000);
+        if (!c.later.empty()) {
+            ASSERT_TRUE(WaitUntil([&] { return !Ids().empty(); }));
+        }
+        Idle(50);
+        EXPECT_EQ(Ids(), c.later);
+        m_timer->Enable(false);
+        g_reads = 0;
+    }
+}
+
+TEST_F(ManualClock, aBusyWindowGetsOneTickNotABurst) {
+    StartPeriod(1000, 100);
+    for (int k = 1; k <= 5; ++k) {
+        MoveTo(1000 + 100 * static_cast<std::uint32_t>(k));
+        ASSERT_TRUE(WaitWithoutEvents([&] { return m_timer->m_nTicks.load() == k; }));
+    }
+    Idle(50);
+    EXPECT_EQ(Ids(), std::vector<int>{1000});
+    // The next tick is queued again once the waiting one was handled.
+    MoveTo(1600);
+    ASSERT_TRUE(WaitUntil([&] { return Ids().size() == 2; }));
 }
 
 TEST(Timer, zeroIntervalTicksAtEveryCheck) {
@@ -154,10 +345,14 @@ TEST(Timer, idIsTheOneCurrentWhenTheTickIsHandled) {
     timer.SetListener(&listener);
     timer.SetId(1);
     timer.Enable(true);
-    // Let ticks queue without handling them, then change the id before they are handled.
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // Let a tick queue without handling it, then switch before it is handled: it is dropped, and
+    // the ticks that follow carry the new id.
+    ASSERT_TRUE(WaitWithoutEvents([&] { return timer.TickQueued(); }));
     timer.Enable(false);
     timer.SetId(2);
+    timer.Enable(true);
+    ASSERT_TRUE(WaitUntil([&] { return !listener.m_ids.empty(); }));
+    timer.Enable(false);
     Idle(50);
     ASSERT_FALSE(listener.m_ids.empty());
     for (int id : listener.m_ids) {
@@ -182,7 +377,8 @@ TEST(Timer, ticksStillQueuedWhenTheTimerIsDestroyedAreDropped) {
         CMsgTimerThread timer;
         timer.SetListener(&listener);
         timer.Enable(true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));  // ticks queue unhandled
+        // The window is busy until a tick waits in its queue.
+        ASSERT_TRUE(WaitWithoutEvents([&] { return timer.TickQueued(); }));
     }
     Idle(50);
     EXPECT_TRUE(listener.m_ids.empty());

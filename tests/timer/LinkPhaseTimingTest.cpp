@@ -1,0 +1,209 @@
+// The meter link with its real timer worker on an injected clock: when each phase's command goes
+// out, and what a busy window or a tick overtaken by a phase switch does to the conversation.
+#include "link/CMeterLink.h"
+#include "platform/TickCount.h"
+#include "settings/SettingsRecord.h"
+#include "support/ScriptedCommDevice.h"
+#include "support/SensorMessageRecorder.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Generous: the machine may be loaded; these bounds only end a wait, they never decide a result.
+constexpr int kPatienceMs = 10000;
+
+bool WaitFor(const std::function<bool()>& done, bool handleEvents) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > kPatienceMs) {
+            return false;
+        }
+        if (handleEvents) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+void Idle(int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+std::atomic<std::uint32_t> g_ticks{0};
+std::atomic<int> g_reads{0};
+std::uint32_t ManualTicks() {
+    ++g_reads;
+    return g_ticks.load();
+}
+
+constexpr std::uint32_t kOpenedAt = 100000;
+constexpr const char* kIdentLine = "7300 ZUZ V1.0\r\n";
+constexpr const char* kConfigBlock =
+    "CfwdFullScale=100\r\n"
+    "CFeatures=579\r\n"
+    "CmeasType=1\r\n"
+    "CsetupNum=4\r\n"
+    "Coffset=0\r\n"
+    "CfwdRflRatio=10\r\n"
+    "CelemType=7\r\n"
+    "CDynRange=30\r\n";
+
+class LiveTimerLink : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::TickCount::SetSource(&ManualTicks);
+        ASSERT_NO_FATAL_FAILURE(Open());
+    }
+    void TearDown() override {
+        m_link.reset();
+        platform::TickCount::SetSource(nullptr);
+    }
+
+    // A fresh link, opened at kOpenedAt.
+    void Open() {
+        m_link.reset();
+        m_recorder.m_entries.clear();
+        g_ticks = kOpenedAt;
+        g_reads = 0;
+        m_link = std::make_unique<CMeterLink>();
+        auto device = std::make_unique<ScriptedCommDevice>();
+        m_device = device.get();
+        ASSERT_EQ(m_link->Create(&m_settings), 1);
+        m_link->m_comm.UseDevice(std::move(device));
+        m_link->m_hNotifyWnd = &m_recorder;
+        ASSERT_EQ(m_link->OpenPort(), CMeterLink::kDone);
+        ASSERT_EQ(Wire(), "I");
+    }
+
+    // Moves the clock and wakes the timer's worker with a setter that changes nothing; a woken
+    // worker reads the clock afresh.
+    void At(std::uint32_t ticks) {
+        g_ticks = ticks;
+        m_link->m_timer.SetInterval(m_link->m_timer.Interval());
+    }
+    // Moves the clock while the window's thread stays busy; returns once the worker has looked.
+    void AtWhileBusy(std::uint32_t ticks) {
+        const int reads = g_reads.load();
+        At(ticks);
+        // A worker that ticked reads the clock once to decide and once more before it sleeps.
+        ASSERT_TRUE(WaitFor([&] { return g_reads.load() >= reads + 2; }, false));
+    }
+
+    void Meter(const QByteArray& bytes) { m_device->Deliver(bytes); }
+    QByteArray Wire() { return m_device->TakeWritten(); }
+    QByteArray WireWhenSent() {
+        QByteArray written;
+        WaitFor(
+            [&] {
+                written += Wire();
+                return !written.isEmpty();
+            },
+            true);
+        return written;
+    }
+
+    // Identification and configuration done, polling from `at`.
+    void Polling(std::uint32_t at) {
+        At(at - 100);
+        Meter(kIdentLine);
+        At(at);
+        Meter(kConfigBlock);
+        ASSERT_EQ(Wire(), "C");
+        ASSERT_EQ(m_link->m_timer.Id(), CMeterLink::kPhasePoll);
+    }
+
+    SettingsRecord m_settings;
+    SensorMessageRecorder m_recorder;
+    std::unique_ptr<CMeterLink> m_link;
+    ScriptedCommDevice* m_device = nullptr;
+};
+
+TEST_F(LiveTimerLink, eachPhaseRunsItsPeriodFromTheLineThatStartedIt) {
+    // Every switch comes in the middle of the running period; the new period starts at the line.
+    const struct {
+        const char* name;
+        bool polling;  // the switch comes during polling rather than identification
+        const char* line;
+        QByteArray sentAtOnce;
+        QByteArray command;
+        std::uint32_t period;
+    } cases[] = {
+        {"identification line", false, kIdentLine, "C", "C", 2000},
+        {"identification line while polling", true, kIdentLine, "C", "C", 2000},
+        {"configuration block", false, nullptr, "", "D", 500},
+        {"sensor error while polling", true, "ERRsensor\r\n", "C", "C", 10000},
+        {"malformed data line while polling", true, "D!\r\n", "C", "C", 10000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(Open());
+        const std::uint32_t switchAt = kOpenedAt + 300;
+        if (c.polling) {
+            ASSERT_NO_FATAL_FAILURE(Polling(kOpenedAt + 200));
+        } else if (c.line == nullptr) {
+            At(kOpenedAt + 100);
+            Meter(kIdentLine);
+            ASSERT_EQ(Wire(), "C");
+        }
+        At(switchAt);
+        Meter(c.line != nullptr ? QByteArray(c.line) : QByteArray(kConfigBlock));
+        EXPECT_EQ(Wire(), c.sentAtOnce);
+        At(switchAt + c.period - 1);
+        Idle(100);
+        EXPECT_EQ(Wire(), "");
+        At(switchAt + c.period);
+        EXPECT_EQ(WireWhenSent(), c.command);
+        EXPECT_EQ(m_recorder.CountOf(1, 0), 0);
+    }
+}
+
+TEST_F(LiveTimerLink, aTickOvertakenByAPhaseSwitchSendsNothing) {
+    ASSERT_NO_FATAL_FAILURE(Polling(kOpenedAt + 200));
+    At(kOpenedAt + 700);
+    // The window is busy while the polling tick is queued; then the meter identifies itself.
+    ASSERT_TRUE(WaitFor([&] { return m_link->m_timer.TickQueued(); }, false));
+    Meter(kIdentLine);
+    Idle(100);
+    // One "C" for the one identification line: the stale polling tick neither counts as a time-out
+    // nor asks for the configuration a second time.
+    EXPECT_EQ(Wire(), "C");
+    EXPECT_EQ(m_link->m_nTimeouts, 0);
+    EXPECT_EQ(m_link->m_timer.Id(), CMeterLink::kPhaseConfigure);
+}
+
+TEST_F(LiveTimerLink, aBusyWindowCountsOneTimeOutNotABurst) {
+    const std::uint32_t start = kOpenedAt + 200;
+    ASSERT_NO_FATAL_FAILURE(Polling(start));
+    At(start + 500);
+    ASSERT_EQ(WireWhenSent(), "D");
+    // The meter is silent and the window busy (a large file loading) for several periods.
+    for (std::uint32_t k = 2; k <= 6; ++k) {
+        AtWhileBusy(start + 500 * k);
+    }
+    Idle(100);
+    EXPECT_EQ(Wire(), "D");
+    EXPECT_EQ(m_link->m_nTimeouts, 1);
+    EXPECT_EQ(m_recorder.CountOf(1, 0), 0);
+}
+
+}  // namespace
