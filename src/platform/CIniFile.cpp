@@ -5,89 +5,72 @@
 #include <QSet>
 #include <QStringView>
 
-#include <optional>
 #include <utility>
-#include <vector>
 
 namespace platform {
 
 namespace {
 
-struct Entry {
-    QString key;
-    std::optional<QString> value;  // none for a line without '='
-};
-
-QString Unquoted(QString value) {
+QString Unquoted(QStringView value) {
     if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') &&
         value.back() == value.front()) {
-        return value.mid(1, value.size() - 2);
+        value = value.sliced(1, value.size() - 2);
     }
-    return value;
+    return value.toString();
 }
 
-// The keys of the first section named `section`, in file order, each name once.
-std::vector<Entry> SectionEntries(const QByteArray& bytes, const QString& section) {
+// Calls visit(key, value) for each key line of the first section named `section`, in file order,
+// until it returns false. `value` is null for a line without '='.
+template <class Visit>
+void ForEachKey(const QByteArray& bytes, const QString& section, Visit visit) {
     QByteArrayView view(bytes);
     if (view.startsWith("\xEF\xBB\xBF")) {
         view = view.sliced(3);
     }
     const QString text = QString::fromUtf8(view);
     const QString wanted = section.trimmed();
+    const QStringView all(text);
 
-    std::vector<Entry> entries;
-    QSet<QString> seen;  // case-folded names already taken
-    enum class Where { Before, Inside, After } where = Where::Before;
+    bool inside = false;
     qsizetype start = 0;
-    while (start <= text.size() && where != Where::After) {
+    while (start <= all.size()) {
         qsizetype end = start;
-        while (end < text.size() && text[end] != u'\n' && text[end] != u'\r') {
+        while (end < all.size() && all[end] != u'\n' && all[end] != u'\r') {
             ++end;
         }
-        const QString line = QStringView(text).sliced(start, end - start).trimmed().toString();
+        const QStringView line = all.sliced(start, end - start).trimmed();
         start = end + 1;
-        if (end < text.size() && text[end] == u'\r' && end + 1 < text.size() &&
-            text[end + 1] == u'\n') {
+        if (end + 1 < all.size() && all[end] == u'\r' && all[end + 1] == u'\n') {
             ++start;
         }
 
-        if (line.isEmpty() || line.startsWith(u';')) {
+        if (line.isEmpty() || line.front() == u';') {
             continue;
         }
-        if (line.startsWith(u'[')) {
+        if (line.front() == u'[') {
             const qsizetype close = line.lastIndexOf(u']');
             if (close < 0) {
                 continue;  // not a section header, and no key either
             }
-            const QString name = line.mid(1, close - 1).trimmed();
-            const bool match = name.compare(wanted, Qt::CaseInsensitive) == 0;
-            if (where == Where::Inside) {
-                where = Where::After;  // a later section of the same name is not read
-            } else if (match) {
-                where = Where::Inside;
+            if (inside) {
+                return;  // a later section of the same name is not read
             }
+            inside = line.sliced(1, close - 1).trimmed().compare(wanted, Qt::CaseInsensitive) == 0;
             continue;
         }
-        if (where != Where::Inside) {
+        if (!inside) {
             continue;
         }
-        Entry entry;
         const qsizetype equals = line.indexOf(u'=');
-        if (equals < 0) {
-            entry.key = line;
-        } else {
-            entry.key = line.left(equals).trimmed();
-            entry.value = Unquoted(line.mid(equals + 1).trimmed());
-        }
-        if (entry.key.isEmpty()) {
+        const QStringView key = equals < 0 ? line : line.left(equals).trimmed();
+        if (key.isEmpty()) {
             continue;
         }
-        if (!seen.contains(entry.key.toCaseFolded())) {
-            seen.insert(entry.key.toCaseFolded());
-            entries.push_back(std::move(entry));
+        const QStringView value = equals < 0 ? QStringView() : line.sliced(equals + 1).trimmed();
+        if (!visit(key, equals < 0 ? nullptr : &value)) {
+            return;
         }
     }
-    return entries;
 }
 
 }  // namespace
@@ -127,20 +110,32 @@ bool CIniFile::HasSection(const QString& section) const {
 QString CIniFile::ReadStringFromText(const QByteArray& text, const QString& section,
                                      const QString& key, const QString& defaultValue) {
     const QString wanted = key.trimmed();
-    for (const Entry& e : SectionEntries(text, section)) {
-        if (e.key.compare(wanted, Qt::CaseInsensitive) == 0) {
-            return e.value.value_or(defaultValue);
+    QString result = defaultValue;
+    // The first key of the name wins.
+    ForEachKey(text, section, [&](QStringView name, const QStringView* value) {
+        if (name.compare(wanted, Qt::CaseInsensitive) != 0) {
+            return true;
         }
-    }
-    return defaultValue;
+        if (value != nullptr) {
+            result = Unquoted(*value);
+        }
+        return false;
+    });
+    return result;
 }
 
 void CIniFile::ReadKeyNamesFromText(const QByteArray& text, const QString& section,
                                     QStringList& names) {
     names.clear();
-    for (const Entry& e : SectionEntries(text, section)) {
-        names.append(e.key);
-    }
+    QSet<QString> seen;  // case-folded names already listed
+    ForEachKey(text, section, [&](QStringView name, const QStringView*) {
+        QString folded = name.toString().toCaseFolded();
+        if (!seen.contains(folded)) {
+            seen.insert(std::move(folded));
+            names.append(name.toString());
+        }
+        return true;
+    });
 }
 
 }  // namespace platform
