@@ -9,12 +9,27 @@
 
 #include <utility>
 
-namespace {
+HelpLauncher::HelpLauncher(QString folder, Opener opener)
+    : m_folder(std::move(folder)), m_opener(std::move(opener)) {}
 
-// False only when xdg-mime runs and names no application for the file's type; true when it
-// names one or cannot tell. Web pages always pass: without a named application the desktop
-// still tries the browsers it knows.
-bool DesktopHasApplicationFor(const QUrl& url) {
+QString HelpLauncher::HelpFilePath() const {
+    return QDir(m_folder).filePath(QString::fromLatin1(kHelpFileName));
+}
+
+QString HelpLauncher::HtmlIndexPath() const {
+    return QDir(m_folder).filePath(QString::fromLatin1(kHtmlIndex));
+}
+
+bool HelpLauncher::Open() const {
+    const QString chm = HelpFilePath();
+    if (QFileInfo(chm).isFile() && m_opener(QUrl::fromLocalFile(chm))) {
+        return true;
+    }
+    const QString html = HtmlIndexPath();
+    return QFileInfo(html).isFile() && m_opener(QUrl::fromLocalFile(html));
+}
+
+bool HelpLauncher::DesktopCanOpen(const QUrl& url) {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
     if (!url.isLocalFile()) {
         return true;
@@ -41,30 +56,6 @@ bool DesktopHasApplicationFor(const QUrl& url) {
 #endif
 }
 
-}  // namespace
-
-HelpLauncher::HelpLauncher(QString folder, Opener opener)
-    : m_folder(std::move(folder)), m_opener(std::move(opener)) {}
-
-QString HelpLauncher::HelpFilePath() const {
-    return QDir(m_folder).filePath(QString::fromLatin1(kHelpFileName));
-}
-
-QString HelpLauncher::HtmlIndexPath() const {
-    return QDir(m_folder).filePath(QString::fromLatin1(kHtmlIndex));
-}
-
-bool HelpLauncher::Open() const {
-    const QString chm = HelpFilePath();
-    if (QFileInfo(chm).isFile() && m_opener(QUrl::fromLocalFile(chm))) {
-        return true;
-    }
-    const QString html = HtmlIndexPath();
-    return QFileInfo(html).isFile() && m_opener(QUrl::fromLocalFile(html));
-}
-
 HelpLauncher::Opener HelpLauncher::DesktopOpener() {
-    return [](const QUrl& url) {
-        return DesktopHasApplicationFor(url) && QDesktopServices::openUrl(url);
-    };
+    return [](const QUrl& url) { return DesktopCanOpen(url) && QDesktopServices::openUrl(url); };
 }

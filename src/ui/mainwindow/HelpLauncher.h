@@ -25,10 +25,13 @@ public:
     QString HelpFilePath() const;
     QString HtmlIndexPath() const;
 
-    // The desktop's opener. On Linux desktops that report through xdg-mime that no application
-    // handles the document's type, it fails at once instead of starting a viewer that is not
-    // there.
+    // The desktop's opener: fails at once where DesktopCanOpen says no, instead of starting a
+    // launcher that only fails later.
     static Opener DesktopOpener();
+    // False only when xdg-mime runs and names no application for the local file's type; true
+    // when it names one or cannot tell. Web pages always pass: without a named application the
+    // desktop still tries the browsers it knows.
+    static bool DesktopCanOpen(const QUrl& url);
 
 private:
     QString m_folder;

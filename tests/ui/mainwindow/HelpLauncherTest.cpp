@@ -106,7 +106,27 @@ TEST(HelpLauncherPaths, filesLieBesideTheExecutable) {
     EXPECT_EQ(launcher.HtmlIndexPath(), QStringLiteral("/opt/vovaze/bin/help/index.html"));
 }
 
-class DesktopOpenerTest : public ::testing::Test {
+struct DesktopCase {
+    const char* name;
+    const char* xdgMime;  // the script answering the type query; nullptr: none installed
+    const char* file;
+    bool canOpen;
+    bool asked;  // whether xdg-mime was asked
+};
+
+void PrintTo(const DesktopCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const DesktopCase kDesktopCases[] = {
+    {"noApplicationForHelpFile", "exit 0", "Help.chm", false, true},
+    {"applicationForHelpFile", "echo xchm.desktop", "Help.chm", true, true},
+    {"queryFailsSoCannotTell", "exit 4", "Help.chm", true, true},
+    {"noXdgMimeSoCannotTell", nullptr, "Help.chm", true, false},
+    {"webPageNeverAsked", "exit 0", "index.html", true, false},
+};
+
+class DesktopCanOpenTest : public ::testing::TestWithParam<DesktopCase> {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
@@ -118,25 +138,32 @@ protected:
     QByteArray m_path;
 };
 
-TEST_F(DesktopOpenerTest, helpFileWithoutApplicationFailsAtOnce) {
-    // A desktop whose type database names no application for the help file: the opener must
-    // report failure instead of handing the file to a launcher that will only fail later.
-    const QString bin = m_dir.filePath(QStringLiteral("bin"));
-    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("bin")));
-    QFile xdgMime(QDir(bin).filePath(QStringLiteral("xdg-mime")));
-    ASSERT_TRUE(xdgMime.open(QIODevice::WriteOnly));
-    xdgMime.write("#!/bin/sh\nexit 0\n");
-    xdgMime.close();
-    ASSERT_TRUE(xdgMime.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    qputenv("PATH", QFile::encodeName(bin));
-
-    const QString chm = m_dir.filePath(QStringLiteral("Help.chm"));
-    QFile file(chm);
+TEST_P(DesktopCanOpenTest, asksTheTypeDatabase) {
+    const DesktopCase& c = GetParam();
+    const QDir dir(m_dir.path());
+    const QString asked = dir.filePath(QStringLiteral("asked"));
+    if (c.xdgMime != nullptr) {
+        QFile script(dir.filePath(QStringLiteral("xdg-mime")));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\necho \"$@\" > '" + QFile::encodeName(asked) + "'\n" + c.xdgMime +
+                     "\n");
+        script.close();
+        ASSERT_TRUE(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+    qputenv("PATH", QFile::encodeName(m_dir.path()));
+    const QString document = dir.filePath(QString::fromLatin1(c.file));
+    QFile file(document);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("ITSF");
+    file.write("<html></html>");
     file.close();
 
-    EXPECT_FALSE(HelpLauncher::DesktopOpener()(QUrl::fromLocalFile(chm)));
+    EXPECT_EQ(HelpLauncher::DesktopCanOpen(QUrl::fromLocalFile(document)), c.canOpen);
+    EXPECT_EQ(QFile::exists(asked), c.asked);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, DesktopCanOpenTest, ::testing::ValuesIn(kDesktopCases),
+                         [](const ::testing::TestParamInfo<DesktopCase>& param) {
+                             return std::string(param.param.name);
+                         });
 
 }  // namespace
