@@ -1,9 +1,5 @@
 include_guard(GLOBAL)
-
-# The folder where the `vovaze` executable is built. Files the program looks for beside itself
-# (the Chinese resource bundle, the help) are built into it as well.
-set(VOVAZE_APP_DIR "${PROJECT_BINARY_DIR}/src/app" CACHE PATH
-    "Folder of the built vovaze executable and the files it finds beside itself")
+include(${CMAKE_CURRENT_LIST_DIR}/AppDir.cmake)
 
 # vovaze_add_resource_bundle(<target> NAME <file name> [DESTINATION <folder>]
 #                            [TRANSLATIONS <.ts>...] [QRC <.qrc>...] [DEPENDS <file>...])
