@@ -7,7 +7,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/AppDir.cmake)
 # Builds a Qt binary resource file (rcc --binary) named NAME in DESTINATION (default
 # VOVAZE_APP_DIR), the form a resource bundle takes when it is registered at run time with
 # QResource::registerResource. Each .ts of TRANSLATIONS is compiled by lrelease and stored as
-# :/i18n/<name of the .ts>.qm. Each .qrc of QRC adds the files it lists (pictures that carry text,
+# :/i18n/<name of the .ts>.qm; a .qm (Qt's own qtbase_zh_CN.qm, say) is stored as it is. Each .qrc of QRC adds the files it lists (pictures that carry text,
 # for example); list those files in DEPENDS too so that changing one rebuilds the bundle.
 # <target> is built by default; the path of the bundle is left in the target property
 # VOVAZE_BUNDLE_FILE.
@@ -29,13 +29,17 @@ function(vovaze_add_resource_bundle target)
         foreach(ts ${ARG_TRANSLATIONS})
             get_filename_component(ts "${ts}" ABSOLUTE)
             get_filename_component(base "${ts}" NAME_WE)
-            set(qm "${work}/${base}.qm")
-            add_custom_command(OUTPUT "${qm}"
-                COMMAND ${CMAKE_COMMAND} -E make_directory "${work}"
-                COMMAND Qt6::lrelease -silent "${ts}" -qm "${qm}"
-                DEPENDS "${ts}"
-                COMMENT "Compiling translation ${base}"
-                VERBATIM)
+            if(ts MATCHES "\\.qm$")
+                set(qm "${ts}")
+            else()
+                set(qm "${work}/${base}.qm")
+                add_custom_command(OUTPUT "${qm}"
+                    COMMAND ${CMAKE_COMMAND} -E make_directory "${work}"
+                    COMMAND Qt6::lrelease -silent "${ts}" -qm "${qm}"
+                    DEPENDS "${ts}"
+                    COMMENT "Compiling translation ${base}"
+                    VERBATIM)
+            endif()
             list(APPEND qm_files "${qm}")
             string(APPEND entries "    <file alias=\"${base}.qm\">${qm}</file>\n")
         endforeach()

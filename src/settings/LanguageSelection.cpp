@@ -8,6 +8,22 @@
 #include <QResource>
 #include <QTranslator>
 
+#include <initializer_list>
+
+namespace {
+
+// Installed, or null when the bundle has no such translation.
+std::unique_ptr<QTranslator> LoadTranslation(const char* path) {
+    auto translator = std::make_unique<QTranslator>();
+    if (translator->load(QString::fromLatin1(path)) &&
+        QCoreApplication::installTranslator(translator.get())) {
+        return translator;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 LanguageSelection::Language LanguageSelection::Requested(const QString& folder) {
     try {
         const QString path = QDir(folder).filePath(QString::fromLatin1(kConfigFileName));
@@ -49,21 +65,21 @@ void LanguageSelection::LoadBundle(const QString& folder) {
         return;
     }
     m_bundlePath = path;
-    auto translator = std::make_unique<QTranslator>();
-    if (translator->load(QString::fromLatin1(kTranslationPath)) &&
-        QCoreApplication::installTranslator(translator.get())) {
-        m_translator = std::move(translator);
+    m_translator = LoadTranslation(kTranslationPath);
+    if (!m_translator) {
+        Release();
         return;
     }
-    translator.reset();
-    Release();
+    m_qtTranslator = LoadTranslation(kQtTranslationPath);
 }
 
 void LanguageSelection::Release() {
-    // The translation lives in the bundle's memory: drop it before the bundle.
-    if (m_translator) {
-        QCoreApplication::removeTranslator(m_translator.get());
-        m_translator.reset();
+    // The translations live in the bundle's memory: drop them before the bundle.
+    for (std::unique_ptr<QTranslator>* translator : {&m_qtTranslator, &m_translator}) {
+        if (*translator) {
+            QCoreApplication::removeTranslator(translator->get());
+            translator->reset();
+        }
     }
     if (!m_bundlePath.isEmpty()) {
         QResource::unregisterResource(m_bundlePath);

@@ -24,8 +24,10 @@ public:
     static constexpr const char* kDefault = "ENG";
     static constexpr const char* kChinese = "CHNS";
     static constexpr const char* kBundleFileName = "ChineseDll.dll";
-    // Where the bundle holds its translation.
+    // Where the bundle holds the program's translation, and (optional) Qt's own, for the texts
+    // of standard buttons and dialogs.
     static constexpr const char* kTranslationPath = ":/i18n/vovaze_zh_CN.qm";
+    static constexpr const char* kQtTranslationPath = ":/i18n/qtbase_zh_CN.qm";
 
     // What Config.ini in `folder` asks for; loads nothing.
     static Language Requested(const QString& folder);
@@ -48,4 +50,5 @@ private:
 
     QString m_bundlePath;
     std::unique_ptr<QTranslator> m_translator;
+    std::unique_ptr<QTranslator> m_qtTranslator;
 };

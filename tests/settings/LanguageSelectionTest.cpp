@@ -21,6 +21,13 @@ QString MenuFile() {
     return QCoreApplication::translate("LanguageSelectionTest", "&File");
 }
 
+// A text of Qt's own standard buttons.
+QString StandardCancel() {
+    return QCoreApplication::translate("QPlatformTheme", "Cancel");
+}
+
+const QString kChineseCancel = QString::fromUtf8("\xE5\x8F\x96\xE6\xB6\x88");  // 取消
+
 const QString kChineseFile = QString::fromUtf8("\xE6\x96\x87\xE4\xBB\xB6(&F)");  // 文件(&F)
 
 enum class Bundle { Present, Missing, Garbage, WithoutTranslation };
@@ -117,10 +124,12 @@ TEST_P(LanguageSelectionTest, decidesAndLoadsLanguage) {
         EXPECT_EQ(selection.Current(), c.current);
         if (c.current == Language::Chinese) {
             EXPECT_EQ(MenuFile(), kChineseFile);
+            EXPECT_EQ(StandardCancel(), kChineseCancel);
             EXPECT_TRUE(QFile::exists(QString::fromLatin1(kMarker)));
             EXPECT_EQ(selection.BundlePath(), m_dir.filePath(QStringLiteral("ChineseDll.dll")));
         } else {
             EXPECT_EQ(MenuFile(), QStringLiteral("&File"));
+            EXPECT_EQ(StandardCancel(), QStringLiteral("Cancel"));
             // A bundle that was not used must not stay registered either.
             EXPECT_FALSE(QFile::exists(QString::fromLatin1(kMarker)));
             EXPECT_TRUE(selection.BundlePath().isEmpty());
@@ -128,6 +137,7 @@ TEST_P(LanguageSelectionTest, decidesAndLoadsLanguage) {
     }
     // Released with the object: English again, nothing of the bundle left.
     EXPECT_EQ(MenuFile(), QStringLiteral("&File"));
+    EXPECT_EQ(StandardCancel(), QStringLiteral("Cancel"));
     EXPECT_FALSE(QFile::exists(QString::fromLatin1(kMarker)));
 }
 
