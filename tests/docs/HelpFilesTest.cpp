@@ -27,9 +27,10 @@ QStringList HelpSources() {
                                     QDir::Files, QDir::Name);
 }
 
-TEST(HelpFiles, sourcesHaveAnIndexPage) {
+TEST(HelpFiles, sourcesHaveIndexPageAndStyleSheet) {
+    // Without them the checks below would pass over an empty folder.
     EXPECT_TRUE(HelpSources().contains(QStringLiteral("index.html")));
-    EXPECT_GE(HelpSources().size(), 3);
+    EXPECT_TRUE(HelpSources().contains(QStringLiteral("help.css")));
 }
 
 TEST(HelpFiles, helpFileHoldsEveryPage) {
