@@ -17,6 +17,7 @@ packages=(
     qt6-base-dev qt6-serialport-dev qt6-tools-dev qt6-l10n-tools
     libgl-dev libgtest-dev
     locales fonts-liberation2
+    xvfb xauth xdotool fp-utils
 )
 
 missing=()

@@ -1,13 +1,12 @@
 #include "ui/mainwindow/DialogPrompts.h"
 
+#include "platform/AppPaths.h"
 #include "ui/mainwindow/CAboutDlg.h"
+#include "ui/mainwindow/HelpLauncher.h"
 #include "ui/mainwindow/SettingsDialogs.h"
 
-#include <QCoreApplication>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QUrl>
 
 void DialogPrompts::ShowMessage(QWidget* parent, const QString& text, const QString& detail) {
     QMessageBox box(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok, parent);
@@ -35,6 +34,5 @@ void DialogPrompts::RunAbout(QWidget* parent) {
 }
 
 void DialogPrompts::OpenHelp(QWidget*) {
-    QDesktopServices::openUrl(
-        QUrl::fromLocalFile(QCoreApplication::applicationDirPath() + QStringLiteral("/Help.chm")));
+    HelpLauncher(platform::AppPaths::ExecutableFolder()).Open();
 }

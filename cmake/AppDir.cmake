@@ -1,0 +1,6 @@
+include_guard(GLOBAL)
+
+# The folder where the `vovaze` executable is built. Files the program looks for beside itself
+# (the Chinese resource bundle, the help) are built into it as well.
+set(VOVAZE_APP_DIR "${PROJECT_BINARY_DIR}/src/app" CACHE PATH
+    "Folder of the built vovaze executable and the files it finds beside itself")
