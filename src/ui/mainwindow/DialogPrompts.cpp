@@ -5,6 +5,7 @@
 #include "ui/mainwindow/HelpLauncher.h"
 #include "ui/mainwindow/SettingsDialogs.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 
