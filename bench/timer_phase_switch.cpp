@@ -8,8 +8,8 @@
 // Usage: bench_timer_phase_switch [switches=10000] [poll seconds=20] [pause between switches in
 // microseconds=200; 0 switches back to back]
 #include "link/CMeterLink.h"
-#include "platform/CommDevice.h"
 #include "platform/WindowMessage.h"
+#include "scripted/ScriptedCommDevice.h"
 #include "settings/SettingsRecord.h"
 #include "timer/CMsgTimerThread.h"
 
@@ -164,39 +164,21 @@ void RunSwitches(int switches, int pauseUs) {
 }
 
 // Answers every command at once, as a meter with a sensor does.
-class FakeMeter : public platform::CommDevice {
+class FakeMeter : public ScriptedCommDevice {
 public:
-    bool Open(int, const platform::LineSettings&, qint64, QString*, QString*) override {
-        m_open = true;
-        return true;
-    }
-    void Close() override { m_open = false; }
-    bool IsOpen() const override { return m_open; }
-    qint64 BytesAvailable() const override { return m_pending.size(); }
-    QByteArray Read(qint64) override {
-        QByteArray bytes = m_pending;
-        m_pending.clear();
-        return bytes;
-    }
     void Write(const QByteArray& bytes) override {
         for (const char command : bytes) {
             if (command == 'I') {
-                m_pending += "7300 ZUZ V1.0\r\n";
+                DeliverLater("7300 ZUZ V1.0\r\n");
             } else if (command == 'C') {
-                m_pending +=
+                DeliverLater(
                     "CfwdFullScale=100\r\nCFeatures=579\r\nCmeasType=1\r\nCsetupNum=4\r\n"
-                    "Coffset=0\r\nCfwdRflRatio=10\r\nCelemType=7\r\nCDynRange=30\r\n";
+                    "Coffset=0\r\nCfwdRflRatio=10\r\nCelemType=7\r\nCDynRange=30\r\n");
             } else if (command == 'D') {
-                m_pending += "D12.5,0.5\r\n";
+                DeliverLater("D12.5,0.5\r\n");
             }
         }
-        QMetaObject::invokeMethod(
-            this, [this] { emit DataArrived(); }, Qt::QueuedConnection);
     }
-
-private:
-    bool m_open = false;
-    QByteArray m_pending;
 };
 
 class SampleCounter : public QObject {

@@ -2,8 +2,8 @@
 // how the rest is cut into receive blocks; every block goes through the receive handler, framing,
 // the line handler, configuration and data parsing and the sample arithmetic.
 #include "link/CMeterLink.h"
-#include "platform/CommDevice.h"
 #include "platform/WindowMessage.h"
+#include "scripted/ScriptedCommDevice.h"
 #include "settings/SettingsRecord.h"
 
 #include <QCoreApplication>
@@ -13,31 +13,6 @@
 #include <memory>
 
 namespace {
-
-class FuzzDevice : public platform::CommDevice {
-public:
-    bool Open(int, const platform::LineSettings&, qint64, QString*, QString*) override {
-        m_open = true;
-        return true;
-    }
-    void Close() override { m_open = false; }
-    bool IsOpen() const override { return m_open; }
-    qint64 BytesAvailable() const override { return m_pending.size(); }
-    QByteArray Read(qint64) override {
-        QByteArray bytes = m_pending;
-        m_pending.clear();
-        return bytes;
-    }
-    void Write(const QByteArray&) override {}
-    void Deliver(const char* data, std::size_t size) {
-        m_pending = QByteArray(data, static_cast<qsizetype>(size));
-        emit DataArrived();
-    }
-
-private:
-    bool m_open = false;
-    QByteArray m_pending;
-};
 
 // Accepts every notification, as the main window does.
 class Sink : public QObject {
@@ -52,7 +27,7 @@ struct Harness {
         // The input drives the ticks; the real timer would only make every input wait on it.
         link.m_timer.Stop();
         link.Create(&settings);
-        auto owned = std::make_unique<FuzzDevice>();
+        auto owned = std::make_unique<ScriptedCommDevice>();
         device = owned.get();
         link.m_comm.UseDevice(std::move(owned));
         link.m_hNotifyWnd = &sink;
@@ -61,7 +36,7 @@ struct Harness {
     SettingsRecord settings;
     Sink sink;
     CMeterLink link;
-    FuzzDevice* device = nullptr;
+    ScriptedCommDevice* device = nullptr;
 };
 
 }  // namespace
@@ -81,12 +56,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t left = size - 1;
     while (left > 0) {
         const std::size_t n = left < step ? left : step;
-        harness.device->Deliver(bytes, n);
+        harness.device->Deliver(QByteArray(bytes, static_cast<qsizetype>(n)));
         bytes += n;
         left -= n;
     }
     // Every tick kind, so time-outs and phase changes interleave with the data.
     harness.link.OnTimer(static_cast<int>(1000 + data[0] % 4));
+    harness.device->TakeWritten();  // the commands sent are not kept across inputs
 
     // The same bytes straight into the line handler, as one line.
     harness.link.HandleLine(reinterpret_cast<const char*>(data), static_cast<int>(size));

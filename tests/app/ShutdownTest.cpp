@@ -1,6 +1,6 @@
 // A request to end the process closes the window as Exit does, finishing a running recording.
 #include "app/CVOVazeApp.h"
-#include "support/ScriptedCommDevice.h"
+#include "scripted/ScriptedCommDevice.h"
 #include "ui/mainwindow/WindowHarness.h"
 
 #include <gtest/gtest.h>

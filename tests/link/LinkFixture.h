@@ -2,7 +2,7 @@
 
 #include "link/CMeterLink.h"
 #include "settings/SettingsRecord.h"
-#include "support/ScriptedCommDevice.h"
+#include "scripted/ScriptedCommDevice.h"
 #include "support/SensorMessageRecorder.h"
 #include "support/StopRealTimer.h"
 

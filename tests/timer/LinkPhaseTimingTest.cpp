@@ -3,7 +3,7 @@
 #include "link/CMeterLink.h"
 #include "platform/TickCount.h"
 #include "settings/SettingsRecord.h"
-#include "support/ScriptedCommDevice.h"
+#include "scripted/ScriptedCommDevice.h"
 #include "support/SensorMessageRecorder.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 // offscreen by the program itself: idle, connected to a 7310 with the chart shown, and replaying
 // a recording.
 #include "link/MeterCodes.h"
-#include "platform/CommDevice.h"
 #include "platform/LocalClock.h"
 #include "platform/WindowMessage.h"
+#include "scripted/ScriptedCommDevice.h"
 #include "settings/SettingsRecord.h"
 #include "ui/mainwindow/CMainDlg.h"
 #include "ui/mainwindow/CommandIds.h"
@@ -24,23 +24,6 @@
 #include <memory>
 
 namespace {
-
-// A port that opens and stays quiet: the readings are handed to the window as the link would.
-class QuietPort : public platform::CommDevice {
-public:
-    bool Open(int, const platform::LineSettings&, qint64, QString*, QString*) override {
-        m_open = true;
-        return true;
-    }
-    void Close() override { m_open = false; }
-    bool IsOpen() const override { return m_open; }
-    qint64 BytesAvailable() const override { return 0; }
-    QByteArray Read(qint64) override { return {}; }
-    void Write(const QByteArray&) override {}
-
-private:
-    bool m_open = false;
-};
 
 class ChosenFile : public WindowPrompts {
 public:
@@ -122,7 +105,7 @@ int main(int argc, char** argv) {
     ChosenFile prompts;
     CMainDlg window(&prompts);
     window.SetLogFolder(work.path());
-    window.m_link.m_comm.UseDevice(std::make_unique<QuietPort>());
+    window.m_link.m_comm.UseDevice(std::make_unique<ScriptedCommDevice>());
     window.show();
     ok &= Save(window, dir, QStringLiteral("window-idle"));
 

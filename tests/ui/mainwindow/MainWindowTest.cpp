@@ -3,7 +3,7 @@
 #include "platform/LocalClock.h"
 #include "platform/SerialCommDevice.h"
 #include "support/PortsFolderFixture.h"
-#include "support/ScriptedCommDevice.h"
+#include "scripted/ScriptedCommDevice.h"
 #include "ui/mainwindow/CAboutDlg.h"
 #include "ui/mainwindow/EnablingTable.h"
 #include "ui/mainwindow/WindowHarness.h"

@@ -1,4 +1,4 @@
-#include "support/ScriptedCommDevice.h"
+#include "scripted/ScriptedCommDevice.h"
 
 bool ScriptedCommDevice::Open(int port, const platform::LineSettings& settings, qint64,
                               QString* device, QString* reason) {
@@ -25,6 +25,11 @@ QByteArray ScriptedCommDevice::Read(qint64 maxBytes) {
 void ScriptedCommDevice::Deliver(const QByteArray& bytes) {
     m_pending += bytes;
     emit DataArrived();
+}
+
+void ScriptedCommDevice::DeliverLater(const QByteArray& bytes) {
+    m_pending += bytes;
+    QMetaObject::invokeMethod(this, &CommDevice::DataArrived, Qt::QueuedConnection);
 }
 
 QByteArray ScriptedCommDevice::TakeWritten() {

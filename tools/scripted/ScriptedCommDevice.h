@@ -4,8 +4,9 @@
 
 #include <QByteArray>
 
-// A serial transport driven by the test: Deliver() plays bytes from the meter, Written() shows what
-// was sent. Every Deliver raises one receive event, as one block from the driver would.
+// A serial transport driven by a program instead of a meter: Deliver() plays bytes from the meter,
+// TakeWritten() shows what was sent. Every Deliver raises one receive event at once, as one block
+// from the driver would; DeliverLater() raises it from the event loop, as a real line does.
 class ScriptedCommDevice : public platform::CommDevice {
     Q_OBJECT
 
@@ -19,6 +20,7 @@ public:
     void Write(const QByteArray& bytes) override { m_written += bytes; }
 
     void Deliver(const QByteArray& bytes);
+    void DeliverLater(const QByteArray& bytes);
     // The device goes away as a pulled adapter does: closed, then reported.
     void Unplug();
     // What was sent since the last call.
