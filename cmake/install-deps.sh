@@ -17,6 +17,8 @@ packages=(
     qt6-base-dev qt6-serialport-dev qt6-tools-dev qt6-l10n-tools
     libgl-dev libgtest-dev
     locales fonts-liberation2
+    # Chinese user interface: a font with Chinese characters, Qt's own Chinese texts.
+    fonts-wqy-zenhei qt6-translations-l10n
     xvfb xauth xdotool fp-utils
 )
 

@@ -1,14 +1,21 @@
 #include "app/CVOVazeApp.h"
 
+#include "platform/AppPaths.h"
 #include "platform/TerminationSignals.h"
+#include "settings/LanguageSelection.h"
 #include "ui/mainwindow/CMainDlg.h"
 
 CVOVazeApp::CVOVazeApp(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("vovaze"));
 }
 
-QString CVOVazeApp::ChooseLanguage() {
-    return QStringLiteral("English");
+std::unique_ptr<LanguageSelection> CVOVazeApp::ChooseLanguage(const QString& folder) {
+    // Whatever goes wrong here, the program starts in English without a word.
+    try {
+        return std::make_unique<LanguageSelection>(folder);
+    } catch (...) {
+        return nullptr;
+    }
 }
 
 void CVOVazeApp::RunMainWindow(CMainDlg& window) {
@@ -29,8 +36,17 @@ void CVOVazeApp::RunMainWindow(CMainDlg& window) {
 }
 
 int CVOVazeApp::InitInstance() {
-    ChooseLanguage();
-    CMainDlg window;
-    RunMainWindow(window);
+    std::unique_ptr<LanguageSelection> language;
+    try {
+        language = ChooseLanguage(platform::AppPaths::ExecutableFolder());
+    } catch (...) {
+        // No folder, no decision: English.
+    }
+    {
+        // Built under the chosen language; gone before the bundle is released.
+        CMainDlg window;
+        RunMainWindow(window);
+    }
+    language.reset();
     return 0;
 }

@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QString>
 
+#include <memory>
+
 class CMainDlg;
+class LanguageSelection;
 
 // The application: chooses the language, runs the main window for the whole working life of the
 // program and ends when it closes. Interrupt, terminate and hang-up end it as Exit does.
@@ -16,8 +19,10 @@ public:
     // Runs the main window; returns the process's exit code.
     int InitInstance();
 
-    // The user-interface language.
-    static QString ChooseLanguage();
+    // The language decision for the program in `folder` (Config.ini and ChineseDll.dll beside
+    // it). The translation it installs lasts as long as the object; null when the decision
+    // itself failed, which means English too.
+    static std::unique_ptr<LanguageSelection> ChooseLanguage(const QString& folder);
     // Runs `window` modally until it closes; a request to end the process closes it as Exit does,
     // so a running recording is finished properly.
     static void RunMainWindow(CMainDlg& window);

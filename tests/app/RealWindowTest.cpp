@@ -1,6 +1,7 @@
 // The vovaze program itself on a virtual X display: it maps its window, records from the
 // simulator when driven through its menu with the keyboard, and ends with exit code 0 on a
-// termination request, its recording closed and readable.
+// termination request, its recording closed and readable; it comes up in the language that
+// Config.ini and the Chinese bundle beside it give.
 #include "support/PortsFolderFixture.h"
 #include "ui/recording/CLogFile.h"
 #include "ui/recording/CTextLog.h"
@@ -13,6 +14,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <string>
 
 namespace {
 
@@ -186,6 +189,64 @@ TEST_F(RealWindow, aRecordingStartedFromTheMenuIsClosedOnTerminate) {
     EXPECT_EQ(samples[0].valid, 1);
     ASSERT_EQ(configs.size(), 1u);
     EXPECT_EQ(+configs[0].features, 579);
+}
+
+// Start-up takes the language from Config.ini and the bundle beside the program: the About box
+// opened from the menu (the same keys in both languages) says which it took.
+TEST_F(RealWindow, startsInTheLanguageThatConfigIniAndTheBundleGive) {
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
+        GTEST_SKIP() << "xdotool is needed to drive the menu";
+    }
+    struct Case {
+        const char* config;
+        bool bundle;
+        const char* about;  // the About box's title, UTF-8
+    };
+    const Case cases[] = {
+        {"[Language Setting]\nLanguage=CHNS\n", true, "\xE5\x85\xB3\xE4\xBA\x8E 7300-QX VOVaze"},
+        {"[Language Setting]\nLanguage=CHNS\n", false, "About 7300-QX VOVaze"},
+        {"[Language Setting]\nLanguage=chns\n", true, "About 7300-QX VOVaze"},
+    };
+    const QString bundle = m_dir.filePath(QStringLiteral("ChineseDll.dll"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.config) + (c.bundle ? "with the bundle" : "without the bundle"));
+        QFile ini(m_dir.filePath(QStringLiteral("Config.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(c.config);
+        ini.close();
+        QFile::remove(bundle);
+        if (c.bundle) {
+            ASSERT_TRUE(QFile::copy(QStringLiteral(VOVAZE_CHINESE_BUNDLE), bundle));
+        }
+
+        m_app.setProcessEnvironment(m_environment);
+        m_app.setProcessChannelMode(QProcess::ForwardedChannels);
+        m_app.start(m_program, {});
+        ASSERT_TRUE(m_app.waitForStarted(kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return WindowMapped(); }, kWaitMs)) << "no window";
+        const QString id =
+            Run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"),
+                                            QStringLiteral("^7300-QX VOVaze$")})
+                .split(QLatin1Char('\n'))
+                .value(0)
+                .trimmed();
+        ASSERT_FALSE(id.isEmpty());
+        Keys(id, {QStringLiteral("alt+h"), QStringLiteral("b")});
+        const QString title = QLatin1Char('"') + QString::fromUtf8(c.about) + QLatin1Char('"');
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return Run(QStringLiteral("xwininfo"),
+                           {QStringLiteral("-display"), m_display, QStringLiteral("-root"),
+                            QStringLiteral("-tree")})
+                    .contains(title);
+            },
+            kWaitMs))
+            << "no window " << title.toStdString();
+
+        m_app.terminate();
+        ASSERT_TRUE(m_app.waitForFinished(kWaitMs));
+        EXPECT_EQ(m_app.exitCode(), 0);
+    }
 }
 
 }  // namespace

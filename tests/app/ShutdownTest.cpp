@@ -1,6 +1,7 @@
 // A request to end the process closes the window as Exit does, finishing a running recording.
 #include "app/CVOVazeApp.h"
 #include "scripted/ScriptedCommDevice.h"
+#include "settings/LanguageSelection.h"
 #include "ui/mainwindow/WindowHarness.h"
 
 #include <gtest/gtest.h>
@@ -67,8 +68,12 @@ TEST(Shutdown, aTerminationRequestAlsoClosesADialogOpenOverTheWindow) {
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
-TEST(Shutdown, startsInEnglish) {
-    EXPECT_EQ(CVOVazeApp::ChooseLanguage(), QStringLiteral("English"));
+TEST(Shutdown, startsInEnglishWithoutConfigFile) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::unique_ptr<LanguageSelection> language = CVOVazeApp::ChooseLanguage(dir.path());
+    ASSERT_NE(language, nullptr);
+    EXPECT_EQ(language->Current(), LanguageSelection::Language::English);
 }
 
 }  // namespace

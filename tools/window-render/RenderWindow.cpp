@@ -1,11 +1,17 @@
-// vovaze-render-window <outdir>: pictures of the main window for the user's guide, drawn
-// offscreen by the program itself: idle, connected to a 7310 with the chart shown, and replaying
-// a recording.
+// vovaze-render-window [--bundle <ChineseDll.dll>] <outdir>: pictures of the main window for the
+// user's guide, drawn offscreen by the program itself: idle, connected to a 7310 with the chart
+// shown, and replaying a recording. With --bundle, the program's windows in Chinese as start-up
+// chooses them with that bundle beside a Config.ini saying CHNS: the main window connected
+// (main-zh), the About box (about-zh) and the two settings dialogs (device-zh, logging-zh).
 #include "link/MeterCodes.h"
 #include "platform/LocalClock.h"
 #include "platform/WindowMessage.h"
 #include "scripted/ScriptedCommDevice.h"
+#include "settings/CDeviceSettingDlg.h"
+#include "settings/CLoggingSettingDlg.h"
+#include "settings/LanguageSelection.h"
 #include "settings/SettingsRecord.h"
+#include "ui/mainwindow/CAboutDlg.h"
 #include "ui/mainwindow/CMainDlg.h"
 #include "ui/mainwindow/CommandIds.h"
 #include "ui/mainwindow/WindowPrompts.h"
@@ -15,6 +21,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -22,6 +29,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -82,6 +90,49 @@ void FeedReadings(CMainDlg& window, int count) {
     }
 }
 
+// The language start-up would choose with `bundle` beside the program and Config.ini saying
+// CHNS; null when the bundle does not give Chinese.
+std::unique_ptr<LanguageSelection> Chinese(const QString& bundle, const QString& folder) {
+    QFile ini(QDir(folder).filePath(QString::fromLatin1(LanguageSelection::kConfigFileName)));
+    if (!ini.open(QIODevice::WriteOnly) || ini.write("[Language Setting]\nLanguage=CHNS\n") < 0) {
+        return nullptr;
+    }
+    ini.close();
+    if (!QFile::copy(bundle, QDir(folder).filePath(
+                                 QString::fromLatin1(LanguageSelection::kBundleFileName)))) {
+        return nullptr;
+    }
+    auto language = std::make_unique<LanguageSelection>(folder);
+    if (language->Current() != LanguageSelection::Language::Chinese) {
+        return nullptr;
+    }
+    return language;
+}
+
+std::vector<platform::SerialPortEntry> SomePorts() {
+    return {{1, QStringLiteral("COM1"), QStringLiteral("/dev/ttyS0"), {}},
+            {3, QStringLiteral("COM3"), QStringLiteral("/dev/ttyUSB0"), QStringLiteral("FT232R")}};
+}
+
+// The dialogs the main window opens, as they come up.
+bool SaveDialogs(const QDir& dir, const QString& suffix) {
+    bool ok = true;
+    CAboutDlg about;
+    about.show();
+    ok &= Save(about, dir, QStringLiteral("about") + suffix);
+    SettingsRecord settings;
+    CDeviceSettingDlg device;
+    device.SetSettings(&settings);
+    device.SetPortSource(&SomePorts);
+    device.show();
+    ok &= Save(device, dir, QStringLiteral("device") + suffix);
+    CLoggingSettingDlg logging;
+    logging.SetSettings(&settings);
+    logging.show();
+    ok &= Save(logging, dir, QStringLiteral("logging") + suffix);
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -89,16 +140,32 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication app(argc, argv);
-    if (argc != 2) {
-        QTextStream(stderr) << "usage: vovaze-render-window <outdir>\n";
+    QStringList args = QApplication::arguments().mid(1);
+    std::optional<QString> bundle;
+    if (args.size() == 3 && args[0] == QStringLiteral("--bundle")) {
+        bundle = args[1];
+        args = args.mid(2);
+    }
+    if (args.size() != 1) {
+        QTextStream(stderr) << "usage: vovaze-render-window [--bundle <ChineseDll.dll>] <outdir>\n";
         return 2;
     }
-    QDir dir(QString::fromLocal8Bit(argv[1]));
+    QDir dir(args[0]);
     QTemporaryDir work;
-    if (!dir.mkpath(QStringLiteral(".")) || !work.isValid()) {
-        QTextStream(stderr) << "cannot create " << argv[1] << "\n";
+    QTemporaryDir beside;  // the program's folder as start-up sees it
+    if (!dir.mkpath(QStringLiteral(".")) || !work.isValid() || !beside.isValid()) {
+        QTextStream(stderr) << "cannot create " << args[0] << "\n";
         return 1;
     }
+    std::unique_ptr<LanguageSelection> language;
+    if (bundle) {
+        language = Chinese(*bundle, beside.path());
+        if (!language) {
+            QTextStream(stderr) << *bundle << " gives no Chinese user interface\n";
+            return 1;
+        }
+    }
+    const bool chinese = language != nullptr;
     platform::LocalClock::SetSource(&Now);
     bool ok = true;
 
@@ -107,7 +174,9 @@ int main(int argc, char** argv) {
     window.SetLogFolder(work.path());
     window.m_link.m_comm.UseDevice(std::make_unique<ScriptedCommDevice>());
     window.show();
-    ok &= Save(window, dir, QStringLiteral("window-idle"));
+    if (!chinese) {
+        ok &= Save(window, dir, QStringLiteral("window-idle"));
+    }
 
     // Connected to a 7310 as the simulator presents it, recording, with the chart shown.
     Trigger(window, cmd::kConnect);
@@ -129,7 +198,8 @@ int main(int argc, char** argv) {
     window.findChild<QPushButton*>(QString::number(ctl::kChartToggle))->click();
     Trigger(window, cmd::kStartRecord);
     FeedReadings(window, 120);
-    ok &= Save(window, dir, QStringLiteral("window-connected"));
+    ok &=
+        Save(window, dir, chinese ? QStringLiteral("main-zh") : QStringLiteral("window-connected"));
     const QString recording = window.RecordingBase() + QStringLiteral(".log");
     Trigger(window, cmd::kStopRecord);
     Trigger(window, cmd::kDisconnect);
@@ -140,7 +210,11 @@ int main(int argc, char** argv) {
     Trigger(window, cmd::kStartReplay);
     window.m_player.Seek(window.m_player.SampleCount() * 2 / 3);
     Trigger(window, cmd::kStopReplay);
-    ok &= Save(window, dir, QStringLiteral("window-replay"));
+    if (!chinese) {
+        ok &= Save(window, dir, QStringLiteral("window-replay"));
+    } else {
+        ok &= SaveDialogs(dir, QStringLiteral("-zh"));
+    }
 
     platform::LocalClock::SetSource(nullptr);
     return ok ? 0 : 1;

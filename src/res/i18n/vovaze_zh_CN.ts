@@ -1,0 +1,340 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN">
+<context>
+    <name>CAboutDlg</name>
+    <message>
+        <source>Version 1.1.4  03/05/2008</source>
+        <translation>版本 1.1.4  03/05/2008</translation>
+    </message>
+    <message>
+        <source>About 7300-QX VOVaze</source>
+        <translation>关于 7300-QX VOVaze</translation>
+    </message>
+    <message>
+        <source>ZUZ 7300-QX VOVaze</source>
+        <translation>ZUZ 7300-QX VOVaze</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Build %1, Qt %2</source>
+        <translation>构建版本 %1，Qt %2</translation>
+    </message>
+</context>
+<context>
+    <name>CDeviceSettingDlg</name>
+    <message>
+        <source>Device Setting</source>
+        <translation>设备设置</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Connection</source>
+        <translation>连接方式</translation>
+    </message>
+    <message>
+        <source>RS232</source>
+        <translation>RS232</translation>
+    </message>
+    <message>
+        <source>Ethernet</source>
+        <translation>以太网</translation>
+    </message>
+    <message>
+        <source>USB</source>
+        <translation>USB</translation>
+    </message>
+    <message>
+        <source>IP</source>
+        <translation>IP</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>端口</translation>
+    </message>
+    <message>
+        <source>Com</source>
+        <translation>串口</translation>
+    </message>
+    <message>
+        <source>BaudRate</source>
+        <translation>波特率</translation>
+    </message>
+    <message>
+        <source>GPS</source>
+        <translation>GPS</translation>
+    </message>
+    <message>
+        <source>Use GPS</source>
+        <translation>使用 GPS</translation>
+    </message>
+</context>
+<context>
+    <name>CLoggingSettingDlg</name>
+    <message>
+        <source>Logging File Setting</source>
+        <translation>记录文件设置</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+    <message>
+        <source>Logging Frequency</source>
+        <translation>记录频率</translation>
+    </message>
+    <message>
+        <source>Logging File Path</source>
+        <translation>记录文件路径</translation>
+    </message>
+    <message>
+        <source>Logging</source>
+        <translation>记录</translation>
+    </message>
+    <message>
+        <source>times per</source>
+        <translation>次，每</translation>
+    </message>
+    <message>
+        <source>Minute</source>
+        <translation>分钟</translation>
+    </message>
+    <message>
+        <source>Hour</source>
+        <translation>小时</translation>
+    </message>
+    <message>
+        <source>Browse For Folder</source>
+        <translation>选择文件夹</translation>
+    </message>
+</context>
+<context>
+    <name>CMainDlg</name>
+    <message>
+        <source>7300-QX VOVaze</source>
+        <translation>7300-QX VOVaze</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>文件(&amp;F)</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>退出(&amp;X)</translation>
+    </message>
+    <message>
+        <source>&amp;Settings</source>
+        <translation>设置(&amp;S)</translation>
+    </message>
+    <message>
+        <source>&amp;Device</source>
+        <translation>设备(&amp;D)</translation>
+    </message>
+    <message>
+        <source>&amp;Logging File</source>
+        <translation>记录文件(&amp;L)</translation>
+    </message>
+    <message>
+        <source>F&amp;ields</source>
+        <translation>字段(&amp;I)</translation>
+    </message>
+    <message>
+        <source>&amp;Action</source>
+        <translation>操作(&amp;A)</translation>
+    </message>
+    <message>
+        <source>&amp;Connect</source>
+        <translation>连接(&amp;C)</translation>
+    </message>
+    <message>
+        <source>Di&amp;sconnect</source>
+        <translation>断开(&amp;S)</translation>
+    </message>
+    <message>
+        <source>Start &amp;Record</source>
+        <translation>开始记录(&amp;R)</translation>
+    </message>
+    <message>
+        <source>S&amp;top Record</source>
+        <translation>停止记录(&amp;T)</translation>
+    </message>
+    <message>
+        <source>Replay</source>
+        <translation>回放</translation>
+    </message>
+    <message>
+        <source>Open File</source>
+        <translation>打开文件</translation>
+    </message>
+    <message>
+        <source>Close File</source>
+        <translation>关闭文件</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>开始</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>帮助(&amp;H)</translation>
+    </message>
+    <message>
+        <source>C&amp;ontent</source>
+        <translation>帮助内容(&amp;O)</translation>
+    </message>
+    <message>
+        <source>A&amp;bout</source>
+        <translation>关于(&amp;B)</translation>
+    </message>
+    <message>
+        <source>Connect</source>
+        <translation>连接</translation>
+    </message>
+    <message>
+        <source>Disconnect</source>
+        <translation>断开连接</translation>
+    </message>
+    <message>
+        <source>First Sample</source>
+        <translation>第一个采样点</translation>
+    </message>
+    <message>
+        <source>Start Replay</source>
+        <translation>开始回放</translation>
+    </message>
+    <message>
+        <source>Start Record</source>
+        <translation>开始记录</translation>
+    </message>
+    <message>
+        <source>Last Sample</source>
+        <translation>最后一个采样点</translation>
+    </message>
+    <message>
+        <source>Replay Speed</source>
+        <translation>回放速度</translation>
+    </message>
+    <message>
+        <source>Replay Position</source>
+        <translation>回放位置</translation>
+    </message>
+    <message>
+        <source>Show or hide the chart</source>
+        <translation>显示或隐藏曲线图</translation>
+    </message>
+    <message>
+        <source>Fwd &amp;&amp; Rfl Power(kw/w/mw/uw)</source>
+        <translation>正向和反射功率(kw/w/mw/uw)</translation>
+    </message>
+    <message>
+        <source>Fwd &amp;&amp; Rfl Power(dBm)</source>
+        <translation>正向和反射功率(dBm)</translation>
+    </message>
+    <message>
+        <source>Match Eff%</source>
+        <translation>匹配效率%</translation>
+    </message>
+    <message>
+        <source>VSWR</source>
+        <translation>驻波比</translation>
+    </message>
+    <message>
+        <source>Return Loss</source>
+        <translation>回波损耗</translation>
+    </message>
+    <message>
+        <source>Rfl Power(kw/w/mw/uw)</source>
+        <translation>反射功率(kw/w/mw/uw)</translation>
+    </message>
+    <message>
+        <source>Rfl Power(dBm)</source>
+        <translation>反射功率(dBm)</translation>
+    </message>
+    <message>
+        <source>Auto Scale</source>
+        <translation>自动缩放</translation>
+    </message>
+    <message>
+        <source>Draw Drid Line</source>
+        <translation>绘制网格线</translation>
+    </message>
+    <message>
+        <source>Fwd Power(kw/w/mw/uw)</source>
+        <translation>正向功率(kw/w/mw/uw)</translation>
+    </message>
+    <message>
+        <source>Fwd Power(dBm)</source>
+        <translation>正向功率(dBm)</translation>
+    </message>
+    <message>
+        <source>The command failed.</source>
+        <translation>命令执行失败。</translation>
+    </message>
+    <message>
+        <source>FAILED</source>
+        <translation>失败</translation>
+    </message>
+    <message>
+        <source>Failed to Open File!</source>
+        <translation>打开文件失败！</translation>
+    </message>
+    <message>
+        <source>Failed to read data!</source>
+        <translation>读取数据失败！</translation>
+    </message>
+    <message>
+        <source>7300-QX VOVaze — %1</source>
+        <translation>7300-QX VOVaze — %1</translation>
+    </message>
+    <message>
+        <source>COM%1 cannot be opened: %2</source>
+        <translation>无法打开 COM%1：%2</translation>
+    </message>
+    <message>
+        <source>COM%1 (%2) cannot be opened: %3</source>
+        <translation>无法打开 COM%1 (%2)：%3</translation>
+    </message>
+    <message>
+        <source>No serial ports were found on this computer.</source>
+        <translation>本机未找到任何串口。</translation>
+    </message>
+    <message>
+        <source>The serial ports that exist: %1. Choose one under Settings &gt; Device.</source>
+        <translation>本机现有串口：%1。请在“设置 &gt; 设备”中选择其一。</translation>
+    </message>
+    <message>
+        <source>Your user may not use %1. On Linux, add yourself to the &quot;dialout&quot; group (sudo usermod -aG dialout $USER), then log out and in again.</source>
+        <translation>当前用户无权使用 %1。在 Linux 上请把自己加入 “dialout” 组（sudo usermod -aG dialout $USER），然后注销并重新登录。</translation>
+    </message>
+    <message>
+        <source>Another program is using %1. Close it and connect again.</source>
+        <translation>另一个程序正在使用 %1。请关闭该程序后重新连接。</translation>
+    </message>
+    <message>
+        <source>ZUZ Logs (*.log);;All Files (*)</source>
+        <translation>ZUZ 记录文件 (*.log);;所有文件 (*)</translation>
+    </message>
+</context>
+</TS>

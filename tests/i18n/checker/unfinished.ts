@@ -1,0 +1,15 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN">
+<context>
+    <name>Greeting</name>
+    <message>
+        <source>Hello</source>
+        <translation type="unfinished">你好</translation>
+    </message>
+    <message>
+        <source>Good &amp;night; [sleep] well</source>
+        <translation>晚安(&amp;N)；[好梦]</translation>
+    </message>
+</context>
+</TS>
