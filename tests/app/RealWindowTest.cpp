@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <string>
 
 namespace {
@@ -118,6 +119,19 @@ protected:
         }
     }
 
+    // Keys sent while the window is still settling, or a menu that opens slowly on a busy machine,
+    // can miss; the sequence is sent again (after Escape, which the window swallows) until
+    // `done` holds.
+    bool KeysUntil(const QString& windowId, const QStringList& keys,
+                   const std::function<bool()>& done) {
+        return QTest::qWaitFor(
+            [&] {
+                Keys(windowId, QStringList{QStringLiteral("Escape")} + keys);
+                return QTest::qWaitFor(done, 3000);
+            },
+            kWaitMs);
+    }
+
     QStringList Recordings() const {
         return QDir(m_dir.filePath(QStringLiteral("logs")))
             .entryList({QStringLiteral("*.log")}, QDir::Files);
@@ -163,11 +177,12 @@ TEST_F(RealWindow, aRecordingStartedFromTheMenuIsClosedOnTerminate) {
     ASSERT_FALSE(id.isEmpty());
 
     // Action > Connect, give the meter time to be configured, then Action > Start Record.
-    Keys(id, {QStringLiteral("alt+a"), QStringLiteral("c")});
-    QTest::qWait(2500);
-    Keys(id, {QStringLiteral("alt+a"), QStringLiteral("r")});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !Recordings().isEmpty(); }, kWaitMs))
-        << "no recording was started";
+    const bool recording = KeysUntil(id, {QStringLiteral("alt+a"), QStringLiteral("c")}, [&] {
+        QTest::qWait(2500);
+        Keys(id, {QStringLiteral("alt+a"), QStringLiteral("r")});
+        return !Recordings().isEmpty();
+    });
+    ASSERT_TRUE(recording) << "no recording was started";
     const QString log = m_dir.filePath(QStringLiteral("logs/") + Recordings().front());
     // Readings arrive about once a second.
     ASSERT_TRUE(QTest::qWaitFor(
@@ -231,16 +246,14 @@ TEST_F(RealWindow, startsInTheLanguageThatConfigIniAndTheBundleGive) {
                 .value(0)
                 .trimmed();
         ASSERT_FALSE(id.isEmpty());
-        Keys(id, {QStringLiteral("alt+h"), QStringLiteral("b")});
         const QString title = QLatin1Char('"') + QString::fromUtf8(c.about) + QLatin1Char('"');
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] {
-                return Run(QStringLiteral("xwininfo"),
-                           {QStringLiteral("-display"), m_display, QStringLiteral("-root"),
-                            QStringLiteral("-tree")})
-                    .contains(title);
-            },
-            kWaitMs))
+        EXPECT_TRUE(KeysUntil(id, {QStringLiteral("alt+h"), QStringLiteral("b")},
+                              [&] {
+                                  return Run(QStringLiteral("xwininfo"),
+                                             {QStringLiteral("-display"), m_display,
+                                              QStringLiteral("-root"), QStringLiteral("-tree")})
+                                      .contains(title);
+                              }))
             << "no window " << title.toStdString();
 
         m_app.terminate();
