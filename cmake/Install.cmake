@@ -40,14 +40,17 @@ endforeach()
 install(CODE "set(vovaze_config_source \"${packaging_dir}/Config.ini\")
 set(vovaze_app_dir \"${VOVAZE_INSTALL_APP_DIR}\")")
 install(CODE [[
+    # file(INSTALL) puts DESTDIR in front of its destination itself; links and folders need it.
     set(vovaze_root "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
     if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
-        file(INSTALL "${vovaze_config_source}" DESTINATION "$ENV{DESTDIR}/etc/vovaze")
+        file(INSTALL "${vovaze_config_source}" DESTINATION /etc/vovaze)
+        file(MAKE_DIRECTORY "${vovaze_root}/${vovaze_app_dir}")
         message(STATUS "Linking: ${vovaze_root}/${vovaze_app_dir}/Config.ini")
         file(CREATE_LINK /etc/vovaze/Config.ini "${vovaze_root}/${vovaze_app_dir}/Config.ini"
              SYMBOLIC)
     else()
-        file(INSTALL "${vovaze_config_source}" DESTINATION "${vovaze_root}/${vovaze_app_dir}")
+        file(INSTALL "${vovaze_config_source}"
+             DESTINATION "${CMAKE_INSTALL_PREFIX}/${vovaze_app_dir}")
     endif()
     file(MAKE_DIRECTORY "${vovaze_root}/bin")
     message(STATUS "Linking: ${vovaze_root}/bin/vovaze")

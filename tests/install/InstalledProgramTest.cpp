@@ -14,6 +14,8 @@
 #include <QTest>
 #include <QUrl>
 
+#include <ostream>
+
 namespace {
 
 constexpr int kWaitMs = 30000;
@@ -48,6 +50,11 @@ struct InstallCase {
     const char* language;  // Language= in the installed Config.ini
     bool chmViewer;        // whether the desktop has an application for CHM files
 };
+
+// The case's name in test output, instead of its bytes.
+void PrintTo(const InstallCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class InstalledProgram : public ::testing::TestWithParam<InstallCase> {
 protected:
