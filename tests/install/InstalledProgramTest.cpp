@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -74,19 +75,8 @@ protected:
         m_savedConfig = config.readAll();
         config.close();
 
-        m_xvfb.start(QStringLiteral("Xvfb"),
-                     {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                      QStringLiteral("0"), QStringLiteral("1280x800x24"),
-                      QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        ASSERT_TRUE(m_xvfb.waitForStarted(kWaitMs));
-        QByteArray number;
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                m_xvfb.waitForReadyRead(50);
-                number += m_xvfb.readAllStandardOutput();
-                return number.endsWith('\n');
-            },
-            kWaitMs));
+        const QString display = StartDisplay();
+        ASSERT_FALSE(display.isEmpty()) << "no virtual X display";
 
         // The desktop's openers, replaced: xdg-mime names a CHM application or none,
         // xdg-open writes down what it was given.
@@ -104,8 +94,7 @@ protected:
         m_environment = QProcessEnvironment::systemEnvironment();
         m_environment.insert(QStringLiteral("PATH"),
                              bin + QLatin1Char(':') + m_environment.value(QStringLiteral("PATH")));
-        m_environment.insert(QStringLiteral("DISPLAY"),
-                             QStringLiteral(":") + QString::fromLatin1(number.trimmed()));
+        m_environment.insert(QStringLiteral("DISPLAY"), display);
         m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         m_environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
                              m_dir.filePath(QStringLiteral("config")));
@@ -123,6 +112,39 @@ protected:
         if (!m_savedConfig.isNull()) {
             WriteFile(m_config, m_savedConfig);
         }
+    }
+
+    // A server on a random high display number, so that servers of other programs on the
+    // machine, which count up from :0, are not met; taken numbers are skipped.
+    QString StartDisplay() {
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            const QString display =
+                QStringLiteral(":%1").arg(QRandomGenerator::global()->bounded(2000, 30000));
+            m_xvfb.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            m_xvfb.start(QStringLiteral("Xvfb"),
+                         {display, QStringLiteral("-screen"), QStringLiteral("0"),
+                          QStringLiteral("1280x800x24"), QStringLiteral("-noreset"),
+                          QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+            if (m_xvfb.waitForStarted(kWaitMs) &&
+                QTest::qWaitFor(
+                    [&] { return m_xvfb.state() != QProcess::Running || Answers(display); },
+                    kWaitMs) &&
+                m_xvfb.state() == QProcess::Running) {
+                return display;
+            }
+            Stop(m_xvfb);
+        }
+        return {};
+    }
+
+    static bool Answers(const QString& display) {
+        QProcess probe;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), display);
+        probe.setProcessEnvironment(environment);
+        probe.start(QStringLiteral("xdotool"), {QStringLiteral("getdisplaygeometry")});
+        return probe.waitForFinished(kWaitMs) && probe.exitStatus() == QProcess::NormalExit &&
+               probe.exitCode() == 0;
     }
 
     QString Run(const QStringList& arguments) {
