@@ -18,6 +18,7 @@ packages=(
     libgl-dev libgtest-dev
     locales fonts-liberation2
     xvfb xauth xdotool fp-utils
+    desktop-file-utils dpkg-dev
 )
 
 missing=()

@@ -115,7 +115,9 @@ protected:
     }
 
     // A server on a random high display number, so that servers of other programs on the
-    // machine, which count up from :0, are not met; taken numbers are skipped.
+    // machine, which count up from :0, are not met; taken numbers are skipped. -noreset: a server
+    // resets when its last client leaves, refusing whoever connects just then (the probes here
+    // come and go).
     QString StartDisplay() {
         for (int attempt = 0; attempt < 10; ++attempt) {
             const QString display =
