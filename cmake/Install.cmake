@@ -1,0 +1,92 @@
+# What `cmake --install` puts where, and the Debian package CPack makes of it.
+#
+# The program finds its files beside its executable (the resource bundle, the help, Config.ini),
+# so they share one private folder, <prefix>/lib/vovaze. <prefix>/bin/vovaze is a relative symbolic
+# link to the executable there: the executable's folder is taken from /proc/self/exe, which names
+# the link's target, so the program started through the link still finds its files.
+# A system install (prefix /usr, as in the package) keeps Config.ini in /etc/vovaze, where the
+# package manager keeps a local edit across upgrades, and links it into the program's folder.
+#
+# Only the program, its files and the meter simulator zuz-sim are installed; the simulator lets
+# the program be tried without a meter. Tests, the other tools and the benchmarks are not.
+include_guard(GLOBAL)
+include(${CMAKE_CURRENT_LIST_DIR}/AppDir.cmake)
+
+set(VOVAZE_INSTALL_APP_DIR lib/vovaze)
+set(VOVAZE_ICON_SIZES 16 24 32 48 64 128 256)
+set(packaging_dir ${PROJECT_SOURCE_DIR}/packaging)
+
+install(TARGETS vovaze RUNTIME DESTINATION ${VOVAZE_INSTALL_APP_DIR})
+install(TARGETS zuz-sim RUNTIME DESTINATION bin)
+
+if(TARGET vovaze_chinese)
+    get_target_property(vovaze_bundle_file vovaze_chinese VOVAZE_BUNDLE_FILE)
+    install(FILES ${vovaze_bundle_file} DESTINATION ${VOVAZE_INSTALL_APP_DIR})
+endif()
+
+install(DIRECTORY ${VOVAZE_APP_DIR}/help DESTINATION ${VOVAZE_INSTALL_APP_DIR})
+if(VOVAZE_CHMCMD)
+    install(FILES ${VOVAZE_APP_DIR}/Help.chm DESTINATION ${VOVAZE_INSTALL_APP_DIR})
+endif()
+
+install(FILES ${packaging_dir}/vovaze.desktop DESTINATION share/applications)
+foreach(size ${VOVAZE_ICON_SIZES})
+    install(FILES ${PROJECT_SOURCE_DIR}/src/res/icons/vovaze-${size}.png
+            DESTINATION share/icons/hicolor/${size}x${size}/apps RENAME vovaze.png)
+endforeach()
+
+# The prefix is known only when installing (cmake --install --prefix, CPack), so the links and
+# the place of Config.ini are decided then.
+install(CODE "set(vovaze_config_source \"${packaging_dir}/Config.ini\")
+set(vovaze_app_dir \"${VOVAZE_INSTALL_APP_DIR}\")")
+install(CODE [[
+    # file(INSTALL) puts DESTDIR in front of its destination itself; links and folders need it.
+    set(vovaze_root "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
+    if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
+        file(INSTALL "${vovaze_config_source}" DESTINATION /etc/vovaze)
+        file(MAKE_DIRECTORY "${vovaze_root}/${vovaze_app_dir}")
+        message(STATUS "Linking: ${vovaze_root}/${vovaze_app_dir}/Config.ini")
+        file(CREATE_LINK /etc/vovaze/Config.ini "${vovaze_root}/${vovaze_app_dir}/Config.ini"
+             SYMBOLIC)
+    else()
+        file(INSTALL "${vovaze_config_source}"
+             DESTINATION "${CMAKE_INSTALL_PREFIX}/${vovaze_app_dir}")
+    endif()
+    file(MAKE_DIRECTORY "${vovaze_root}/bin")
+    message(STATUS "Linking: ${vovaze_root}/bin/vovaze")
+    file(CREATE_LINK "../${vovaze_app_dir}/vovaze" "${vovaze_root}/bin/vovaze" SYMBOLIC)
+]])
+
+# The Debian package: cpack in the build folder makes vovaze_<version>_<arch>.deb.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME vovaze)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "7300-QX VOVaze developers <vovaze@example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "desktop companion for the ZUZ RF power meter")
+set(CPACK_PACKAGE_DESCRIPTION
+    "7300-QX VOVaze shows the readings of a ZUZ RF through-line power meter on RS-232: forward\n"
+    "and reflected power, VSWR, return loss and match efficiency, live and as a trend chart.\n"
+    "It records the readings to files and replays them. The user interface is in English or\n"
+    "Simplified Chinese. The meter simulator zuz-sim lets the program be tried without a meter.")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+find_program(VOVAZE_DPKG_SHLIBDEPS dpkg-shlibdeps DOC "Debian package dpkg-dev")
+if(VOVAZE_DPKG_SHLIBDEPS)
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+else()
+    # Debian 12's names; dpkg-shlibdeps would work them out from the executables.
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS
+        "libc6, libstdc++6, libqt6core6, libqt6gui6, libqt6widgets6, libqt6serialport6")
+endif()
+# Chinese needs a font with its characters; a viewer for Help.chm is optional, F1 falls back to
+# the HTML pages in the browser.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk | fonts-wqy-zenhei")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xchm | kchmviewer")
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/packaging/conffiles CONTENT "/etc/vovaze/Config.ini\n")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_BINARY_DIR}/packaging/conffiles)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+include(CPack)

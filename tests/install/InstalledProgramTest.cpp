@@ -1,0 +1,234 @@
+// The installed program, started through <prefix>/bin/vovaze on a virtual X display, takes its
+// files from the installed folder: Config.ini decides whether the Chinese bundle beside it is
+// loaded (seen as the bundle mapped into the process), and F1 hands the desktop the installed
+// Help.chm, or the installed HTML index when no application opens CHM files. Stand-ins for
+// xdg-open and xdg-mime on PATH record what the program asks the desktop to open.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include <ostream>
+
+namespace {
+
+constexpr int kWaitMs = 30000;
+const QString kPrefix = QStringLiteral(VOVAZE_INSTALL_PREFIX);
+const QString kAppDir = kPrefix + QStringLiteral("/lib/vovaze");
+constexpr bool kHaveChm = VOVAZE_HAVE_CHM != 0;
+constexpr bool kHaveBundle = VOVAZE_HAVE_BUNDLE != 0;
+
+void Stop(QProcess& process) {
+    if (process.state() == QProcess::NotRunning) {
+        return;
+    }
+    process.terminate();
+    if (!process.waitForFinished(kWaitMs)) {
+        process.kill();
+        process.waitForFinished(kWaitMs);
+    }
+}
+
+bool WriteFile(const QString& path, const QByteArray& text, bool executable = false) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size()) {
+        return false;
+    }
+    file.close();
+    return !executable ||
+           file.setPermissions(file.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeUser);
+}
+
+struct InstallCase {
+    const char* name;
+    const char* language;  // Language= in the installed Config.ini
+    bool chmViewer;        // whether the desktop has an application for CHM files
+};
+
+// The case's name in test output, instead of its bytes.
+void PrintTo(const InstallCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class InstalledProgram : public ::testing::TestWithParam<InstallCase> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        for (const char* tool : {"Xvfb", "xdotool"}) {
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
+                GTEST_SKIP() << "Xvfb and xdotool are needed";
+            }
+        }
+        ASSERT_TRUE(QFileInfo(kPrefix + QStringLiteral("/bin/vovaze")).isExecutable())
+            << "nothing installed in " << qPrintable(kPrefix);
+
+        m_config = kAppDir + QStringLiteral("/Config.ini");
+        QFile config(m_config);
+        ASSERT_TRUE(config.open(QIODevice::ReadOnly));
+        m_savedConfig = config.readAll();
+        config.close();
+
+        const QString display = StartDisplay();
+        ASSERT_FALSE(display.isEmpty()) << "no virtual X display";
+
+        // The desktop's openers, replaced: xdg-mime names a CHM application or none,
+        // xdg-open writes down what it was given.
+        const QString bin = m_dir.filePath(QStringLiteral("bin"));
+        ASSERT_TRUE(QDir().mkpath(bin));
+        m_opened = m_dir.filePath(QStringLiteral("opened.txt"));
+        ASSERT_TRUE(WriteFile(
+            bin + QStringLiteral("/xdg-open"),
+            "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + QFile::encodeName(m_opened) + "'\n", true));
+        ASSERT_TRUE(WriteFile(
+            bin + QStringLiteral("/xdg-mime"),
+            GetParam().chmViewer ? "#!/bin/sh\necho chm-viewer.desktop\n" : "#!/bin/sh\nexit 0\n",
+            true));
+
+        m_environment = QProcessEnvironment::systemEnvironment();
+        m_environment.insert(QStringLiteral("PATH"),
+                             bin + QLatin1Char(':') + m_environment.value(QStringLiteral("PATH")));
+        m_environment.insert(QStringLiteral("DISPLAY"), display);
+        m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        m_environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
+                             m_dir.filePath(QStringLiteral("config")));
+        m_environment.insert(QStringLiteral("XDG_DATA_HOME"),
+                             m_dir.filePath(QStringLiteral("data")));
+        m_environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        // A desktop named by the environment would have Qt look for its own launcher.
+        m_environment.remove(QStringLiteral("XDG_CURRENT_DESKTOP"));
+        m_environment.remove(QStringLiteral("DESKTOP_SESSION"));
+    }
+
+    void TearDown() override {
+        Stop(m_app);
+        Stop(m_xvfb);
+        if (!m_savedConfig.isNull()) {
+            WriteFile(m_config, m_savedConfig);
+        }
+    }
+
+    // A server on a random high display number, so that servers of other programs on the
+    // machine, which count up from :0, are not met; taken numbers are skipped. -noreset: a server
+    // resets when its last client leaves, refusing whoever connects just then (the probes here
+    // come and go).
+    QString StartDisplay() {
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            const QString display =
+                QStringLiteral(":%1").arg(QRandomGenerator::global()->bounded(2000, 30000));
+            m_xvfb.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            m_xvfb.start(QStringLiteral("Xvfb"),
+                         {display, QStringLiteral("-screen"), QStringLiteral("0"),
+                          QStringLiteral("1280x800x24"), QStringLiteral("-noreset"),
+                          QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+            if (m_xvfb.waitForStarted(kWaitMs) &&
+                QTest::qWaitFor(
+                    [&] { return m_xvfb.state() != QProcess::Running || Answers(display); },
+                    kWaitMs) &&
+                m_xvfb.state() == QProcess::Running) {
+                return display;
+            }
+            Stop(m_xvfb);
+        }
+        return {};
+    }
+
+    static bool Answers(const QString& display) {
+        QProcess probe;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), display);
+        probe.setProcessEnvironment(environment);
+        probe.start(QStringLiteral("xdotool"), {QStringLiteral("getdisplaygeometry")});
+        return probe.waitForFinished(kWaitMs) && probe.exitStatus() == QProcess::NormalExit &&
+               probe.exitCode() == 0;
+    }
+
+    QString Run(const QStringList& arguments) {
+        QProcess process;
+        process.setProcessEnvironment(m_environment);
+        process.start(QStringLiteral("xdotool"), arguments);
+        process.waitForFinished(kWaitMs);
+        return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
+    }
+
+    // The program's mapped top-level window.
+    QString MainWindow() {
+        return Run({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                    QStringLiteral("--pid"), QString::number(m_app.processId())})
+            .split(QLatin1Char('\n'))
+            .value(0);
+    }
+
+    QByteArray Opened() const {
+        QFile file(m_opened);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    bool Maps(const QString& path) const {
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(m_app.processId()));
+        return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(QFile::encodeName(path));
+    }
+
+    QTemporaryDir m_dir;
+    QProcess m_xvfb;
+    QProcess m_app;
+    QString m_config;
+    QByteArray m_savedConfig;
+    QString m_opened;
+    QProcessEnvironment m_environment;
+};
+
+TEST_P(InstalledProgram, findsItsBundleAndHelpBesideTheInstalledExecutable) {
+    const InstallCase& c = GetParam();
+    ASSERT_TRUE(
+        WriteFile(m_config, QByteArray("[Language Setting]\nLanguage=") + c.language + '\n'));
+
+    m_app.setProcessEnvironment(m_environment);
+    m_app.setProcessChannelMode(QProcess::ForwardedChannels);
+    m_app.start(kPrefix + QStringLiteral("/bin/vovaze"), {});
+    ASSERT_TRUE(m_app.waitForStarted(kWaitMs));
+    QString window;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !(window = MainWindow()).isEmpty(); }, kWaitMs))
+        << "no window";
+
+    // The kernel names a mapped file by its canonical path.
+    const QFileInfo bundleFile(kAppDir + QStringLiteral("/ChineseDll.dll"));
+    const QString bundle =
+        bundleFile.exists() ? bundleFile.canonicalFilePath() : bundleFile.absoluteFilePath();
+    const bool chinese = qstrcmp(c.language, "CHNS") == 0 && kHaveBundle;
+    EXPECT_EQ(Maps(bundle), chinese) << "bundle " << qPrintable(bundle);
+
+    Run({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    Run({QStringLiteral("key"), QStringLiteral("F1")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Opened().endsWith('\n'); }, kWaitMs))
+        << "F1 opened nothing";
+    const QString expected =
+        QFileInfo(kAppDir + (c.chmViewer && kHaveChm ? QStringLiteral("/Help.chm")
+                                                     : QStringLiteral("/help/index.html")))
+            .canonicalFilePath();
+    ASSERT_FALSE(expected.isEmpty()) << "the help is not installed";
+    const QUrl opened(QString::fromLocal8Bit(Opened().split('\n').value(0)));
+    EXPECT_EQ(QFileInfo(opened.toLocalFile()).canonicalFilePath(), expected)
+        << qPrintable(opened.toString());
+
+    m_app.terminate();
+    ASSERT_TRUE(m_app.waitForFinished(kWaitMs));
+    EXPECT_EQ(m_app.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(m_app.exitCode(), 0);
+}
+
+const InstallCase kCases[] = {
+    {"englishWithChmViewer", "ENG", true},
+    {"chineseWithoutChmViewer", "CHNS", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Installed, InstalledProgram, ::testing::ValuesIn(kCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+}  // namespace
