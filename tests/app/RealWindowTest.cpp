@@ -43,11 +43,14 @@ protected:
             QStandardPaths::findExecutable(QStringLiteral("xwininfo")).isEmpty()) {
             GTEST_SKIP() << "Xvfb and xwininfo are needed";
         }
-        // -displayfd 1: the server picks a free display and prints its number.
-        m_xvfb.start(QStringLiteral("Xvfb"),
-                     {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                      QStringLiteral("0"), QStringLiteral("1280x800x24"),
-                      QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        // -displayfd 1: the server picks a free display and prints its number. -noreset: the
+        // server would otherwise reset whenever its last client leaves, and the polling tools
+        // come and go while the program starts.
+        m_xvfb.start(
+            QStringLiteral("Xvfb"),
+            {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+             QStringLiteral("0"), QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"),
+             QStringLiteral("tcp"), QStringLiteral("-noreset")});
         ASSERT_TRUE(m_xvfb.waitForStarted(kWaitMs));
         QByteArray number;
         ASSERT_TRUE(QTest::qWaitFor(
