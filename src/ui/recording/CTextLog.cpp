@@ -388,8 +388,8 @@ bool CTextLog::ParseLine(std::string_view line, MeasurementSample* sample) {
 }
 
 bool CTextLog::ReadStream(QIODevice& in, SampleList& samples, const Progress& progress) {
-    // Small enough that progress is told and Cancel answered several times a second.
-    constexpr std::size_t kChunk = std::size_t{1} << 16;
+    // Progress is told once a chunk: a few milliseconds of parsing.
+    constexpr std::size_t kChunk = std::size_t{1} << 20;
     static_assert(kChunk > kMaxLine + 1);
     const qint64 total = in.isSequential() ? -1 : in.size();
     qint64 done = 0;

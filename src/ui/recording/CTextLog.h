@@ -42,7 +42,7 @@ public:
     QString ErrorText() const { return m_file.errorString(); }
     void Close();
     bool IsOpen() const { return m_file.isOpen(); }
-    // Told how many bytes of how many (-1: unknown) were read, about every 64 KiB and at the
+    // Told how many bytes of how many (-1: unknown) were read, after every MiB and at the
     // end; returning false stops the reading, which then fails.
     using Progress = std::function<bool(qint64 done, qint64 total)>;
 

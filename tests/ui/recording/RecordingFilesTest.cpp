@@ -373,7 +373,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(RecordingFiles, progressIsToldUpToTheWholeFileAndCanStopTheReading) {
     // Several chunks' worth of lines, so that progress comes more than once.
     QByteArray body = kHeaderLine;
-    while (body.size() < 300 * 1024) {
+    while (body.size() < 4 * 1024 * 1024 + 100) {
         body += kLine;
     }
     const QString base = Recording(body);
