@@ -611,8 +611,14 @@ TEST_F(MainWindow, aRecordingThatCannotBeWrittenStopsOnceAndLiveDisplayGoesOn) {
     EXPECT_EQ(m_prompts.m_messages[0].text, QStringLiteral("FAILED"));
     EXPECT_TRUE(m_prompts.m_messages[0].detail.startsWith(base + QStringLiteral(".log: ")))
         << qPrintable(m_prompts.m_messages[0].detail);
-    EXPECT_TRUE(m_prompts.m_messages[0].detail.contains(QStringLiteral("No space left on device")))
-        << qPrintable(m_prompts.m_messages[0].detail);
+    // The system's reason, in the system's language: what a write to the full file system says.
+    QFile probe(small + QStringLiteral("/probe"));
+    ASSERT_TRUE(probe.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    ASSERT_LT(probe.write(QByteArray(64 * 1024, 'x')), 64 * 1024);
+    const QString full = probe.errorString();
+    probe.close();
+    EXPECT_FALSE(full.isEmpty());
+    EXPECT_EQ(m_prompts.m_messages[0].detail, base + QStringLiteral(".log: ") + full);
     // Stopped as Stop Record stops.
     EXPECT_FALSE(W().State().recording);
     EXPECT_TRUE(W().State().connected);
@@ -824,7 +830,7 @@ TEST(LoadingDialogShown, onlyForLoadsLongerThanHalfASecondAndCancelStopsThem) {
     EXPECT_TRUE(slow.Step(100, 1000));
     EXPECT_TRUE(slow.m_dialog.isVisible()) << "a long load shows no progress";
     EXPECT_EQ(slow.m_dialog.value(), 100);
-    EXPECT_TRUE(slow.Step(-1 + 300, -1)) << "an unknown size is no reason to stop";
+    EXPECT_TRUE(slow.Step(300, -1)) << "an unknown size is no reason to stop";
     slow.m_dialog.cancel();
     EXPECT_FALSE(slow.Step(400, 1000));
 }
