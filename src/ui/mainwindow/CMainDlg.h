@@ -133,6 +133,7 @@ private:
     void RepaintChart() override;
     void ShowPosition(int position) override;
     void ReplayEnded() override;
+    void RecordingFailed(const QString& file, const QString& reason) override;
 
     std::unique_ptr<WindowPrompts> m_ownPrompts;
     WindowPrompts* m_prompts;

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
 
 namespace {
 
@@ -191,8 +192,13 @@ void CMainDlg::OnStartRecord() {
         return;
     }
     const std::int32_t sensorType = m_router.SensorType();
-    if (sensorType != meter::kNoSensor && sensorType != meter::kNoMeter) {
-        m_logFile.WriteConfig(m_config);
+    if (sensorType != meter::kNoSensor && sensorType != meter::kNoMeter &&
+        !m_logFile.WriteConfig(m_config)) {
+        m_logFile.Close();
+        m_prompts->ShowMessage(
+            this, tr("FAILED"),
+            QStringLiteral("%1: %2").arg(m_logFile.FailedFile(), m_logFile.FailureReason()));
+        return;
     }
     m_router.StartRecording(m_settings.logInterval);
     m_state.recording = true;
@@ -235,10 +241,22 @@ void CMainDlg::OnOpenFile() {
             m_prompts->ShowMessage(this, tr("Failed to Open File!"), QString());
             return;
         }
-        // Read beside the player: a file that fails leaves the loaded recording as it was.
-        if (!m_logFile.ReadAll(samples, configs)) {
+        // Read beside the player: a file that fails or is cancelled leaves the loaded recording
+        // as it was.
+        std::unique_ptr<LoadProgress> shown =
+            m_prompts->StartLoading(this, QFileInfo(chosen).fileName());
+        bool cancelled = false;
+        const auto progress = [&](qint64 done, qint64 total) {
+            cancelled = shown != nullptr && !shown->Step(done, total);
+            return !cancelled;
+        };
+        const bool read = m_logFile.ReadAll(samples, configs, progress);
+        shown.reset();
+        if (!read) {
             m_logFile.Close();
-            m_prompts->ShowMessage(this, tr("Failed to read data!"), QString());
+            if (!cancelled) {
+                m_prompts->ShowMessage(this, tr("Failed to read data!"), QString());
+            }
             return;
         }
         m_player.Load(std::move(samples), std::move(configs));
@@ -463,6 +481,15 @@ void CMainDlg::ShowPosition(int position) {
 
 void CMainDlg::ReplayEnded() {
     UpdateCommandUI();
+}
+
+void CMainDlg::RecordingFailed(const QString& file, const QString& reason) {
+    if (!m_state.recording) {
+        return;
+    }
+    // Stopped before the box is shown: readings arriving while it is open must not write again.
+    OnStopRecord();
+    m_prompts->ShowMessage(this, tr("FAILED"), QStringLiteral("%1: %2").arg(file, reason));
 }
 
 int CMainDlg::OnEvent(CEventSource*, int code, const void* eventData) {

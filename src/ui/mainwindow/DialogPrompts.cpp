@@ -3,6 +3,7 @@
 #include "platform/AppPaths.h"
 #include "ui/mainwindow/CAboutDlg.h"
 #include "ui/mainwindow/HelpLauncher.h"
+#include "ui/mainwindow/LoadingDialog.h"
 #include "ui/mainwindow/SettingsDialogs.h"
 
 #include <QCoreApplication>
@@ -19,6 +20,11 @@ QString DialogPrompts::ChooseRecording(QWidget* parent, const QString& folder) {
     return QFileDialog::getOpenFileName(
         parent, QString(), folder,
         QCoreApplication::translate("CMainDlg", "ZUZ Logs (*.log);;All Files (*)"));
+}
+
+std::unique_ptr<LoadProgress> DialogPrompts::StartLoading(QWidget* parent,
+                                                          const QString& fileName) {
+    return std::make_unique<LoadingDialog>(parent, fileName);
 }
 
 void DialogPrompts::RunDeviceDialog(QWidget* parent, SettingsRecord& settings) {

@@ -8,6 +8,7 @@ class DialogPrompts : public WindowPrompts {
 public:
     void ShowMessage(QWidget* parent, const QString& text, const QString& detail) override;
     QString ChooseRecording(QWidget* parent, const QString& folder) override;
+    std::unique_ptr<LoadProgress> StartLoading(QWidget* parent, const QString& fileName) override;
     void RunDeviceDialog(QWidget* parent, SettingsRecord& settings) override;
     void RunLoggingDialog(QWidget* parent, SettingsRecord& settings) override;
     void RunAbout(QWidget* parent) override;

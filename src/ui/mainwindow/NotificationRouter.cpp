@@ -36,8 +36,8 @@ platform::LResult NotificationRouter::OnSensorMessage(platform::WParam wParam,
                 MeterConfig config;
                 std::memcpy(&config, reinterpret_cast<const void*>(lParam), sizeof config);
                 ApplyConfig(config);
-                if (m_state.recording) {
-                    m_log.WriteConfig(config);
+                if (m_state.recording && !m_log.WriteConfig(config)) {
+                    WriteFailed();
                 }
             }
             break;
@@ -83,9 +83,14 @@ void NotificationRouter::ApplyConfig(const MeterConfig& config) {
 }
 
 void NotificationRouter::Record(const MeasurementSample& sample) {
-    if (m_gate.Admit(sample)) {
-        m_log.WriteSample(sample);
+    if (m_gate.Admit(sample) && !m_log.WriteSample(sample)) {
+        WriteFailed();
     }
+}
+
+void NotificationRouter::WriteFailed() {
+    platform::OutputDebugText("Recording write failed");
+    m_sink.RecordingFailed(m_log.FailedFile(), m_log.FailureReason());
 }
 
 int NotificationRouter::OnReplayEvent(int code, const void* data) {

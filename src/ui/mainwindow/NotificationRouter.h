@@ -34,6 +34,7 @@ private:
     void OnLinkStatus(platform::LParam status);
     void ApplyConfig(const MeterConfig& config);
     void Record(const MeasurementSample& sample);
+    void WriteFailed();
 
     WindowSink& m_sink;
     WindowState& m_state;

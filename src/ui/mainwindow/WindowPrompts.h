@@ -1,6 +1,10 @@
 #pragma once
 
+#include "ui/mainwindow/LoadProgress.h"
+
 #include <QString>
+
+#include <memory>
 
 class QWidget;
 struct SettingsRecord;
@@ -14,6 +18,8 @@ public:
     virtual void ShowMessage(QWidget* parent, const QString& text, const QString& detail) = 0;
     // The recording to open, starting in `folder`; empty when the user cancels.
     virtual QString ChooseRecording(QWidget* parent, const QString& folder) = 0;
+    // Shows the loading of `fileName` while the returned object lives; null shows nothing.
+    virtual std::unique_ptr<LoadProgress> StartLoading(QWidget*, const QString&) { return {}; }
     // The settings dialogs, editing the record in place.
     virtual void RunDeviceDialog(QWidget* parent, SettingsRecord& settings) = 0;
     virtual void RunLoggingDialog(QWidget* parent, SettingsRecord& settings) = 0;

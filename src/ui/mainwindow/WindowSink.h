@@ -3,6 +3,8 @@
 #include "link/MeasurementSample.h"
 #include "link/MeterConfig.h"
 
+#include <QString>
+
 #include <cstdint>
 
 // What the notification router asks of the window's displays.
@@ -21,4 +23,7 @@ public:
     virtual void RepaintChart() = 0;
     virtual void ShowPosition(int position) = 0;  // the replay position bar
     virtual void ReplayEnded() = 0;               // the flags changed: commands follow
+    // A line or record of the recording did not reach `file` (the system said `reason`): the
+    // recording must stop, the user be told once.
+    virtual void RecordingFailed(const QString& file, const QString& reason) = 0;
 };

@@ -47,11 +47,12 @@ bool CLogFile::ReadAll(CReplayPlayer& player) {
     return ReadAll(player.m_samples, player.m_configs);
 }
 
-bool CLogFile::ReadAll(SampleList& samples, std::vector<MeterConfig>& configs) {
+bool CLogFile::ReadAll(SampleList& samples, std::vector<MeterConfig>& configs,
+                       const CTextLog::Progress& progress) {
     samples.clear();
     configs.clear();
     if (!m_configs.ReadAll(configs)) {
         return false;
     }
-    return m_text.ReadAll(samples);
+    return m_text.ReadAll(samples, progress);
 }

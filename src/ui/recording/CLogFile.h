@@ -37,7 +37,9 @@ public:
     bool ReadAll(CReplayPlayer& player);
     // Reads into the lists given (emptied first), leaving any player untouched; a caller that
     // hands them over only on success keeps its previous recording when reading fails.
-    bool ReadAll(SampleList& samples, std::vector<MeterConfig>& configs);
+    // `progress` follows the text log, the bulk of a recording, and may stop the reading.
+    bool ReadAll(SampleList& samples, std::vector<MeterConfig>& configs,
+                 const CTextLog::Progress& progress = {});
 
     CTextLog m_text;
     CConfigLog m_configs;

@@ -299,11 +299,11 @@ void CTextLog::Close() {
     }
 }
 
-bool CTextLog::ReadAll(SampleList& samples) {
+bool CTextLog::ReadAll(SampleList& samples, const Progress& progress) {
     if (!m_file.isOpen() || !m_file.isReadable()) {
         return false;
     }
-    return ReadStream(m_file, samples);
+    return ReadStream(m_file, samples, progress);
 }
 
 std::string_view CTextLog::StatusWord(std::int32_t code) {
@@ -387,9 +387,12 @@ bool CTextLog::ParseLine(std::string_view line, MeasurementSample* sample) {
     return true;
 }
 
-bool CTextLog::ReadStream(QIODevice& in, SampleList& samples) {
+bool CTextLog::ReadStream(QIODevice& in, SampleList& samples, const Progress& progress) {
+    // Progress is told once a chunk: a few milliseconds of parsing.
     constexpr std::size_t kChunk = std::size_t{1} << 20;
     static_assert(kChunk > kMaxLine + 1);
+    const qint64 total = in.isSequential() ? -1 : in.size();
+    qint64 done = 0;
     try {
         const std::unique_ptr<char[]> buffer(new char[kChunk]);
         bool headerSeen = false;
@@ -418,6 +421,10 @@ bool CTextLog::ReadStream(QIODevice& in, SampleList& samples) {
             if (got < 0) {
                 return false;
             }
+            done += got;
+            if (progress && !progress(done, total)) {
+                return false;
+            }
             const char* p = buffer.get();
             const char* const end = p + carried + static_cast<std::size_t>(got);
             while (const void* found = std::memchr(p, '\n', static_cast<std::size_t>(end - p))) {
@@ -431,8 +438,10 @@ bool CTextLog::ReadStream(QIODevice& in, SampleList& samples) {
             }
             const std::size_t rest = static_cast<std::size_t>(end - p);
             if (got == 0) {
-                // The last line may lack its line end.
-                if (!skipping && rest > 0 && !takeLine(std::string_view(p, rest))) {
+                // Every line is written with its line end, so a last line without one was cut by
+                // a crash: its values may be wrong and it is dropped. Only a lone header line is
+                // still judged, as a cut header cannot match.
+                if (!skipping && rest > 0 && !headerSeen && !takeLine(std::string_view(p, rest))) {
                     return false;
                 }
                 return headerSeen;

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -41,9 +42,14 @@ public:
     QString ErrorText() const { return m_file.errorString(); }
     void Close();
     bool IsOpen() const { return m_file.isOpen(); }
+    // Told how many bytes of how many (-1: unknown) were read, after every MiB and at the
+    // end; returning false stops the reading, which then fails.
+    using Progress = std::function<bool(qint64 done, qint64 total)>;
+
     // Checks the header, then appends every line that parses. False when not open, when the
-    // header is missing or foreign, or when reading fails.
-    bool ReadAll(SampleList& samples);
+    // header is missing or foreign, when reading fails or when `progress` stops it. A last line
+    // without its line end is a write cut short by a crash and is not loaded.
+    bool ReadAll(SampleList& samples, const Progress& progress = {});
 
     // The status word of a sensor type code; empty for codes without one.
     static std::string_view StatusWord(std::int32_t code);
@@ -53,7 +59,7 @@ public:
     // One line (its line end may be left on); false for a line holding only blanks.
     static bool ParseLine(std::string_view line, MeasurementSample* sample);
     // ReadAll on any device positioned at the start of the text.
-    static bool ReadStream(QIODevice& in, SampleList& samples);
+    static bool ReadStream(QIODevice& in, SampleList& samples, const Progress& progress = {});
 
 private:
     QFile m_file;

@@ -6,7 +6,9 @@
 #include "scripted/ScriptedCommDevice.h"
 #include "ui/mainwindow/CAboutDlg.h"
 #include "ui/mainwindow/EnablingTable.h"
+#include "ui/mainwindow/LoadingDialog.h"
 #include "ui/mainwindow/WindowHarness.h"
+#include "ui/recording/HostileRecordings.h"
 
 #include <gtest/gtest.h>
 
@@ -16,11 +18,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -494,6 +498,160 @@ TEST_F(MainWindow, failedOpenFileKeepsThePreviousRecordingLoaded) {
     EXPECT_EQ(W().m_readout->m_sample.fwdW, recording::MakeSample(2).fwdW);
 }
 
+TEST_F(MainWindow, cancelledLoadingKeepsThePreviousRecordingPlayable) {
+    Load(3, QStringLiteral("good"));
+    ASSERT_TRUE(W().State().fileLoaded);
+    // Big enough to be read in several steps.
+    const QString big = harness::WriteRecording(m_dir.filePath(QStringLiteral("big")), 30'000);
+    for (const std::size_t cancelAt : {std::size_t{1}, std::size_t{3}}) {
+        m_prompts.m_steps.clear();
+        m_prompts.m_onStep = [&](qint64, qint64) { return m_prompts.m_steps.size() < cancelAt; };
+        m_prompts.m_chosen = big;
+        ASSERT_TRUE(Trigger(W(), cmd::kOpenFile));
+        EXPECT_EQ(m_prompts.m_steps.size(), cancelAt) << "reading went on after Cancel";
+        EXPECT_EQ(m_prompts.m_loadingFiles.back(), QStringLiteral("big.log"));
+        EXPECT_TRUE(m_prompts.m_messages.empty()) << "Cancel is no failure";
+        EXPECT_TRUE(W().State().fileLoaded);
+        EXPECT_EQ(W().m_player.SampleCount(), 3);
+        EXPECT_EQ(W().m_progress->maximum(), 2);
+        EXPECT_EQ(W().windowTitle(), QStringLiteral("7300-QX VOVaze — good.log"));
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+    ASSERT_TRUE(Trigger(W(), cmd::kStartReplay));
+    ASSERT_TRUE(Trigger(W(), cmd::kToolLast));
+    EXPECT_EQ(W().m_readout->m_sample.fwdW, recording::MakeSample(2).fwdW);
+
+    // Not cancelled, the same file loads, with its progress told to the end.
+    m_prompts.m_steps.clear();
+    m_prompts.m_onStep = nullptr;
+    ASSERT_TRUE(Trigger(W(), cmd::kOpenFile));
+    EXPECT_EQ(W().m_player.SampleCount(), 30'000);
+    ASSERT_GE(m_prompts.m_steps.size(), 2u);
+    EXPECT_EQ(m_prompts.m_steps.back().first, QFileInfo(big).size());
+    EXPECT_EQ(m_prompts.m_steps.back().second, QFileInfo(big).size());
+}
+
+TEST_F(MainWindow, hostileRecordingsEndInTheirMessageOrLoad) {
+    Load(3, QStringLiteral("good"));
+    ASSERT_TRUE(W().State().fileLoaded);
+    int folder = 0;
+    for (const auto& c : hostile::kCases) {
+        m_prompts.m_messages.clear();
+        m_prompts.m_steps.clear();
+        const QString base = m_dir.filePath(QStringLiteral("hostile%1/hostile").arg(++folder));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(base).path()));
+        ASSERT_TRUE(c.make(base)) << c.name;
+        m_prompts.m_chosen = base + QStringLiteral(".log");
+        ASSERT_TRUE(Trigger(W(), cmd::kOpenFile)) << c.name;
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << c.name;
+        if (c.outcome == hostile::Outcome::Loads) {
+            EXPECT_TRUE(m_prompts.m_messages.empty()) << c.name;
+            if (c.exactly) {
+                EXPECT_EQ(W().m_player.SampleCount(), static_cast<int>(c.samples)) << c.name;
+            } else {
+                EXPECT_GE(W().m_player.SampleCount(), static_cast<int>(c.samples)) << c.name;
+            }
+            EXPECT_EQ(W().windowTitle(), QStringLiteral("7300-QX VOVaze — hostile.log")) << c.name;
+            // Followed step by step to its end, so that a long load shows progress.
+            ASSERT_FALSE(m_prompts.m_steps.empty()) << c.name;
+            EXPECT_EQ(m_prompts.m_steps.back().first,
+                      QFileInfo(base + QStringLiteral(".log")).size())
+                << c.name;
+            Load(3, QStringLiteral("good"));
+            continue;
+        }
+        ASSERT_EQ(m_prompts.m_messages.size(), 1u) << c.name;
+        EXPECT_EQ(m_prompts.m_messages[0].text, c.outcome == hostile::Outcome::CannotOpen
+                                                    ? QStringLiteral("Failed to Open File!")
+                                                    : QStringLiteral("Failed to read data!"))
+            << c.name;
+        EXPECT_TRUE(W().State().fileLoaded) << c.name;
+        EXPECT_EQ(W().m_player.SampleCount(), 3) << c.name;
+        EXPECT_EQ(W().windowTitle(), QStringLiteral("7300-QX VOVaze — good.log")) << c.name;
+    }
+}
+
+TEST_F(MainWindow, aRecordingThatCannotBeWrittenStopsOnceAndLiveDisplayGoesOn) {
+    // A file system of a few pages fills up during the recording.
+    const QString small = m_dir.filePath(QStringLiteral("small"));
+    ASSERT_TRUE(QDir().mkpath(small));
+    QProcess mount;
+    mount.start(QStringLiteral("mount"),
+                {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                 QStringLiteral("size=16k"), QStringLiteral("tmpfs"), small});
+    if (!mount.waitForFinished(30000) || mount.exitStatus() != QProcess::NormalExit ||
+        mount.exitCode() != 0) {
+        GTEST_SKIP() << "no tmpfs may be mounted here";
+    }
+    struct Unmount {
+        QString path;
+        ~Unmount() { QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), path}); }
+    } unmount{small};
+
+    W().SetLogFolder(small);
+    Connect();
+    Configure(W(), Config(meter::kSensor7310));
+    ASSERT_TRUE(Trigger(W(), cmd::kStartRecord));
+    ASSERT_TRUE(m_prompts.m_messages.empty());
+    const QString base = W().RecordingBase();
+    int delivered = 0;
+    const auto deliver = [&] {
+        MeasurementSample sample =
+            recording::MakeSample(delivered, 20080305, 36'000'000 + delivered * 1000);
+        harness::Deliver(W(), sample);
+        ++delivered;
+        // Shown whether or not it could be written.
+        EXPECT_FLOAT_EQ(+W().m_readout->m_sample.fwdW, sample.fwdW) << delivered;
+    };
+    while (m_prompts.m_messages.empty() && delivered < 5000) {
+        deliver();
+    }
+    ASSERT_EQ(m_prompts.m_messages.size(), 1u);
+    EXPECT_GT(delivered, 10);
+    EXPECT_EQ(m_prompts.m_messages[0].text, QStringLiteral("FAILED"));
+    EXPECT_TRUE(m_prompts.m_messages[0].detail.startsWith(base + QStringLiteral(".log: ")))
+        << qPrintable(m_prompts.m_messages[0].detail);
+    // The system's reason, in the system's language: what a write to the full file system says.
+    QFile probe(small + QStringLiteral("/probe"));
+    ASSERT_TRUE(probe.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    ASSERT_LT(probe.write(QByteArray(64 * 1024, 'x')), 64 * 1024);
+    const QString full = probe.errorString();
+    probe.close();
+    EXPECT_FALSE(full.isEmpty());
+    EXPECT_EQ(m_prompts.m_messages[0].detail, base + QStringLiteral(".log: ") + full);
+    // Stopped as Stop Record stops.
+    EXPECT_FALSE(W().State().recording);
+    EXPECT_TRUE(W().State().connected);
+    EXPECT_FALSE(W().m_readout->m_logging);
+    EXPECT_FALSE(W().m_logFile.m_text.IsOpen());
+    EXPECT_TRUE(W().RecordingBase().isEmpty());
+    EXPECT_TRUE(Action(W(), cmd::kStartRecord)->isEnabled());
+    EXPECT_EQ(W().windowTitle(), QStringLiteral("7300-QX VOVaze"));
+
+    // The display goes on, and nothing more is said.
+    const int failedAt = delivered;
+    for (int i = 0; i < 5; ++i) {
+        deliver();
+    }
+    Configure(W(), Config(meter::kSensor7310));
+    EXPECT_EQ(m_prompts.m_messages.size(), 1u);
+
+    // Every line before the failing one reads back whole; the part-line at the end is dropped.
+    CLogFile reader;
+    ASSERT_TRUE(reader.Open(base, false));
+    SampleList samples;
+    std::vector<MeterConfig> configs;
+    ASSERT_TRUE(reader.ReadAll(samples, configs));
+    EXPECT_EQ(configs.size(), 1u);
+    ASSERT_EQ(samples.size(), static_cast<std::size_t>(failedAt - 1));
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        MeasurementSample expected = recording::MakeSample(
+            static_cast<int>(i), 20080305, 36'000'000 + static_cast<std::int32_t>(i) * 1000);
+        expected.status = meter::kSensor7310;
+        EXPECT_TRUE(recording::SameSample(samples[i], expected)) << i;
+    }
+}
+
 TEST_F(MainWindow, aRecordingWithOnlyItsHeaderEndsAtTheFirstTick) {
     Load(0);
     ASSERT_TRUE(W().State().fileLoaded);
@@ -656,6 +814,25 @@ TEST_F(MainWindow, disconnectClosesTheRecordingAndForgetsTheSensor) {
     EXPECT_EQ(+W().m_config.features, meter::kNoMeter);
     EXPECT_EQ(W().m_readout->m_sensorType, meter::kNoMeter);
     EXPECT_FALSE(W().m_readout->m_logging);
+}
+
+TEST(LoadingDialogShown, onlyForLoadsLongerThanHalfASecondAndCancelStopsThem) {
+    QWidget parent;
+    parent.show();
+    // Done at once: never shown.
+    LoadingDialog quick(&parent, QStringLiteral("quick.log"));
+    EXPECT_TRUE(quick.Step(1000, 1000));
+    EXPECT_FALSE(quick.m_dialog.isVisible());
+
+    LoadingDialog slow(&parent, QStringLiteral("slow.log"));
+    EXPECT_TRUE(slow.m_dialog.labelText().contains(QStringLiteral("slow.log")));
+    QThread::msleep(LoadingDialog::kShowAfterMs + 100);
+    EXPECT_TRUE(slow.Step(100, 1000));
+    EXPECT_TRUE(slow.m_dialog.isVisible()) << "a long load shows no progress";
+    EXPECT_EQ(slow.m_dialog.value(), 100);
+    EXPECT_TRUE(slow.Step(300, -1)) << "an unknown size is no reason to stop";
+    slow.m_dialog.cancel();
+    EXPECT_FALSE(slow.Step(400, 1000));
 }
 
 TEST(AboutBox, showsNameVersionBuildAndQt) {

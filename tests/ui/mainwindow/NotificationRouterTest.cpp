@@ -11,6 +11,8 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,9 @@ public:
         m_calls.push_back("position " + std::to_string(position));
     }
     void ReplayEnded() override { m_calls.emplace_back("ended"); }
+    void RecordingFailed(const QString& file, const QString& reason) override {
+        m_calls.emplace_back("failed " + file.toStdString() + ": " + reason.toStdString());
+    }
 
     std::vector<std::string> m_calls;
 };
@@ -170,6 +175,52 @@ TEST_F(Router, recordingKeepsConfigurationsStatusLinesAndReadingsAtTheInterval) 
         } else {
             EXPECT_EQ(samples[i].valid, 0) << "line " << i;
         }
+    }
+}
+
+TEST_F(Router, aWriteThatFailsIsReportedWithTheFileAndTheSampleIsStillShown) {
+    // Each kind of write, with the file shut beneath the recording so that it fails.
+    struct Case {
+        const char* name;
+        std::function<void()> send;
+        std::string shown;  // the display call that must still happen
+        QString file;
+    };
+    const Case cases[] = {
+        {"reading",
+         [this] {
+             const MeasurementSample sample = recording::MakeSample(1, 20080305, 5000);
+             Send(meter::notify::kNewSample, &sample);
+         },
+         "readout 5000 status -1", QStringLiteral("r.log")},
+        {"status line",
+         [this] {
+             m_router.OnSensorMessage(meter::notify::kLinkStatus, meter::notify::kMeterLost);
+         },
+         "chart 0 valid 0", QStringLiteral("r.log")},
+        {"configuration",
+         [this] {
+             const MeterConfig config = recording::MakeConfig(20080305, 1000);
+             Send(meter::notify::kConfigComplete, &config);
+         },
+         "config 579 rfl 1", QStringLiteral("r.dat")},
+    };
+    for (const auto& c : cases) {
+        m_sink.m_calls.clear();
+        m_config.features = meter::kNoMeter;
+        StartRecording(1);
+        m_log.m_text.Close();
+        m_log.m_configs.Close();
+        c.send();
+        const std::string failed = "failed " + m_dir.filePath(c.file).toStdString() + ": ";
+        std::size_t failures = 0;
+        for (const auto& call : m_sink.m_calls) {
+            failures += call.rfind(failed, 0) == 0 ? 1u : 0u;
+        }
+        EXPECT_EQ(failures, 1u) << c.name << ": " << ::testing::PrintToString(m_sink.m_calls);
+        EXPECT_NE(std::find(m_sink.m_calls.begin(), m_sink.m_calls.end(), c.shown),
+                  m_sink.m_calls.end())
+            << c.name << ": " << ::testing::PrintToString(m_sink.m_calls);
     }
 }
 

@@ -303,4 +303,123 @@ TEST_F(WindowEndToEnd, liveRecordingAcrossASilentMeterThenItsReplay) {
     EXPECT_TRUE(W().m_progress->isHidden());
 }
 
+// Pulling the meter's adapter and plugging it in again, at three moments of a session.
+struct UnplugCase {
+    const char* name;
+    QStringList simulator;
+    bool record;            // Start Record once the first reading is in
+    bool configuredBefore;  // the identification was over when the device went
+};
+
+const UnplugCase kUnplugCases[] = {
+    {"duringPolling", {"--steady", "--unplug-after", "1.5", "--unplug-for", "1.5"}, false, true},
+    // Slow replies: 25 bytes of identification take longer than the device stays.
+    {"duringIdentification",
+     {"--steady", "--byte-by-byte", "--byte-gap", "6", "--unplug-after", "0.05", "--unplug-for",
+      "1.5"},
+     false,
+     false},
+    {"duringARecording", {"--steady", "--unplug-after", "1.5", "--unplug-for", "1.5"}, true, true},
+};
+
+TEST_F(WindowEndToEnd, unpluggedMeterIsLostOnceAndFoundAgainWithoutAClick) {
+    for (const UnplugCase& c : kUnplugCases) {
+        SCOPED_TRACE(c.name);
+        if (m_simulator.state() != QProcess::NotRunning) {
+            m_simulator.kill();
+            m_simulator.waitForFinished(kWaitMs);
+        }
+        m_tap.m_all.clear();
+        StartSimulator(c.simulator);
+        const auto losses = [&](std::size_t from = 0) {
+            std::size_t n = 0;
+            for (std::size_t i = from; i < m_tap.m_all.size(); ++i) {
+                n += m_tap.m_all[i].kind == meter::notify::kLinkStatus &&
+                             m_tap.m_all[i].status == meter::notify::kMeterLost
+                         ? 1u
+                         : 0u;
+            }
+            return n;
+        };
+
+        ASSERT_TRUE(Trigger(W(), cmd::kToolConnect));
+        ASSERT_TRUE(m_prompts.m_messages.empty());
+        QString base;
+        if (c.record) {
+            ASSERT_TRUE(WaitFor([&] { return m_tap.Count(meter::notify::kNewSample) >= 1; }));
+            ASSERT_TRUE(Trigger(W(), cmd::kToolRecord));
+            base = W().RecordingBase();
+            ASSERT_FALSE(base.isEmpty());
+        }
+
+        // Gone: "No ZUZ", and the link waits for the device instead of writing into it.
+        ASSERT_TRUE(WaitFor([&] { return losses() >= 1; })) << "the pull went unnoticed";
+        const std::size_t lostAt = m_tap.m_all.size();
+        EXPECT_EQ(W().m_readout->m_sensorType, meter::kNoMeter);
+        EXPECT_EQ(W().m_sensorInfo->m_sensorType, meter::kNoMeter);
+        EXPECT_EQ(m_tap.Count(meter::notify::kConfigComplete, 0) > 0, c.configuredBefore);
+        EXPECT_TRUE(W().m_link.IsReopening());
+        EXPECT_TRUE(W().State().connected);
+        EXPECT_EQ(W().State().recording, c.record);
+
+        // Back: configuration and readings again, the loss told once.
+        ASSERT_TRUE(WaitFor([&] {
+            return m_tap.Count(meter::notify::kConfigComplete, lostAt) >= 1 &&
+                   m_tap.Count(meter::notify::kNewSample, lostAt) >= 2;
+        })) << "the meter was not found again";
+        EXPECT_EQ(losses(), 1u);
+        EXPECT_FALSE(W().m_link.IsReopening());
+        EXPECT_EQ(W().m_readout->m_sensorType, meter::kSensor7310);
+        EXPECT_FLOAT_EQ(+W().m_readout->m_sample.fwdW, 100.0f);
+        EXPECT_TRUE(m_prompts.m_messages.empty());
+
+        if (c.record) {
+            ASSERT_TRUE(Trigger(W(), cmd::kToolStop));
+            CLogFile reader;
+            ASSERT_TRUE(reader.Open(base, false));
+            SampleList samples;
+            std::vector<MeterConfig> configs;
+            ASSERT_TRUE(reader.ReadAll(samples, configs));
+            EXPECT_EQ(configs.size(), 2u) << "one at the start, one after the return";
+            std::size_t statusLines = 0;
+            std::size_t readingsBefore = 0;
+            std::size_t readingsAfter = 0;
+            for (std::size_t i = 0; i < samples.size(); ++i) {
+                const MeasurementSample& sample = samples[i];
+                if (sample.valid == 0) {
+                    ++statusLines;
+                    EXPECT_EQ(sample.status, meter::kNoMeter);
+                } else {
+                    (statusLines == 0 ? readingsBefore : readingsAfter) += 1;
+                }
+            }
+            EXPECT_EQ(statusLines, 1u);
+            EXPECT_GE(readingsBefore, 1u);
+            EXPECT_GE(readingsAfter, 1u);
+        }
+
+        ASSERT_TRUE(Trigger(W(), cmd::kToolDisconnect));
+        EXPECT_FALSE(W().m_link.IsReopening());
+    }
+}
+
+TEST_F(WindowEndToEnd, disconnectWhileTheMeterIsAwayEndsTheAttempts) {
+    StartSimulator({QStringLiteral("--steady"), QStringLiteral("--unplug-after"),
+                    QStringLiteral("1"), QStringLiteral("--unplug-for"), QStringLiteral("1")});
+    ASSERT_TRUE(Trigger(W(), cmd::kToolConnect));
+    ASSERT_TRUE(WaitFor([&] { return m_tap.Count(meter::notify::kLinkStatus) >= 1; }));
+    EXPECT_TRUE(W().m_link.IsReopening());
+    ASSERT_TRUE(Trigger(W(), cmd::kToolDisconnect));
+    EXPECT_FALSE(W().m_link.IsReopening());
+    const std::size_t atDisconnect = m_tap.m_all.size();
+
+    // The device returns under its number, and nobody opens it.
+    ASSERT_TRUE(WaitFor([] { return !platform::SerialPortList::DeviceFor(3).isEmpty(); }));
+    QTest::qWait(2500);
+    EXPECT_FALSE(W().m_link.m_comm.GetPortOpen());
+    EXPECT_FALSE(W().m_link.IsReopening());
+    EXPECT_EQ(m_tap.m_all.size(), atDisconnect);
+    EXPECT_FALSE(W().State().connected);
+}
+
 }  // namespace

@@ -15,6 +15,8 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
+#include <utility>
 #include <vector>
 
 // Stands in for every message box and chooser, and writes down what the window asked.
@@ -31,6 +33,22 @@ public:
     QString ChooseRecording(QWidget*, const QString& folder) override {
         m_chooserFolders.push_back(folder);
         return m_chosen;
+    }
+    // Every step of a load is written down and answered by m_onStep (true when unset).
+    std::unique_ptr<LoadProgress> StartLoading(QWidget*, const QString& fileName) override {
+        m_loadingFiles.push_back(fileName);
+        class Steps : public LoadProgress {
+        public:
+            explicit Steps(PromptRecorder& owner) : m_owner(owner) {}
+            bool Step(qint64 done, qint64 total) override {
+                m_owner.m_steps.emplace_back(done, total);
+                return !m_owner.m_onStep || m_owner.m_onStep(done, total);
+            }
+
+        private:
+            PromptRecorder& m_owner;
+        };
+        return std::make_unique<Steps>(*this);
     }
     void RunDeviceDialog(QWidget*, SettingsRecord& settings) override {
         ++m_deviceRuns;
@@ -50,6 +68,9 @@ public:
     std::vector<Message> m_messages;
     std::vector<QString> m_chooserFolders;
     QString m_chosen;
+    std::vector<QString> m_loadingFiles;
+    std::vector<std::pair<qint64, qint64>> m_steps;
+    std::function<bool(qint64, qint64)> m_onStep;
     std::function<void(SettingsRecord&)> m_onDevice;
     std::function<void(SettingsRecord&)> m_onLogging;
     int m_deviceRuns = 0;

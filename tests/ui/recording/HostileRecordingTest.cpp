@@ -2,6 +2,7 @@
 // loaded recording, without crash or hang, and with memory bounded by what is loaded.
 #include "support/CaseName.h"
 #include "support/RecordingFixture.h"
+#include "ui/recording/HostileRecordings.h"
 
 #include "ui/recording/CLogFile.h"
 #include "ui/recording/CTextLog.h"
@@ -19,96 +20,9 @@
 
 namespace {
 
+using hostile::HostileCase;
+using hostile::Outcome;
 using recording::MakeSample;
-using recording::WriteBytes;
-
-enum class Outcome { CannotOpen, CannotRead, Loads };
-
-QByteArray DatWithoutRecords() {
-    return QByteArray("\x01\x00\x00\x00\x00\x09\x00\x00\x00", 9);
-}
-
-QByteArray LogOf(int lines) {
-    QByteArray text = QByteArray(CTextLog::kHeader.data(), CTextLog::kHeader.size()) + "\r\n";
-    for (int i = 0; i < lines; ++i) {
-        text += QByteArray::fromStdString(CTextLog::FormatLine(MakeSample(i), {}));
-    }
-    return text;
-}
-
-bool MakeFifo(const QString& path) {
-    return QProcess::execute(QStringLiteral("mkfifo"), {path}) == 0;
-}
-
-QByteArray Noise(qsizetype size) {
-    QByteArray bytes(size, '\0');
-    QRandomGenerator random(17);
-    for (char& c : bytes) {
-        c = static_cast<char>(random.bounded(256));
-    }
-    return bytes;
-}
-
-struct HostileCase {
-    const char* name;
-    // Makes base.log and base.dat (or what stands in their place).
-    std::function<bool(const QString& base)> make;
-    Outcome outcome;
-    std::size_t samples;  // the recording's own readings, loaded first and intact
-    bool exactly = true;  // false: lines of noise may add readings of their own after them
-};
-
-const HostileCase kCases[] = {
-    {"logIsADirectory",
-     [](const QString& base) {
-         return QDir().mkpath(base + ".log") && WriteBytes(base + ".dat", DatWithoutRecords());
-     },
-     Outcome::CannotOpen, 0},
-    {"logIsAFifoWithNoWriter",
-     [](const QString& base) {
-         return MakeFifo(base + ".log") && WriteBytes(base + ".dat", DatWithoutRecords());
-     },
-     Outcome::CannotOpen, 0},
-    {"datIsAFifoWithNoWriter",
-     [](const QString& base) {
-         return WriteBytes(base + ".log", LogOf(3)) && MakeFifo(base + ".dat");
-     },
-     Outcome::CannotOpen, 0},
-    {"datIsMissing", [](const QString& base) { return WriteBytes(base + ".log", LogOf(3)); },
-     Outcome::CannotOpen, 0},
-    {"datCutInsideItsHeader",
-     [](const QString& base) {
-         return WriteBytes(base + ".log", LogOf(3)) &&
-                WriteBytes(base + ".dat", DatWithoutRecords().left(5));
-     },
-     Outcome::CannotRead, 0},
-    {"binaryNoise",
-     [](const QString& base) {
-         return WriteBytes(base + ".log", Noise(1 << 20)) &&
-                WriteBytes(base + ".dat", DatWithoutRecords());
-     },
-     Outcome::CannotRead, 0},
-    {"headerThenBinaryNoise",
-     [](const QString& base) {
-         return WriteBytes(base + ".log", LogOf(2) + Noise(1 << 20)) &&
-                WriteBytes(base + ".dat", DatWithoutRecords());
-     },
-     Outcome::Loads, 2, false},
-    {"twoGigabytesOfOneLineWithoutLineEnd",
-     [](const QString& base) {
-         QFile log(base + ".log");
-         // Sparse: the file system stores almost nothing, the reader still sees every byte.
-         return log.open(QIODevice::WriteOnly) && log.resize(qint64{2} << 30) &&
-                WriteBytes(base + ".dat", DatWithoutRecords());
-     },
-     Outcome::CannotRead, 0},
-    {"manyValidLines",
-     [](const QString& base) {
-         return WriteBytes(base + ".log", LogOf(200000)) &&
-                WriteBytes(base + ".dat", DatWithoutRecords());
-     },
-     Outcome::Loads, 200000},
-};
 
 class HostileRecording : public ::testing::TestWithParam<HostileCase> {};
 
@@ -142,6 +56,7 @@ TEST_P(HostileRecording, endsInItsMessageOrLoads) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, HostileRecording, ::testing::ValuesIn(kCases), CaseName());
+INSTANTIATE_TEST_SUITE_P(Shapes, HostileRecording, ::testing::ValuesIn(hostile::kCases),
+                         CaseName());
 
 }  // namespace

@@ -194,13 +194,44 @@ TEST_F(RecordingFiles, writeBeyondTheFileSizeLimitFailsAndKeepsWhatWasWritten) {
 
     // Every line that was reported written reads back; a part-line at the limit is not a reading.
     ASSERT_EQ(Load(Base()), true);
-    ASSERT_GE(m_player.m_samples.size(), static_cast<std::size_t>(failedAt));
+    ASSERT_EQ(m_player.m_samples.size(), static_cast<std::size_t>(failedAt));
     for (int i = 0; i < failedAt; ++i) {
         EXPECT_TRUE(recording::SameSample(m_player.m_samples[static_cast<std::size_t>(i)],
                                           MakeSample(i, 20080305, 36000000 + i * 1000)))
             << i;
     }
     EXPECT_EQ(m_player.m_configs.size(), 3u);
+}
+
+TEST_F(RecordingFiles, aLastLineCutAtAnyByteIsDroppedAndTheLinesBeforeItLoad) {
+    // The last reading's 159 W must never come back as a shorter number.
+    std::vector<MeasurementSample> written;
+    {
+        CLogFile log;
+        ASSERT_TRUE(log.Open(Base(), true));
+        for (int i = 0; i < 4; ++i) {
+            written.push_back(MakeSample(i, 20080305, 36000000 + i * 1000));
+        }
+        written.back().fwdW = 159.0f;
+        written.back().cfwdW = 159.0f;
+        for (const auto& sample : written) {
+            ASSERT_TRUE(log.WriteSample(sample));
+        }
+    }
+    const QByteArray whole = ReadBytes(Base() + ".log");
+    const qsizetype lastStart = whole.lastIndexOf('\n', whole.size() - 2) + 1;
+    ASSERT_GT(lastStart, 0);
+    ASSERT_TRUE(whole.endsWith("\r\n"));
+    for (qsizetype cut = lastStart; cut <= whole.size(); ++cut) {
+        const QString base = Recording(whole.left(cut));
+        ASSERT_EQ(Load(base), true) << "cut at " << cut;
+        const std::size_t expected = cut == whole.size() ? written.size() : written.size() - 1;
+        ASSERT_EQ(m_player.m_samples.size(), expected) << "cut at " << cut;
+        for (std::size_t i = 0; i < expected; ++i) {
+            EXPECT_TRUE(recording::SameSample(m_player.m_samples[i], written[i]))
+                << "cut at " << cut << ", sample " << i;
+        }
+    }
 }
 
 TEST_F(RecordingFiles, headerLineIsRecognisedInAnyLetterCase) {
@@ -319,8 +350,9 @@ INSTANTIATE_TEST_SUITE_P(
     Bodies, HostileText,
     ::testing::Values(
         BodyCase{"headerOnly", QByteArray(), 0, 0.0f},
+        // A last line without its line end was cut by a crash: dropped, not read as a reading.
         BodyCase{"missingFinalLineEnd", kLine + kLine.left(kLine.size() - 2).replace("2.5", "3.5"),
-                 2, 3.5f},
+                 1, 2.5f},
         BodyCase{"emptyLinesAreSkipped", "\r\n\n" + kLine + "\r\n", 1, 2.5f},
         BodyCase{"overlongLineIsSkippedWhole",
                  kLine + "2008-03-05, 0:0:0, SENSOR 7310, 9" + QByteArray(5000, '9') +
@@ -334,9 +366,52 @@ INSTANTIATE_TEST_SUITE_P(
                  6.5f},
         BodyCase{"carriageReturnsOnly", QByteArray(3 << 20, '\r'), 0, 0.0f},
         BodyCase{"shortCarriageReturnGarbage", QByteArray(40, '\r') + "\n" + kLine, 1, 2.5f},
-        BodyCase{"nulBytes", QByteArray(100, '\0') + "\n" + kLine + QByteArray(10, '\0'), 3, 0.0f},
+        BodyCase{"nulBytes", QByteArray(100, '\0') + "\n" + kLine + QByteArray(10, '\0'), 2, 2.5f},
         BodyCase{"overlongLastLineWithoutLineEnd", kLine + QByteArray(2000, '7'), 1, 2.5f}),
     CaseName());
+
+TEST_F(RecordingFiles, progressIsToldUpToTheWholeFileAndCanStopTheReading) {
+    // Several chunks' worth of lines, so that progress comes more than once.
+    QByteArray body = kHeaderLine;
+    while (body.size() < 4 * 1024 * 1024 + 100) {
+        body += kLine;
+    }
+    const QString base = Recording(body);
+    struct Case {
+        const char* name;
+        int stopAtCall;  // 0: never
+        bool read;
+    };
+    for (const Case& c : {Case{"toTheEnd", 0, true}, Case{"stoppedAtOnce", 1, false},
+                          Case{"stoppedLater", 3, false}}) {
+        CLogFile log;
+        ASSERT_TRUE(log.Open(base, false)) << c.name;
+        SampleList samples;
+        std::vector<MeterConfig> configs;
+        std::vector<std::pair<qint64, qint64>> calls;
+        const bool read = log.ReadAll(samples, configs, [&](qint64 done, qint64 total) {
+            calls.emplace_back(done, total);
+            return static_cast<int>(calls.size()) != c.stopAtCall;
+        });
+        EXPECT_EQ(read, c.read) << c.name;
+        ASSERT_FALSE(calls.empty()) << c.name;
+        for (std::size_t i = 0; i < calls.size(); ++i) {
+            EXPECT_EQ(calls[i].second, body.size()) << c.name;
+            EXPECT_LE(calls[i].first, body.size()) << c.name;
+            if (i > 0) {
+                EXPECT_GE(calls[i].first, calls[i - 1].first) << c.name;
+            }
+        }
+        if (c.read) {
+            EXPECT_GE(calls.size(), 4u) << "progress comes too seldom";
+            EXPECT_EQ(calls.back().first, body.size());
+            EXPECT_EQ(samples.size(),
+                      static_cast<std::size_t>((body.size() - kHeaderLine.size()) / kLine.size()));
+        } else {
+            EXPECT_EQ(static_cast<int>(calls.size()), c.stopAtCall) << c.name << ": read on";
+        }
+    }
+}
 
 TEST_F(RecordingFiles, pairWithAMissingFileDoesNotOpen) {
     ASSERT_TRUE(WriteBytes(Base("onlyLog") + ".log", kHeaderLine));
