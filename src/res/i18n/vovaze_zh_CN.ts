@@ -337,4 +337,15 @@
         <translation>ZUZ 记录文件 (*.log);;所有文件 (*)</translation>
     </message>
 </context>
+<context>
+    <name>LoadingDialog</name>
+    <message>
+        <source>Loading %1</source>
+        <translation>正在载入 %1</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
 </TS>
