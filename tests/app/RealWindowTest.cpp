@@ -3,6 +3,7 @@
 // termination request, its recording closed and readable; it comes up in the language that
 // Config.ini and the Chinese bundle beside it give.
 #include "support/PortsFolderFixture.h"
+#include "support/SimulatorProcess.h"
 #include "ui/recording/CLogFile.h"
 #include "ui/recording/CTextLog.h"
 
@@ -76,26 +77,14 @@ protected:
 
     void TearDown() override {
         Stop(m_app);
-        Stop(m_simulator);
+        m_simulator.Stop();
         Stop(m_xvfb);
         PortsFolderFixture::TearDown();
     }
 
     void StartSimulator() {
-        m_simulator.setProcessEnvironment(m_environment);
-        m_simulator.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_simulator.start(QStringLiteral(ZUZ_SIM_PROGRAM),
-                          {QStringLiteral("--com"), QStringLiteral("3"), QStringLiteral("--steady"),
-                           QStringLiteral("--end-with-parent")});
-        ASSERT_TRUE(m_simulator.waitForStarted(kWaitMs));
-        QByteArray out;
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                m_simulator.waitForReadyRead(50);
-                out += m_simulator.readAllStandardOutput();
-                return out.contains("device: ") && out.endsWith('\n');
-            },
-            kWaitMs));
+        m_simulator.Start(QStringLiteral(ZUZ_SIM_PROGRAM), 3, m_home.path(),
+                          {QStringLiteral("--steady")});
     }
 
     QString Run(const QString& program, const QStringList& arguments) {
@@ -110,6 +99,18 @@ protected:
         return Run(QStringLiteral("xwininfo"), {QStringLiteral("-display"), m_display,
                                                 QStringLiteral("-root"), QStringLiteral("-tree")})
             .contains(QLatin1Char('"') + kTitle);
+    }
+
+    // The main window's id once it is on the screen; empty when it never comes.
+    QString MappedWindow() {
+        if (!QTest::qWaitFor([&] { return WindowMapped(); }, kWaitMs)) {
+            return {};
+        }
+        return Run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"),
+                                               QStringLiteral("^7300-QX VOVaze$")})
+            .split(QLatin1Char('\n'))
+            .value(0)
+            .trimmed();
     }
 
     // Keys through the X server's test extension to the program's focused window.
@@ -142,7 +143,7 @@ protected:
 
     QTemporaryDir m_dir;
     QProcess m_xvfb;
-    QProcess m_simulator;
+    SimulatorProcess m_simulator;
     QProcess m_app;
     QString m_display;
     QString m_program;
@@ -170,14 +171,8 @@ TEST_F(RealWindow, aRecordingStartedFromTheMenuIsClosedOnTerminate) {
     m_app.setProcessChannelMode(QProcess::ForwardedChannels);
     m_app.start(m_program, {});
     ASSERT_TRUE(m_app.waitForStarted(kWaitMs));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return WindowMapped(); }, kWaitMs)) << "no window";
-    const QString id =
-        Run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"),
-                                        QStringLiteral("^7300-QX VOVaze$")})
-            .split(QLatin1Char('\n'))
-            .value(0)
-            .trimmed();
-    ASSERT_FALSE(id.isEmpty());
+    const QString id = MappedWindow();
+    ASSERT_FALSE(id.isEmpty()) << "no window";
 
     // Action > Connect, give the meter time to be configured, then Action > Start Record.
     const bool recording = KeysUntil(id, {QStringLiteral("alt+a"), QStringLiteral("c")}, [&] {
@@ -241,14 +236,8 @@ TEST_F(RealWindow, startsInTheLanguageThatConfigIniAndTheBundleGive) {
         m_app.setProcessChannelMode(QProcess::ForwardedChannels);
         m_app.start(m_program, {});
         ASSERT_TRUE(m_app.waitForStarted(kWaitMs));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return WindowMapped(); }, kWaitMs)) << "no window";
-        const QString id =
-            Run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"),
-                                            QStringLiteral("^7300-QX VOVaze$")})
-                .split(QLatin1Char('\n'))
-                .value(0)
-                .trimmed();
-        ASSERT_FALSE(id.isEmpty());
+        const QString id = MappedWindow();
+        ASSERT_FALSE(id.isEmpty()) << "no window";
         const QString title = QLatin1Char('"') + QString::fromUtf8(c.about) + QLatin1Char('"');
         EXPECT_TRUE(KeysUntil(id, {QStringLiteral("alt+h"), QStringLiteral("b")},
                               [&] {

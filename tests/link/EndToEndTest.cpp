@@ -5,6 +5,7 @@
 #include "settings/SettingsRecord.h"
 #include "support/PortsFolderFixture.h"
 #include "support/SensorMessageRecorder.h"
+#include "support/SimulatorProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -31,13 +33,7 @@ protected:
 
     void TearDown() override {
         m_link.ClosePort();
-        if (m_simulator.state() != QProcess::NotRunning) {
-            m_simulator.terminate();
-            if (!m_simulator.waitForFinished(kWaitMs)) {
-                m_simulator.kill();
-                m_simulator.waitForFinished(kWaitMs);
-            }
-        }
+        m_simulator.Stop();
         PortsFolderFixture::TearDown();
     }
 
@@ -47,26 +43,8 @@ protected:
 
     // Starts the simulator as COM<kPort> and waits until it has printed its device.
     void StartSimulator(QStringList arguments) {
-        // A crashed test must not leave the simulator holding the test's output open.
-        arguments << QStringLiteral("--com") << QString::number(kPort)
-                  << QStringLiteral("--end-with-parent");
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.path());
-        m_simulator.setProcessEnvironment(environment);
-        m_simulator.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_simulator.start(QStringLiteral(ZUZ_SIM_PROGRAM), arguments);
-        ASSERT_TRUE(m_simulator.waitForStarted(kWaitMs));
-        QByteArray out;
-        const bool printed = QTest::qWaitFor(
-            [&] {
-                m_simulator.waitForReadyRead(50);
-                out += m_simulator.readAllStandardOutput();
-                return out.contains("device: ") && out.endsWith('\n');
-            },
-            kWaitMs);
-        ASSERT_TRUE(printed) << out.constData();
-        const qsizetype at = out.indexOf("device: ") + 8;
-        m_device = QString::fromLocal8Bit(out.mid(at, out.indexOf('\n', at) - at));
+        m_device = m_simulator.Start(QStringLiteral(ZUZ_SIM_PROGRAM), kPort, m_home.path(),
+                                     std::move(arguments));
         ASSERT_TRUE(QFileInfo(AliasPath()).isSymLink());
         ASSERT_EQ(QFileInfo(AliasPath()).symLinkTarget(), m_device);
     }
@@ -84,7 +62,7 @@ protected:
             }));
     }
 
-    QProcess m_simulator;
+    SimulatorProcess m_simulator;
     QString m_device;
     SettingsRecord m_settings;
     SensorMessageRecorder m_recorder;
@@ -156,10 +134,10 @@ TEST_F(EndToEnd, identifiesConfiguresPollsThenLosesAndRecoversTheMeter) {
 
     // Ending the simulator removes its alias.
     m_link.ClosePort();
-    m_simulator.terminate();
-    ASSERT_TRUE(m_simulator.waitForFinished(kWaitMs));
-    EXPECT_EQ(m_simulator.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(m_simulator.exitCode(), 0);
+    m_simulator.Process().terminate();
+    ASSERT_TRUE(m_simulator.Process().waitForFinished(kWaitMs));
+    EXPECT_EQ(m_simulator.Process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(m_simulator.Process().exitCode(), 0);
     EXPECT_FALSE(QFileInfo(AliasPath()).isSymLink());
     EXPECT_EQ(platform::SerialPortList::DeviceFor(kPort), QString());
 }

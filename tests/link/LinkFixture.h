@@ -1,8 +1,8 @@
 #pragma once
 
 #include "link/CMeterLink.h"
-#include "settings/SettingsRecord.h"
 #include "scripted/ScriptedCommDevice.h"
+#include "settings/SettingsRecord.h"
 #include "support/SensorMessageRecorder.h"
 #include "support/StopRealTimer.h"
 

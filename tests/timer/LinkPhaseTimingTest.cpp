@@ -1,77 +1,33 @@
 // The meter link with its real timer worker on an injected clock: when each phase's command goes
 // out, and what a busy window or a tick overtaken by a phase switch does to the conversation.
 #include "link/CMeterLink.h"
+#include "link/LinkFixture.h"
 #include "platform/TickCount.h"
-#include "settings/SettingsRecord.h"
 #include "scripted/ScriptedCommDevice.h"
+#include "settings/SettingsRecord.h"
+#include "support/EventWait.h"
 #include "support/SensorMessageRecorder.h"
 
 #include <gtest/gtest.h>
 
 #include <QByteArray>
-#include <QCoreApplication>
-#include <QElapsedTimer>
 
-#include <atomic>
-#include <chrono>
 #include <cstdint>
-#include <functional>
 #include <memory>
-#include <thread>
 #include <vector>
 
 namespace {
 
-// Generous: the machine may be loaded; these bounds only end a wait, they never decide a result.
-constexpr int kPatienceMs = 10000;
-
-bool WaitFor(const std::function<bool()>& done, bool handleEvents) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > kPatienceMs) {
-            return false;
-        }
-        if (handleEvents) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
-void Idle(int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-}
-
-std::atomic<std::uint32_t> g_ticks{0};
-std::atomic<int> g_reads{0};
-std::uint32_t ManualTicks() {
-    ++g_reads;
-    return g_ticks.load();
-}
+using manual_ticks::g_reads;
+using manual_ticks::g_ticks;
 
 constexpr std::uint32_t kOpenedAt = 100000;
 constexpr const char* kIdentLine = "7300 ZUZ V1.0\r\n";
-constexpr const char* kConfigBlock =
-    "CfwdFullScale=100\r\n"
-    "CFeatures=579\r\n"
-    "CmeasType=1\r\n"
-    "CsetupNum=4\r\n"
-    "Coffset=0\r\n"
-    "CfwdRflRatio=10\r\n"
-    "CelemType=7\r\n"
-    "CDynRange=30\r\n";
 
 class LiveTimerLink : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform::TickCount::SetSource(&ManualTicks);
+        platform::TickCount::SetSource(&manual_ticks::Now);
         ASSERT_NO_FATAL_FAILURE(Open());
     }
     void TearDown() override {
@@ -106,19 +62,17 @@ protected:
         const int reads = g_reads.load();
         At(ticks);
         // A worker that ticked reads the clock once to decide and once more before it sleeps.
-        ASSERT_TRUE(WaitFor([&] { return g_reads.load() >= reads + 2; }, false));
+        ASSERT_TRUE(WaitWithoutEvents([&] { return g_reads.load() >= reads + 2; }));
     }
 
     void Meter(const QByteArray& bytes) { m_device->Deliver(bytes); }
     QByteArray Wire() { return m_device->TakeWritten(); }
     QByteArray WireWhenSent() {
         QByteArray written;
-        WaitFor(
-            [&] {
-                written += Wire();
-                return !written.isEmpty();
-            },
-            true);
+        WaitUntil([&] {
+            written += Wire();
+            return !written.isEmpty();
+        });
         return written;
     }
 
@@ -181,7 +135,7 @@ TEST_F(LiveTimerLink, aTickOvertakenByAPhaseSwitchSendsNothing) {
     ASSERT_NO_FATAL_FAILURE(Polling(kOpenedAt + 200));
     At(kOpenedAt + 700);
     // The window is busy while the polling tick is queued; then the meter identifies itself.
-    ASSERT_TRUE(WaitFor([&] { return m_link->m_timer.TickQueued(); }, false));
+    ASSERT_TRUE(WaitWithoutEvents([&] { return m_link->m_timer.TickQueued(); }));
     Meter(kIdentLine);
     Idle(100);
     // One "C" for the one identification line: the stale polling tick neither counts as a time-out

@@ -1,46 +1,18 @@
 #include "platform/TickCount.h"
+#include "support/EventWait.h"
 #include "timer/CMsgTimerThread.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QThread>
 
 #include <atomic>
-#include <chrono>
 #include <functional>
 #include <memory>
-#include <thread>
 #include <vector>
 
 namespace {
-
-// Generous: the machine may be loaded; these bounds only end a wait, they never decide a result.
-constexpr int kPatienceMs = 10000;
-
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs = kPatienceMs) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
-// Lets events in for a while, to show that something does not happen.
-void Idle(int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-}
 
 class RecordingListener : public CTimerListener {
 public:
@@ -53,26 +25,8 @@ public:
     bool m_onUiThread = true;
 };
 
-// Waits while the window's thread stays busy: no events are handled meanwhile.
-bool WaitWithoutEvents(const std::function<bool()>& done, int timeoutMs = kPatienceMs) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
-// A tick counter the test moves by hand; it counts how often it was read.
-std::atomic<std::uint32_t> g_ticks{0};
-std::atomic<int> g_reads{0};
-std::uint32_t ManualTicks() {
-    ++g_reads;
-    return g_ticks.load();
-}
+using manual_ticks::g_reads;
+using manual_ticks::g_ticks;
 
 // Counts the ticks the worker decided, whether or not they reached the listener.
 class CountingTimer : public CMsgTimerThread {
@@ -90,7 +44,7 @@ protected:
     void SetUp() override {
         g_ticks = 0;
         g_reads = 0;
-        platform::TickCount::SetSource(&ManualTicks);
+        platform::TickCount::SetSource(&manual_ticks::Now);
     }
     void TearDown() override {
         m_timer.reset();

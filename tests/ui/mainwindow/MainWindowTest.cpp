@@ -2,8 +2,8 @@
 // scripted; the link's notifications are sent as the link sends them.
 #include "platform/LocalClock.h"
 #include "platform/SerialCommDevice.h"
-#include "support/PortsFolderFixture.h"
 #include "scripted/ScriptedCommDevice.h"
+#include "support/PortsFolderFixture.h"
 #include "ui/mainwindow/CAboutDlg.h"
 #include "ui/mainwindow/EnablingTable.h"
 #include "ui/mainwindow/LoadingDialog.h"

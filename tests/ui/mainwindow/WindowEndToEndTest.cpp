@@ -3,6 +3,7 @@
 #include "platform/SerialPortList.h"
 #include "platform/WindowMessage.h"
 #include "support/PortsFolderFixture.h"
+#include "support/SimulatorProcess.h"
 #include "ui/mainwindow/LoggingGate.h"
 #include "ui/mainwindow/WindowHarness.h"
 #include "ui/recording/CTextLog.h"
@@ -16,6 +17,7 @@
 #include <QTest>
 
 #include <memory>
+#include <utility>
 #include <variant>
 
 namespace {
@@ -84,34 +86,12 @@ protected:
 
     void TearDown() override {
         m_window.reset();
-        if (m_simulator.state() != QProcess::NotRunning) {
-            m_simulator.terminate();
-            if (!m_simulator.waitForFinished(kWaitMs)) {
-                m_simulator.kill();
-                m_simulator.waitForFinished(kWaitMs);
-            }
-        }
+        m_simulator.Stop();
         PortsFolderFixture::TearDown();
     }
 
     void StartSimulator(QStringList arguments) {
-        arguments << QStringLiteral("--com") << QStringLiteral("3")
-                  << QStringLiteral("--end-with-parent");
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.path());
-        m_simulator.setProcessEnvironment(environment);
-        m_simulator.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_simulator.start(QStringLiteral(ZUZ_SIM_PROGRAM), arguments);
-        ASSERT_TRUE(m_simulator.waitForStarted(kWaitMs));
-        QByteArray out;
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                m_simulator.waitForReadyRead(50);
-                out += m_simulator.readAllStandardOutput();
-                return out.contains("device: ") && out.endsWith('\n');
-            },
-            kWaitMs))
-            << out.constData();
+        m_simulator.Start(QStringLiteral(ZUZ_SIM_PROGRAM), 3, m_home.path(), std::move(arguments));
         ASSERT_FALSE(platform::SerialPortList::DeviceFor(3).isEmpty());
     }
 
@@ -125,7 +105,7 @@ protected:
     PromptRecorder m_prompts;
     MessageTap m_tap;
     std::unique_ptr<CMainDlg> m_window;
-    QProcess m_simulator;
+    SimulatorProcess m_simulator;
 };
 
 // What the recording must hold for what the window was sent: every configuration, every status
@@ -325,10 +305,7 @@ const UnplugCase kUnplugCases[] = {
 TEST_F(WindowEndToEnd, unpluggedMeterIsLostOnceAndFoundAgainWithoutAClick) {
     for (const UnplugCase& c : kUnplugCases) {
         SCOPED_TRACE(c.name);
-        if (m_simulator.state() != QProcess::NotRunning) {
-            m_simulator.kill();
-            m_simulator.waitForFinished(kWaitMs);
-        }
+        m_simulator.Stop();
         m_tap.m_all.clear();
         StartSimulator(c.simulator);
         const auto losses = [&](std::size_t from = 0) {
