@@ -4,6 +4,7 @@
 // Config.ini and the Chinese bundle beside it give.
 #include "support/PortsFolderFixture.h"
 #include "support/SimulatorProcess.h"
+#include "support/StopProcess.h"
 #include "ui/recording/CLogFile.h"
 #include "ui/recording/CTextLog.h"
 
@@ -23,17 +24,6 @@ namespace {
 
 constexpr int kWaitMs = 30000;
 const QString kTitle = QStringLiteral("7300-QX VOVaze");
-
-void Stop(QProcess& process) {
-    if (process.state() == QProcess::NotRunning) {
-        return;
-    }
-    process.terminate();
-    if (!process.waitForFinished(kWaitMs)) {
-        process.kill();
-        process.waitForFinished(kWaitMs);
-    }
-}
 
 class RealWindow : public PortsFolderFixture {
 protected:
@@ -76,9 +66,9 @@ protected:
     }
 
     void TearDown() override {
-        Stop(m_app);
+        StopProcess(m_app, kWaitMs);
         m_simulator.Stop();
-        Stop(m_xvfb);
+        StopProcess(m_xvfb, kWaitMs);
         PortsFolderFixture::TearDown();
     }
 
@@ -99,6 +89,14 @@ protected:
         return Run(QStringLiteral("xwininfo"), {QStringLiteral("-display"), m_display,
                                                 QStringLiteral("-root"), QStringLiteral("-tree")})
             .contains(QLatin1Char('"') + kTitle);
+    }
+
+    // Starts the program on the virtual display.
+    void StartProgram() {
+        m_app.setProcessEnvironment(m_environment);
+        m_app.setProcessChannelMode(QProcess::ForwardedChannels);
+        m_app.start(m_program, {});
+        ASSERT_TRUE(m_app.waitForStarted(kWaitMs));
     }
 
     // The main window's id once it is on the screen; empty when it never comes.
@@ -151,10 +149,7 @@ protected:
 };
 
 TEST_F(RealWindow, mapsItsWindowAndEndsCleanlyOnTerminate) {
-    m_app.setProcessEnvironment(m_environment);
-    m_app.setProcessChannelMode(QProcess::ForwardedChannels);
-    m_app.start(m_program, {});
-    ASSERT_TRUE(m_app.waitForStarted(kWaitMs));
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
     ASSERT_TRUE(QTest::qWaitFor([&] { return WindowMapped(); }, kWaitMs)) << "no window";
     m_app.terminate();
     ASSERT_TRUE(m_app.waitForFinished(kWaitMs));
@@ -167,10 +162,7 @@ TEST_F(RealWindow, aRecordingStartedFromTheMenuIsClosedOnTerminate) {
         GTEST_SKIP() << "xdotool is needed to drive the menu";
     }
     StartSimulator();
-    m_app.setProcessEnvironment(m_environment);
-    m_app.setProcessChannelMode(QProcess::ForwardedChannels);
-    m_app.start(m_program, {});
-    ASSERT_TRUE(m_app.waitForStarted(kWaitMs));
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
     const QString id = MappedWindow();
     ASSERT_FALSE(id.isEmpty()) << "no window";
 
@@ -232,10 +224,7 @@ TEST_F(RealWindow, startsInTheLanguageThatConfigIniAndTheBundleGive) {
             ASSERT_TRUE(QFile::copy(QStringLiteral(VOVAZE_CHINESE_BUNDLE), bundle));
         }
 
-        m_app.setProcessEnvironment(m_environment);
-        m_app.setProcessChannelMode(QProcess::ForwardedChannels);
-        m_app.start(m_program, {});
-        ASSERT_TRUE(m_app.waitForStarted(kWaitMs));
+        ASSERT_NO_FATAL_FAILURE(StartProgram());
         const QString id = MappedWindow();
         ASSERT_FALSE(id.isEmpty()) << "no window";
         const QString title = QLatin1Char('"') + QString::fromUtf8(c.about) + QLatin1Char('"');

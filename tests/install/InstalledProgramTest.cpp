@@ -3,6 +3,8 @@
 // loaded (seen as the bundle mapped into the process), and F1 hands the desktop the installed
 // Help.chm, or the installed HTML index when no application opens CHM files. Stand-ins for
 // xdg-open and xdg-mime on PATH record what the program asks the desktop to open.
+#include "support/StopProcess.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -24,17 +26,6 @@ const QString kPrefix = QStringLiteral(VOVAZE_INSTALL_PREFIX);
 const QString kAppDir = kPrefix + QStringLiteral("/lib/vovaze");
 constexpr bool kHaveChm = VOVAZE_HAVE_CHM != 0;
 constexpr bool kHaveBundle = VOVAZE_HAVE_BUNDLE != 0;
-
-void Stop(QProcess& process) {
-    if (process.state() == QProcess::NotRunning) {
-        return;
-    }
-    process.terminate();
-    if (!process.waitForFinished(kWaitMs)) {
-        process.kill();
-        process.waitForFinished(kWaitMs);
-    }
-}
 
 bool WriteFile(const QString& path, const QByteArray& text, bool executable = false) {
     QFile file(path);
@@ -107,8 +98,8 @@ protected:
     }
 
     void TearDown() override {
-        Stop(m_app);
-        Stop(m_xvfb);
+        StopProcess(m_app, kWaitMs);
+        StopProcess(m_xvfb, kWaitMs);
         if (!m_savedConfig.isNull()) {
             WriteFile(m_config, m_savedConfig);
         }
@@ -134,7 +125,7 @@ protected:
                 m_xvfb.state() == QProcess::Running) {
                 return display;
             }
-            Stop(m_xvfb);
+            StopProcess(m_xvfb, kWaitMs);
         }
         return {};
     }

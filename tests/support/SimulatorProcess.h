@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/StopProcess.h"
+
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -41,16 +43,7 @@ public:
         return QString::fromLocal8Bit(m_output.mid(at, m_output.indexOf('\n', at) - at));
     }
 
-    void Stop() {
-        if (m_process.state() == QProcess::NotRunning) {
-            return;
-        }
-        m_process.terminate();
-        if (!m_process.waitForFinished(kWaitMs)) {
-            m_process.kill();
-            m_process.waitForFinished(kWaitMs);
-        }
-    }
+    void Stop() { StopProcess(m_process, kWaitMs); }
 
     QProcess& Process() { return m_process; }
 
