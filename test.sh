@@ -31,7 +31,7 @@ unset ASAN_OPTIONS UBSAN_OPTIONS
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
     -DVOVAZE_TSAN=ON -DVOVAZE_BENCH=OFF -DVOVAZE_WERROR=ON >/dev/null
-cmake --build build-tsan -j "$jobs" --target platform_tests timer_tests link_tests ui_replay_tests
-for folder in platform timer link ui/replay; do
+cmake --build build-tsan -j "$jobs" --target platform_tests timer_tests link_tests replay_tests
+for folder in platform timer link replay; do
     ctest --test-dir "build-tsan/tests/$folder" -L unit --output-on-failure -j "$jobs"
 done

@@ -11,8 +11,8 @@
 // Targets: ReadAll within 8x the plain scan, at least 3x faster than pandas.read_csv, at most
 // 64 bytes of memory per loaded sample.
 #include "platform/LocalClock.h"
-#include "ui/recording/CLogFile.h"
-#include "ui/replay/CReplayPlayer.h"
+#include "recording/CLogFile.h"
+#include "replay/CReplayPlayer.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

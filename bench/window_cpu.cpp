@@ -1,9 +1,9 @@
 // CPU of the program while connected to the simulator and polling, over 30 s (goal: at most 2 %
 // of one core). The simulator runs as COM3 in a private ports folder.
 //   bench_window_cpu [seconds] [path to zuz-sim]
-#include "ui/mainwindow/CMainDlg.h"
-#include "ui/mainwindow/CommandIds.h"
-#include "ui/mainwindow/WindowPrompts.h"
+#include "mainwindow/CMainDlg.h"
+#include "mainwindow/CommandIds.h"
+#include "mainwindow/WindowPrompts.h"
 
 #include <QAction>
 #include <QApplication>

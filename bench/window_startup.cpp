@@ -2,7 +2,7 @@
 // the same way: each in a fresh process, from entering main to the first paint (the goal: at most
 // 1.5 times the bare dialog). Also the window alone in a warm process, for reference. Medians over
 // alternating runs.
-#include "ui/mainwindow/CMainDlg.h"
+#include "mainwindow/CMainDlg.h"
 
 #include <QApplication>
 #include <QDialog>

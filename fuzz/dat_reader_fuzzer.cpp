@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes to the ".dat" reader, which must never trust the record count.
-#include "ui/recording/CConfigLog.h"
+#include "recording/CConfigLog.h"
 
 #include <QBuffer>
 #include <QByteArray>

@@ -2,8 +2,8 @@
 // general one, at the start and after every comma, then as one line to the line parser, then as a
 // whole file behind a valid header and as a file of its own.
 #include "link/NumberText.h"
-#include "ui/recording/CTextLog.h"
-#include "ui/recording/SampleList.h"
+#include "recording/CTextLog.h"
+#include "recording/SampleList.h"
 
 #include <QBuffer>
 #include <QByteArray>

@@ -1,9 +1,9 @@
 #include "app/CVOVazeApp.h"
 
+#include "mainwindow/CMainDlg.h"
 #include "platform/AppPaths.h"
 #include "platform/TerminationSignals.h"
 #include "settings/LanguageSelection.h"
-#include "ui/mainwindow/CMainDlg.h"
 
 CVOVazeApp::CVOVazeApp(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("vovaze"));

@@ -2,12 +2,12 @@
 // every text read from the widgets is Chinese when Config.ini says CHNS and the bundle is there,
 // English otherwise; the displays draw the same pixels in both languages.
 #include "app/CVOVazeApp.h"
+#include "mainwindow/CAboutDlg.h"
+#include "mainwindow/WindowHarness.h"
 #include "scripted/ScriptedCommDevice.h"
 #include "settings/CDeviceSettingDlg.h"
 #include "settings/CLoggingSettingDlg.h"
 #include "settings/LanguageSelection.h"
-#include "ui/mainwindow/CAboutDlg.h"
-#include "ui/mainwindow/WindowHarness.h"
 
 #include <gtest/gtest.h>
 

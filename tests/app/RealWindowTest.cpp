@@ -2,11 +2,11 @@
 // simulator when driven through its menu with the keyboard, and ends with exit code 0 on a
 // termination request, its recording closed and readable; it comes up in the language that
 // Config.ini and the Chinese bundle beside it give.
+#include "recording/CLogFile.h"
+#include "recording/CTextLog.h"
 #include "support/PortsFolderFixture.h"
 #include "support/SimulatorProcess.h"
 #include "support/StopProcess.h"
-#include "ui/recording/CLogFile.h"
-#include "ui/recording/CTextLog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // A request to end the process closes the window as Exit does, finishing a running recording.
 #include "app/CVOVazeApp.h"
+#include "mainwindow/WindowHarness.h"
 #include "scripted/ScriptedCommDevice.h"
 #include "settings/LanguageSelection.h"
-#include "ui/mainwindow/WindowHarness.h"
 
 #include <gtest/gtest.h>
 

@@ -4,18 +4,18 @@
 // chooses them with that bundle beside a Config.ini saying CHNS: the main window connected
 // (main-zh), the About box (about-zh) and the two settings dialogs (device-zh, logging-zh).
 #include "link/MeterCodes.h"
+#include "mainwindow/CAboutDlg.h"
+#include "mainwindow/CMainDlg.h"
+#include "mainwindow/CommandIds.h"
+#include "mainwindow/WindowPrompts.h"
 #include "platform/LocalClock.h"
 #include "platform/WindowMessage.h"
+#include "recording/CLogFile.h"
 #include "scripted/ScriptedCommDevice.h"
 #include "settings/CDeviceSettingDlg.h"
 #include "settings/CLoggingSettingDlg.h"
 #include "settings/LanguageSelection.h"
 #include "settings/SettingsRecord.h"
-#include "ui/mainwindow/CAboutDlg.h"
-#include "ui/mainwindow/CMainDlg.h"
-#include "ui/mainwindow/CommandIds.h"
-#include "ui/mainwindow/WindowPrompts.h"
-#include "ui/recording/CLogFile.h"
 
 #include <QAction>
 #include <QApplication>

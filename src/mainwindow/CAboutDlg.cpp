@@ -1,0 +1,57 @@
+#include "mainwindow/CAboutDlg.h"
+
+#include "mainwindow/CommandIds.h"
+#include "mainwindow/ResourcePaths.h"
+
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+
+#ifndef VOVAZE_BUILD_VERSION
+#define VOVAZE_BUILD_VERSION "unknown"
+#endif
+
+namespace {
+
+constexpr int kDialogUnit = 2;
+
+QRect Units(int x, int y, int width, int height) {
+    return {x * kDialogUnit, y * kDialogUnit, width * kDialogUnit, height * kDialogUnit};
+}
+
+}  // namespace
+
+CAboutDlg::CAboutDlg(QWidget* parent)
+    : QDialog(parent), m_version(tr("Version 1.1.4  03/05/2008")) {
+    setWindowTitle(tr("About 7300-QX VOVaze"));
+    setFixedSize(261 * kDialogUnit, 115 * kDialogUnit);
+
+    auto* picture = new QLabel(this);
+    picture->setObjectName(QStringLiteral("139"));
+    picture->setPixmap(QPixmap(QString::fromLatin1(res::kAboutPicture)));
+    picture->setAlignment(Qt::AlignCenter);
+    picture->setGeometry(Units(7, 7, 247, 50));
+
+    auto* name = new QLabel(tr("ZUZ 7300-QX VOVaze"), this);
+    name->setObjectName(QStringLiteral("name"));
+    name->setGeometry(Units(7, 62, 180, 10));
+
+    auto* version = new QLabel(m_version, this);
+    version->setObjectName(QString::number(ctl::kVersion));
+    version->setGeometry(Units(7, 74, 180, 10));
+
+    auto* build = new QLabel(BuildText(), this);
+    build->setObjectName(QStringLiteral("build"));
+    build->setGeometry(Units(7, 86, 180, 10));
+
+    auto* ok = new QPushButton(tr("OK"), this);
+    ok->setObjectName(QStringLiteral("1"));
+    ok->setDefault(true);
+    ok->setGeometry(Units(204, 94, 50, 14));
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+QString CAboutDlg::BuildText() {
+    return tr("Build %1, Qt %2")
+        .arg(QStringLiteral(VOVAZE_BUILD_VERSION), QString::fromLatin1(qVersion()));
+}

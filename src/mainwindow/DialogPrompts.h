@@ -1,0 +1,16 @@
+#pragma once
+
+#include "mainwindow/WindowPrompts.h"
+
+// The real prompts: message boxes, the file chooser, the settings dialogs, the About box and the
+// help file.
+class DialogPrompts : public WindowPrompts {
+public:
+    void ShowMessage(QWidget* parent, const QString& text, const QString& detail) override;
+    QString ChooseRecording(QWidget* parent, const QString& folder) override;
+    std::unique_ptr<LoadProgress> StartLoading(QWidget* parent, const QString& fileName) override;
+    void RunDeviceDialog(QWidget* parent, SettingsRecord& settings) override;
+    void RunLoggingDialog(QWidget* parent, SettingsRecord& settings) override;
+    void RunAbout(QWidget* parent) override;
+    void OpenHelp(QWidget* parent) override;
+};

@@ -1,0 +1,28 @@
+#include "mainwindow/LoggingGate.h"
+
+#include <QDate>
+
+void LoggingGate::Reset(std::int32_t intervalSeconds) {
+    m_intervalMs = static_cast<std::int64_t>(intervalSeconds) * 1000;
+    m_lastWritten.reset();
+}
+
+bool LoggingGate::Admit(const MeasurementSample& sample) {
+    if (sample.valid == 0) {
+        return true;
+    }
+    const std::int64_t stamp = StampMs(sample.date, sample.timeMs);
+    // A clock set back starts the count again rather than silencing the recording.
+    if (m_lastWritten && stamp >= *m_lastWritten &&
+        stamp - *m_lastWritten < m_intervalMs - kToleranceMs) {
+        return false;
+    }
+    m_lastWritten = stamp;
+    return true;
+}
+
+std::int64_t LoggingGate::StampMs(std::int32_t date, std::int32_t timeMs) {
+    const QDate day(date / 10000, date / 100 % 100, date % 100);
+    const std::int64_t days = day.isValid() ? day.toJulianDay() : 0;
+    return days * 86'400'000 + timeMs;
+}

@@ -1,0 +1,31 @@
+#include "mainwindow/RecordingPath.h"
+
+#include "platform/AppPaths.h"
+
+namespace recording_path {
+
+QString BaseName(const platform::LocalDateTime& time) {
+    return QString::asprintf("%4d-%.2d-%.2d %.2d-%.2d-%.2d", time.year, time.month, time.day,
+                             time.hour, time.minute, time.second);
+}
+
+QString Join(const QString& folder, const QString& baseName) {
+    if (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\'))) {
+        return folder + baseName;
+    }
+    return folder + QLatin1Char('/') + baseName;
+}
+
+QString BaseOfChosen(const QString& path) {
+    return path.left(path.size() - 4);
+}
+
+QString DefaultLogFolder() {
+    return platform::AppPaths::DefaultLogFolder();
+}
+
+bool EnsureFolder(const QString& path, QString* reason) {
+    return platform::AppPaths::EnsureFolder(path, reason);
+}
+
+}  // namespace recording_path

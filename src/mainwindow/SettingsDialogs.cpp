@@ -1,0 +1,22 @@
+#include "mainwindow/SettingsDialogs.h"
+
+#include "settings/SettingsRecord.h"
+
+// The dialogs edit the record in place through the pointer they are given; exec() returns when
+// the user closes them.
+#include "settings/CDeviceSettingDlg.h"
+#include "settings/CLoggingSettingDlg.h"
+
+bool RunDeviceSettingDialog(QWidget* parent, SettingsRecord& settings) {
+    CDeviceSettingDlg dialog(parent);
+    dialog.SetSettings(&settings);
+    dialog.exec();
+    return true;
+}
+
+bool RunLoggingSettingDialog(QWidget* parent, SettingsRecord& settings) {
+    CLoggingSettingDlg dialog(parent);
+    dialog.SetSettings(&settings);
+    dialog.exec();
+    return true;
+}

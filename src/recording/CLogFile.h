@@ -1,0 +1,50 @@
+#pragma once
+
+#include "link/MeasurementSample.h"
+#include "link/MeterConfig.h"
+#include "recording/CConfigLog.h"
+#include "recording/CTextLog.h"
+#include "recording/SampleList.h"
+
+#include <QString>
+
+#include <vector>
+
+class CReplayPlayer;
+
+// A recording: "<base>.log" with the samples and "<base>.dat" with the configurations, used for
+// writing a recording and for reading one back.
+class CLogFile {
+public:
+    CLogFile() = default;
+    CLogFile(const CLogFile&) = delete;
+    CLogFile& operator=(const CLogFile&) = delete;
+    ~CLogFile();
+
+    // True only when both files opened. When only the text log opened it stays open (for writing
+    // with its header) until the next Open or Close. For replay a false here is "Failed to Open
+    // File!", a false from ReadAll "Failed to read data!".
+    bool Open(const QString& basePath, bool forWriting);
+    void Close();
+    // False when the line or record did not reach its file whole; FailedFile and FailureReason
+    // then name the file and the system's reason.
+    bool WriteSample(const MeasurementSample& sample);
+    bool WriteConfig(const MeterConfig& config);
+    QString FailedFile() const { return m_failedFile; }
+    QString FailureReason() const { return m_failureReason; }
+    // Empties the player, then reads the configurations and, when that worked, the samples.
+    // False when either read fails; the player then holds what was read before the failure.
+    bool ReadAll(CReplayPlayer& player);
+    // Reads into the lists given (emptied first), leaving any player untouched; a caller that
+    // hands them over only on success keeps its previous recording when reading fails.
+    // `progress` follows the text log, the bulk of a recording, and may stop the reading.
+    bool ReadAll(SampleList& samples, std::vector<MeterConfig>& configs,
+                 const CTextLog::Progress& progress = {});
+
+    CTextLog m_text;
+    CConfigLog m_configs;
+
+private:
+    QString m_failedFile;
+    QString m_failureReason;
+};

@@ -1,0 +1,402 @@
+// The window against the meter simulator on a real pseudo-terminal through QSerialPort: live
+// readings, a recording across a silent meter, and the replay of that recording.
+#include "mainwindow/LoggingGate.h"
+#include "mainwindow/WindowHarness.h"
+#include "platform/SerialPortList.h"
+#include "platform/WindowMessage.h"
+#include "recording/CTextLog.h"
+#include "support/PortsFolderFixture.h"
+#include "support/SimulatorProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <utility>
+#include <variant>
+
+namespace {
+
+using harness::Trigger;
+
+constexpr int kWaitMs = 30000;
+
+// Copies every "SensorMessage" the window gets while `m_on` is set, in order.
+class MessageTap : public QObject {
+public:
+    struct Item {
+        platform::WParam kind = 0;
+        platform::LParam status = 0;
+        MeterConfig config;
+        MeasurementSample sample;
+    };
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != platform::WindowMessage::Type()) {
+            return false;
+        }
+        const auto* message = static_cast<platform::WindowMessage*>(event);
+        if (message->Message() != harness::SensorMessage()) {
+            return false;
+        }
+        Item item;
+        item.kind = message->wParam();
+        item.status = message->lParam();
+        if (item.kind == meter::notify::kConfigComplete) {
+            std::memcpy(&item.config, reinterpret_cast<const void*>(message->lParam()),
+                        sizeof item.config);
+        } else if (item.kind == meter::notify::kNewSample) {
+            item.sample = *reinterpret_cast<const MeasurementSample*>(message->lParam());
+        }
+        m_all.push_back(item);
+        if (m_on) {
+            m_recorded.push_back(item);
+        }
+        return false;
+    }
+
+    std::size_t Count(platform::WParam kind, std::size_t from = 0) const {
+        std::size_t n = 0;
+        for (std::size_t i = from; i < m_all.size(); ++i) {
+            n += m_all[i].kind == kind ? 1u : 0u;
+        }
+        return n;
+    }
+
+    bool m_on = false;
+    std::vector<Item> m_all;
+    std::vector<Item> m_recorded;
+};
+
+class WindowEndToEnd : public PortsFolderFixture {
+protected:
+    void SetUp() override {
+        PortsFolderFixture::SetUp();
+        ASSERT_TRUE(m_dir.isValid());
+        m_window = std::make_unique<CMainDlg>(&m_prompts);
+        m_window->SetLogFolder(m_dir.filePath(QStringLiteral("logs")));
+        m_window->installEventFilter(&m_tap);
+        m_window->show();
+    }
+
+    void TearDown() override {
+        m_window.reset();
+        m_simulator.Stop();
+        PortsFolderFixture::TearDown();
+    }
+
+    void StartSimulator(QStringList arguments) {
+        m_simulator.Start(QStringLiteral(ZUZ_SIM_PROGRAM), 3, m_home.path(), std::move(arguments));
+        ASSERT_FALSE(platform::SerialPortList::DeviceFor(3).isEmpty());
+    }
+
+    bool WaitFor(const std::function<bool()>& condition) {
+        return QTest::qWaitFor(condition, kWaitMs);
+    }
+
+    CMainDlg& W() { return *m_window; }
+
+    QTemporaryDir m_dir;
+    PromptRecorder m_prompts;
+    MessageTap m_tap;
+    std::unique_ptr<CMainDlg> m_window;
+    SimulatorProcess m_simulator;
+};
+
+// What the recording must hold for what the window was sent: every configuration, every status
+// line, and the readings at least a second apart (less the tolerance) by their own stamps.
+struct ExpectedLine {
+    bool reading = false;
+    MeasurementSample sample;
+};
+
+std::vector<ExpectedLine> ExpectedLog(const std::vector<MessageTap::Item>& items,
+                                      std::int32_t sensorType, std::vector<MeterConfig>* configs) {
+    std::vector<ExpectedLine> lines;
+    std::int64_t last = -1;
+    for (const auto& item : items) {
+        if (item.kind == meter::notify::kConfigComplete) {
+            configs->push_back(item.config);
+            sensorType = item.config.features;
+        } else if (item.kind == meter::notify::kLinkStatus) {
+            sensorType = item.status == 0 ? -1 : 0;
+            ExpectedLine line;
+            line.sample.status = sensorType;
+            lines.push_back(line);
+        } else if (item.kind == meter::notify::kNewSample) {
+            const std::int64_t stamp = LoggingGate::StampMs(item.sample.date, item.sample.timeMs);
+            if (last >= 0 && stamp - last < 1000 - 250) {
+                continue;
+            }
+            last = stamp;
+            ExpectedLine line;
+            line.reading = true;
+            line.sample = item.sample;
+            line.sample.status = sensorType;
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+TEST_F(WindowEndToEnd, liveRecordingAcrossASilentMeterThenItsReplay) {
+    StartSimulator({QStringLiteral("--steady"), QStringLiteral("--silent-after"),
+                    QStringLiteral("5"), QStringLiteral("--silent-for"), QStringLiteral("4")});
+
+    // Connect: the 7310 configuration reaches strip, readout and chart buttons.
+    ASSERT_TRUE(Trigger(W(), cmd::kToolConnect));
+    ASSERT_TRUE(m_prompts.m_messages.empty());
+    ASSERT_TRUE(W().State().connected);
+    ASSERT_TRUE(WaitFor([&] { return m_tap.Count(meter::notify::kNewSample) >= 2; }));
+    EXPECT_EQ(+W().m_sensorInfo->m_config.features, meter::kSensor7310);
+    EXPECT_EQ(W().m_sensorInfo->m_sensorType, meter::kSensor7310);
+    EXPECT_EQ(W().m_readout->m_sensorType, meter::kSensor7310);
+    EXPECT_FLOAT_EQ(+W().m_readout->m_config.fwdFullScale, 500.0f);
+    for (const int id : {ctl::kRadioPower, ctl::kRadioDbm, ctl::kRadioMatch, ctl::kRadioVswr,
+                         ctl::kRadioReturnLoss}) {
+        auto* radio = W().findChild<QRadioButton*>(QString::number(id));
+        ASSERT_NE(radio, nullptr);
+        EXPECT_TRUE(radio->isEnabled()) << id;
+    }
+    EXPECT_EQ(W().findChild<QRadioButton*>(QString::number(ctl::kRadioDbm))->text(),
+              QStringLiteral("Fwd && Rfl Power(dBm)"));
+    // Samples reach the readout and the chart, stamped with the sensor type.
+    EXPECT_TRUE(W().m_readout->m_sampleValid);
+    EXPECT_FLOAT_EQ(+W().m_readout->m_sample.fwdW, 100.0f);
+    EXPECT_EQ(+W().m_readout->m_sample.status, meter::kSensor7310);
+    ASSERT_FALSE(W().m_chart->Samples().empty());
+    EXPECT_FLOAT_EQ(W().m_chart->Samples().back().fwdW, 100.0f);
+    EXPECT_TRUE(W().m_chart->m_showReflected);
+
+    // Record across the silence and the meter's return.
+    m_tap.m_on = true;
+    ASSERT_TRUE(Trigger(W(), cmd::kToolRecord));
+    ASSERT_TRUE(m_prompts.m_messages.empty());
+    const QString base = W().RecordingBase();
+    ASSERT_FALSE(base.isEmpty());
+    EXPECT_TRUE(W().windowTitle().endsWith(QFileInfo(base).fileName() + QStringLiteral(".log")));
+    const std::int32_t sensorAtStart = W().m_config.features;
+    const MeterConfig configAtStart = W().m_config;
+
+    ASSERT_TRUE(WaitFor([&] { return W().m_readout->m_sensorType == meter::kNoMeter; }))
+        << "the silence went unnoticed";
+    EXPECT_EQ(W().m_sensorInfo->m_sensorType, meter::kNoMeter);
+    EXPECT_FALSE(W().m_chart->Samples().back().valid);
+    const std::size_t atLoss = m_tap.m_all.size();
+    ASSERT_TRUE(WaitFor([&] {
+        return m_tap.Count(meter::notify::kConfigComplete, atLoss) >= 1 &&
+               m_tap.Count(meter::notify::kNewSample, atLoss) >= 3;
+    })) << "the meter did not come back";
+    EXPECT_EQ(W().m_readout->m_sensorType, meter::kSensor7310);
+    ASSERT_TRUE(Trigger(W(), cmd::kToolStop));
+    m_tap.m_on = false;
+    EXPECT_FALSE(W().State().recording);
+
+    // The file holds what was sent, thinned to one reading a second.
+    std::vector<MeterConfig> expectedConfigs{configAtStart};
+    const auto expected = ExpectedLog(m_tap.m_recorded, sensorAtStart, &expectedConfigs);
+    const QByteArray text = recording::ReadBytes(base + QStringLiteral(".log"));
+    QList<QByteArray> lines = text.split('\n');
+    ASSERT_FALSE(lines.isEmpty());
+    ASSERT_EQ(lines.takeFirst(), QByteArray(CTextLog::kHeader.data(),
+                                            static_cast<qsizetype>(CTextLog::kHeader.size())) +
+                                     "\r");
+    ASSERT_EQ(lines.takeLast(), QByteArray());
+    ASSERT_EQ(static_cast<std::size_t>(lines.size()), expected.size());
+    std::size_t readings = 0;
+    std::size_t statusLines = 0;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const QByteArray line = lines[static_cast<qsizetype>(i)] + "\n";
+        if (expected[i].reading) {
+            ++readings;
+            const std::string formatted = CTextLog::FormatLine(expected[i].sample, {});
+            EXPECT_EQ(line.toStdString(), formatted) << "line " << i;
+        } else {
+            ++statusLines;
+            MeasurementSample parsed;
+            ASSERT_TRUE(CTextLog::ParseLine(line.toStdString(), &parsed)) << "line " << i;
+            EXPECT_EQ(parsed.status, expected[i].sample.status) << "line " << i;
+            EXPECT_EQ(parsed.valid, 0) << "line " << i;
+            EXPECT_TRUE(line.contains("NO ZUZ")) << line.constData();
+        }
+    }
+    EXPECT_GE(readings, 4u);
+    EXPECT_GE(statusLines, 1u);
+    std::size_t polled = 0;
+    for (const auto& item : m_tap.m_recorded) {
+        polled += item.kind == meter::notify::kNewSample ? 1u : 0u;
+    }
+    EXPECT_LT(readings, polled) << "every reading was written: the interval is ignored";
+    {
+        CLogFile reader;
+        ASSERT_TRUE(reader.Open(base, false));
+        SampleList samples;
+        std::vector<MeterConfig> configs;
+        ASSERT_TRUE(reader.ReadAll(samples, configs));
+        ASSERT_EQ(configs.size(), expectedConfigs.size());
+        for (std::size_t i = 0; i < configs.size(); ++i) {
+            EXPECT_TRUE(recording::SameConfig(configs[i], expectedConfigs[i])) << "config " << i;
+        }
+    }
+
+    // Replay it.
+    ASSERT_TRUE(Trigger(W(), cmd::kToolDisconnect));
+    m_prompts.m_chosen = base + QStringLiteral(".log");
+    ASSERT_TRUE(Trigger(W(), cmd::kToolOpen));
+    ASSERT_TRUE(m_prompts.m_messages.empty());
+    ASSERT_TRUE(W().State().fileLoaded);
+    const int count = W().m_player.SampleCount();
+    ASSERT_EQ(static_cast<std::size_t>(count), expected.size());
+    EXPECT_EQ(W().m_progress->maximum(), count - 1);
+    EXPECT_FALSE(W().m_progress->isHidden());
+
+    ASSERT_TRUE(Trigger(W(), cmd::kToolStart));
+    EXPECT_EQ(W().m_player.Position(), 0);
+    EXPECT_EQ(W().m_readout->m_sensorType, meter::kSensor7310);
+    ASSERT_TRUE(WaitFor([&] { return W().m_player.Position() >= 1; }));
+
+    // A click on the position bar seeks there.
+    auto* bar = W().m_progress;
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, QPoint(bar->width() / 2, 3));
+    const int target = static_cast<int>(bar->PositionFor(bar->width() / 2));
+    EXPECT_EQ(W().m_player.Position(), std::clamp(target, 0, count - 1));
+    EXPECT_EQ(bar->value(), W().m_player.Position());
+
+    // Seeking to the last sample ends the replay; the next Start begins from the first.
+    ASSERT_TRUE(Trigger(W(), cmd::kToolLast));
+    EXPECT_FALSE(W().State().replaying);
+    EXPECT_EQ(bar->value(), count - 1);
+    EXPECT_EQ(+W().m_readout->m_sample.timeMs, expected.back().reading
+                                                   ? expected.back().sample.timeMs
+                                                   : W().m_readout->m_sample.timeMs);
+    EXPECT_TRUE(harness::Action(W(), cmd::kToolStart)->isEnabled());
+    ASSERT_TRUE(Trigger(W(), cmd::kToolStart));
+    EXPECT_EQ(W().m_player.Position(), 0);
+    EXPECT_EQ(W().m_chart->Samples().size(), 1u);
+    ASSERT_TRUE(Trigger(W(), cmd::kCloseFile));
+    EXPECT_FALSE(W().State().fileLoaded);
+    EXPECT_TRUE(W().m_progress->isHidden());
+}
+
+// Pulling the meter's adapter and plugging it in again, at three moments of a session.
+struct UnplugCase {
+    const char* name;
+    QStringList simulator;
+    bool record;            // Start Record once the first reading is in
+    bool configuredBefore;  // the identification was over when the device went
+};
+
+const UnplugCase kUnplugCases[] = {
+    {"duringPolling", {"--steady", "--unplug-after", "1.5", "--unplug-for", "1.5"}, false, true},
+    // Slow replies: 25 bytes of identification take longer than the device stays.
+    {"duringIdentification",
+     {"--steady", "--byte-by-byte", "--byte-gap", "6", "--unplug-after", "0.05", "--unplug-for",
+      "1.5"},
+     false,
+     false},
+    {"duringARecording", {"--steady", "--unplug-after", "1.5", "--unplug-for", "1.5"}, true, true},
+};
+
+TEST_F(WindowEndToEnd, unpluggedMeterIsLostOnceAndFoundAgainWithoutAClick) {
+    for (const UnplugCase& c : kUnplugCases) {
+        SCOPED_TRACE(c.name);
+        m_simulator.Stop();
+        m_tap.m_all.clear();
+        StartSimulator(c.simulator);
+        const auto losses = [&](std::size_t from = 0) {
+            std::size_t n = 0;
+            for (std::size_t i = from; i < m_tap.m_all.size(); ++i) {
+                n += m_tap.m_all[i].kind == meter::notify::kLinkStatus &&
+                             m_tap.m_all[i].status == meter::notify::kMeterLost
+                         ? 1u
+                         : 0u;
+            }
+            return n;
+        };
+
+        ASSERT_TRUE(Trigger(W(), cmd::kToolConnect));
+        ASSERT_TRUE(m_prompts.m_messages.empty());
+        QString base;
+        if (c.record) {
+            ASSERT_TRUE(WaitFor([&] { return m_tap.Count(meter::notify::kNewSample) >= 1; }));
+            ASSERT_TRUE(Trigger(W(), cmd::kToolRecord));
+            base = W().RecordingBase();
+            ASSERT_FALSE(base.isEmpty());
+        }
+
+        // Gone: "No ZUZ", and the link waits for the device instead of writing into it.
+        ASSERT_TRUE(WaitFor([&] { return losses() >= 1; })) << "the pull went unnoticed";
+        const std::size_t lostAt = m_tap.m_all.size();
+        EXPECT_EQ(W().m_readout->m_sensorType, meter::kNoMeter);
+        EXPECT_EQ(W().m_sensorInfo->m_sensorType, meter::kNoMeter);
+        EXPECT_EQ(m_tap.Count(meter::notify::kConfigComplete, 0) > 0, c.configuredBefore);
+        EXPECT_TRUE(W().m_link.IsReopening());
+        EXPECT_TRUE(W().State().connected);
+        EXPECT_EQ(W().State().recording, c.record);
+
+        // Back: configuration and readings again, the loss told once.
+        ASSERT_TRUE(WaitFor([&] {
+            return m_tap.Count(meter::notify::kConfigComplete, lostAt) >= 1 &&
+                   m_tap.Count(meter::notify::kNewSample, lostAt) >= 2;
+        })) << "the meter was not found again";
+        EXPECT_EQ(losses(), 1u);
+        EXPECT_FALSE(W().m_link.IsReopening());
+        EXPECT_EQ(W().m_readout->m_sensorType, meter::kSensor7310);
+        EXPECT_FLOAT_EQ(+W().m_readout->m_sample.fwdW, 100.0f);
+        EXPECT_TRUE(m_prompts.m_messages.empty());
+
+        if (c.record) {
+            ASSERT_TRUE(Trigger(W(), cmd::kToolStop));
+            CLogFile reader;
+            ASSERT_TRUE(reader.Open(base, false));
+            SampleList samples;
+            std::vector<MeterConfig> configs;
+            ASSERT_TRUE(reader.ReadAll(samples, configs));
+            EXPECT_EQ(configs.size(), 2u) << "one at the start, one after the return";
+            std::size_t statusLines = 0;
+            std::size_t readingsBefore = 0;
+            std::size_t readingsAfter = 0;
+            for (std::size_t i = 0; i < samples.size(); ++i) {
+                const MeasurementSample& sample = samples[i];
+                if (sample.valid == 0) {
+                    ++statusLines;
+                    EXPECT_EQ(sample.status, meter::kNoMeter);
+                } else {
+                    (statusLines == 0 ? readingsBefore : readingsAfter) += 1;
+                }
+            }
+            EXPECT_EQ(statusLines, 1u);
+            EXPECT_GE(readingsBefore, 1u);
+            EXPECT_GE(readingsAfter, 1u);
+        }
+
+        ASSERT_TRUE(Trigger(W(), cmd::kToolDisconnect));
+        EXPECT_FALSE(W().m_link.IsReopening());
+    }
+}
+
+TEST_F(WindowEndToEnd, disconnectWhileTheMeterIsAwayEndsTheAttempts) {
+    StartSimulator({QStringLiteral("--steady"), QStringLiteral("--unplug-after"),
+                    QStringLiteral("1"), QStringLiteral("--unplug-for"), QStringLiteral("1")});
+    ASSERT_TRUE(Trigger(W(), cmd::kToolConnect));
+    ASSERT_TRUE(WaitFor([&] { return m_tap.Count(meter::notify::kLinkStatus) >= 1; }));
+    EXPECT_TRUE(W().m_link.IsReopening());
+    ASSERT_TRUE(Trigger(W(), cmd::kToolDisconnect));
+    EXPECT_FALSE(W().m_link.IsReopening());
+    const std::size_t atDisconnect = m_tap.m_all.size();
+
+    // The device returns under its number, and nobody opens it.
+    ASSERT_TRUE(WaitFor([] { return !platform::SerialPortList::DeviceFor(3).isEmpty(); }));
+    QTest::qWait(2500);
+    EXPECT_FALSE(W().m_link.m_comm.GetPortOpen());
+    EXPECT_FALSE(W().m_link.IsReopening());
+    EXPECT_EQ(m_tap.m_all.size(), atDisconnect);
+    EXPECT_FALSE(W().State().connected);
+}
+
+}  // namespace

@@ -1,0 +1,109 @@
+#pragma once
+// Recordings nobody should open, as one table shared by the reader's tests and the window's.
+#include "support/RecordingFixture.h"
+
+#include "recording/CTextLog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QString>
+
+#include <cstddef>
+#include <functional>
+
+namespace hostile {
+
+using recording::MakeSample;
+using recording::WriteBytes;
+
+enum class Outcome { CannotOpen, CannotRead, Loads };
+
+inline QByteArray DatWithoutRecords() {
+    return QByteArray("\x01\x00\x00\x00\x00\x09\x00\x00\x00", 9);
+}
+
+inline QByteArray LogOf(int lines) {
+    QByteArray text = QByteArray(CTextLog::kHeader.data(), CTextLog::kHeader.size()) + "\r\n";
+    for (int i = 0; i < lines; ++i) {
+        text += QByteArray::fromStdString(CTextLog::FormatLine(MakeSample(i), {}));
+    }
+    return text;
+}
+
+inline bool MakeFifo(const QString& path) {
+    return QProcess::execute(QStringLiteral("mkfifo"), {path}) == 0;
+}
+
+inline QByteArray Noise(qsizetype size) {
+    QByteArray bytes(size, '\0');
+    QRandomGenerator random(17);
+    for (char& c : bytes) {
+        c = static_cast<char>(random.bounded(256));
+    }
+    return bytes;
+}
+
+struct HostileCase {
+    const char* name;
+    // Makes base.log and base.dat (or what stands in their place).
+    std::function<bool(const QString& base)> make;
+    Outcome outcome;
+    std::size_t samples;  // the recording's own readings, loaded first and intact
+    bool exactly = true;  // false: lines of noise may add readings of their own after them
+};
+
+inline const HostileCase kCases[] = {
+    {"logIsADirectory",
+     [](const QString& base) {
+         return QDir().mkpath(base + ".log") && WriteBytes(base + ".dat", DatWithoutRecords());
+     },
+     Outcome::CannotOpen, 0},
+    {"logIsAFifoWithNoWriter",
+     [](const QString& base) {
+         return MakeFifo(base + ".log") && WriteBytes(base + ".dat", DatWithoutRecords());
+     },
+     Outcome::CannotOpen, 0},
+    {"datIsAFifoWithNoWriter",
+     [](const QString& base) {
+         return WriteBytes(base + ".log", LogOf(3)) && MakeFifo(base + ".dat");
+     },
+     Outcome::CannotOpen, 0},
+    {"datIsMissing", [](const QString& base) { return WriteBytes(base + ".log", LogOf(3)); },
+     Outcome::CannotOpen, 0},
+    {"datCutInsideItsHeader",
+     [](const QString& base) {
+         return WriteBytes(base + ".log", LogOf(3)) &&
+                WriteBytes(base + ".dat", DatWithoutRecords().left(5));
+     },
+     Outcome::CannotRead, 0},
+    {"binaryNoise",
+     [](const QString& base) {
+         return WriteBytes(base + ".log", Noise(1 << 20)) &&
+                WriteBytes(base + ".dat", DatWithoutRecords());
+     },
+     Outcome::CannotRead, 0},
+    {"headerThenBinaryNoise",
+     [](const QString& base) {
+         return WriteBytes(base + ".log", LogOf(2) + Noise(1 << 20)) &&
+                WriteBytes(base + ".dat", DatWithoutRecords());
+     },
+     Outcome::Loads, 2, false},
+    {"twoGigabytesOfOneLineWithoutLineEnd",
+     [](const QString& base) {
+         QFile log(base + ".log");
+         // Sparse: the file system stores almost nothing, the reader still sees every byte.
+         return log.open(QIODevice::WriteOnly) && log.resize(qint64{2} << 30) &&
+                WriteBytes(base + ".dat", DatWithoutRecords());
+     },
+     Outcome::CannotRead, 0},
+    {"manyValidLines",
+     [](const QString& base) {
+         return WriteBytes(base + ".log", LogOf(200000)) &&
+                WriteBytes(base + ".dat", DatWithoutRecords());
+     },
+     Outcome::Loads, 200000},
+};
+
+}  // namespace hostile
