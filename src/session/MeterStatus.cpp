@@ -1,0 +1,13 @@
+#include "session/MeterStatus.h"
+
+QString MeterStatusName(MeterStatus status) {
+    switch (status) {
+        case MeterStatus::Present:
+            return QStringLiteral("present");
+        case MeterStatus::Lost:
+            return QStringLiteral("lost");
+        case MeterStatus::NoSensor:
+            return QStringLiteral("no sensor");
+    }
+    return QStringLiteral("unknown");
+}
