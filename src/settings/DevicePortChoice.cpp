@@ -45,22 +45,6 @@ int DevicePortChoice::SelectionFor(const std::vector<PortItem>& items, int comPo
     return it == items.end() ? 0 : static_cast<int>(it - items.begin());
 }
 
-int DevicePortChoice::PortNumberOf(const QString& text) {
-    qsizetype i = 0;
-    while (i < text.size() && QStringLiteral("COM").contains(text.at(i))) {
-        ++i;
-    }
-    long long number = 0;
-    for (; i < text.size() && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9');
-         ++i) {
-        number = number * 10 + (text.at(i).unicode() - u'0');
-        if (number > kLargestPort) {
-            return 0;
-        }
-    }
-    return static_cast<int>(number);
-}
-
 std::optional<int> DevicePortChoice::TypedPort(const QString& text) {
     QString compact;
     for (const QChar c : text) {

@@ -69,31 +69,6 @@ TEST(DevicePortChoiceTest, emptyListSelectsNothing) {
     EXPECT_EQ(DevicePortChoice::SelectionFor({}, 3), -1);
 }
 
-struct NumberCase {
-    const char* name;
-    const char* text;
-    int number;
-};
-
-class PortNumberTable : public ::testing::TestWithParam<NumberCase> {};
-
-TEST_P(PortNumberTable, stripsComLettersAndReadsLeadingDigits) {
-    EXPECT_EQ(DevicePortChoice::PortNumberOf(QString::fromUtf8(GetParam().text)),
-              GetParam().number);
-}
-
-INSTANTIATE_TEST_SUITE_P(Texts, PortNumberTable,
-                         ::testing::Values(NumberCase{"one", "COM1", 1},
-                                           NumberCase{"ten", "COM10", 10},
-                                           NumberCase{"largest", "COM32767", 32767},
-                                           NumberCase{"beyondTheRecord", "COM32768", 0},
-                                           NumberCase{"trailingTextIgnored", "COM3x", 3},
-                                           NumberCase{"anyOrderOfTheLetters", "MOCCO7", 7},
-                                           NumberCase{"lettersAreCaseSensitive", "com4", 0},
-                                           NumberCase{"noDigits", "COM", 0},
-                                           NumberCase{"empty", "", 0}),
-                         CaseName());
-
 struct TypedCase {
     const char* name;
     const char* text;
