@@ -2,9 +2,12 @@
 
 #include "platform/WindowMessage.h"
 
+#include <QHelpEvent>
 #include <QMouseEvent>
+#include <QToolTip>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -21,6 +24,37 @@ qint64 CReplayProgressBar::PositionFor(int x) const {
     const qint64 span = static_cast<qint64>(maximum()) - minimum();
     const qint64 usable = std::max(width() - 3, 1);
     return span * x / usable;
+}
+
+void CReplayProgressBar::SetTimeAt(TimeAt timeAt) {
+    m_timeAt = std::move(timeAt);
+}
+
+QString CReplayProgressBar::ToolTipAt(int x) const {
+    if (m_timeAt) {
+        const qint64 position = std::clamp<qint64>(PositionFor(x), minimum(), maximum());
+        if (QString text = m_timeAt(static_cast<int>(position)); !text.isEmpty()) {
+            return text;
+        }
+    }
+    return toolTip();
+}
+
+bool CReplayProgressBar::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QString text = ToolTipAt(help->pos().x());
+        if (text.isEmpty()) {
+            QToolTip::hideText();
+            event->ignore();
+        } else {
+            // A rectangle of one pixel column: the tip follows the pointer along the bar.
+            QToolTip::showText(help->globalPos(), text, this,
+                               QRect(help->pos().x(), 0, 1, height()));
+        }
+        return true;
+    }
+    return QProgressBar::event(event);
 }
 
 void CReplayProgressBar::SeekToPoint(QPoint point) {

@@ -1,8 +1,10 @@
 #include "mainwindow/CMainDlg.h"
 
 #include "link/MeterCodes.h"
+#include "mainwindow/ChartButtonRules.h"
 #include "mainwindow/CommandIds.h"
 #include "mainwindow/DialogPrompts.h"
+#include "mainwindow/ReadingTime.h"
 #include "mainwindow/RecordingPath.h"
 #include "mainwindow/ResourcePaths.h"
 #include "platform/WindowMessage.h"
@@ -12,10 +14,12 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QStatusBar>
 #include <QToolBar>
 
 #include <exception>
@@ -71,10 +75,12 @@ CMainDlg::CMainDlg(WindowPrompts* prompts, QWidget* parent)
     BuildMenu();
     BuildToolBar();
     BuildControls();
+    BuildStatusBar();
 
-    // The whole dialog, then narrowed to the readout half as when the chart is hidden.
+    // The whole dialog, then narrowed to the readout half as when the chart is hidden; the status
+    // bar adds its height below.
     const int width = kDialogWidth * kDialogUnit;
-    setFixedSize(width / 2 + 10, kDialogHeight * kDialogUnit + m_top);
+    setFixedSize(width / 2 + 10, kDialogHeight * kDialogUnit + m_top + m_statusBar->height());
     m_state.chartShown = false;
     PlaceReplayControls();
 
@@ -189,9 +195,30 @@ void CMainDlg::BuildToolBar() {
     m_progress = new CReplayProgressBar(m_toolBar);
     m_progress->setObjectName(QString::number(cmd::kProgress));
     m_progress->setToolTip(tr("Replay Position"));
+    m_progress->SetTimeAt([this](int position) { return TimeAtPosition(position); });
     m_progress->setRange(0, 0);
     m_progress->setValue(0);
     m_progress->hide();
+}
+
+void CMainDlg::BuildStatusBar() {
+    m_statusBar = new QStatusBar(this);
+    m_statusBar->setSizeGripEnabled(false);
+    m_readingTime = new QLabel(m_statusBar);
+    m_readingTime->setObjectName(QStringLiteral("readingTime"));
+    m_readingTime->setToolTip(tr("Date and time of the reading shown"));
+    m_statusBar->addWidget(m_readingTime, 1);
+    m_statusBar->setGeometry(0, kDialogHeight * kDialogUnit + m_top, kDialogWidth * kDialogUnit,
+                             m_statusBar->sizeHint().height());
+}
+
+QString CMainDlg::TimeAtPosition(int position) const {
+    if (!m_state.fileLoaded || position < 0 ||
+        static_cast<std::size_t>(position) >= m_player.m_samples.size()) {
+        return {};
+    }
+    const MeasurementSample& sample = m_player.m_samples[static_cast<std::size_t>(position)];
+    return ReadingTime::Text(sample.date, sample.timeMs);
 }
 
 QPushButton* CMainDlg::MakeButton(int id, int x, int y, int width, int height) {
@@ -284,7 +311,31 @@ void CMainDlg::PlaceReplayControls() {
     }
     m_toolBar->setGeometry(0, top, width(), kToolBarHeight);
     m_menuBar->setGeometry(0, 0, width(), m_menuBar->height());
+    m_statusBar->setGeometry(0, kDialogHeight * kDialogUnit + m_top, width(),
+                             m_statusBar->height());
     m_speedSlider->raise();
+}
+
+void CMainDlg::UpdateButtonTips() {
+    const bool forward = m_link.HasFeature(meter::kForwardChannel) != 0;
+    const bool reflected = m_link.HasFeature(meter::kReflectedChannel) != 0;
+    const QString idle = tr("No function for the connected sensor");
+    QString forwardTip = idle;
+    if (ChartButtonRules::ForwardButtonActs(forward)) {
+        forwardTip = ChartButtonRules::ForwardStepSetsBothRows(reflected, m_config.measType)
+                         ? tr("Both rows: switch between dBm and watts")
+                         : tr("Upper row: switch between dBm and watts");
+    }
+    const QString reflectedTip =
+        ChartButtonRules::ReflectedButtonActs(reflected, m_config.measType)
+            ? tr("Lower row: step through rho, VSWR, return loss, dBm and watts")
+            : idle;
+    // In member order: 1005, 1004, 1003, 1002, 1001.
+    m_buttons[0]->setToolTip(tr("No function"));
+    m_buttons[1]->setToolTip(tr("No function"));
+    m_buttons[2]->setToolTip(reflectedTip);
+    m_buttons[3]->setToolTip(forwardTip);
+    m_buttons[4]->setToolTip(tr("No function"));
 }
 
 void CMainDlg::SetChartCaptions(bool reflected) {

@@ -26,10 +26,12 @@
 class QAction;
 class QButtonGroup;
 class QCheckBox;
+class QLabel;
 class QMenuBar;
 class QPushButton;
 class QRadioButton;
 class QSlider;
+class QStatusBar;
 class QToolBar;
 class WindowPrompts;
 
@@ -91,11 +93,14 @@ private:
     void BuildControls();
     void BuildMenu();
     void BuildToolBar();
+    void BuildStatusBar();
     QAction* MakeAction(int id, const QString& text, const char* picture = nullptr);
     QPushButton* MakeButton(int id, int x, int y, int width, int height);
     QRadioButton* MakeRadio(int id, const QString& text, int x, int y, int width, int height);
     void PlaceReplayControls();
     void SetChartCaptions(bool reflected);
+    void UpdateButtonTips();
+    QString TimeAtPosition(int position) const;
 
     // --- commands (CMainDlgCommands.cpp)
     void OnConnect();
@@ -145,5 +150,7 @@ private:
     std::multimap<int, QAction*> m_actions;  // by command id; a command may have two
     QString m_recordingBase;
     QString m_loadedFile;
-    int m_top = 0;  // height of menu and toolbar above the controls
+    QStatusBar* m_statusBar = nullptr;  // below the displays, not part of them
+    QLabel* m_readingTime = nullptr;    // date and time of the reading on the readout
+    int m_top = 0;                      // height of menu and toolbar above the controls
 };

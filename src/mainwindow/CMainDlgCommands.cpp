@@ -4,6 +4,7 @@
 #include "mainwindow/ChartButtonRules.h"
 #include "mainwindow/CommandIds.h"
 #include "mainwindow/ConnectFailure.h"
+#include "mainwindow/ReadingTime.h"
 #include "mainwindow/RecordingPath.h"
 #include "mainwindow/WindowPrompts.h"
 #include "platform/CommError.h"
@@ -16,6 +17,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -413,6 +415,7 @@ void CMainDlg::UpdateChartButtons(std::int32_t sensorType, bool noSensorYet) {
             m_readout->m_config.rflFullScale = reflected;
         }
     }
+    UpdateButtonTips();
 }
 
 void CMainDlg::UpdateCommandUI() {
@@ -444,6 +447,9 @@ void CMainDlg::UpdateTitle() {
 void CMainDlg::ShowSensorType(std::int32_t sensorType) {
     m_readout->SetSensorType(sensorType);
     m_sensorInfo->SetSensorType(sensorType);
+    if (sensorType == meter::kNoMeter || sensorType == meter::kNoSensor) {
+        m_readingTime->clear();  // the readout shows no reading
+    }
 }
 
 void CMainDlg::ShowConfig(const MeterConfig& config, bool showReflected) {
@@ -461,6 +467,7 @@ void CMainDlg::ShowConfig(const MeterConfig& config, bool showReflected) {
 
 void CMainDlg::ShowSample(const MeasurementSample& sample) {
     m_readout->SetSample(sample);
+    m_readingTime->setText(ReadingTime::Text(sample.date, sample.timeMs));
 }
 
 void CMainDlg::ChartSample(const MeasurementSample& sample) {

@@ -6,7 +6,8 @@
 // help file.
 class DialogPrompts : public WindowPrompts {
 public:
-    void ShowMessage(QWidget* parent, const QString& text, const QString& detail) override;
+    void ShowMessage(QWidget* parent, const QString& text, const QString& detail,
+                     MessageKind kind) override;
     QString ChooseRecording(QWidget* parent, const QString& folder) override;
     std::unique_ptr<LoadProgress> StartLoading(QWidget* parent, const QString& fileName) override;
     void RunDeviceDialog(QWidget* parent, SettingsRecord& settings) override;

@@ -13,7 +13,7 @@ class LoggingGate {
 public:
     static constexpr std::int64_t kToleranceMs = 250;
 
-    // Starts a recording: the next reading passes.
+    // Starts a recording: the next reading passes. An interval of 0 (or less) keeps every reading.
     void Reset(std::int32_t intervalSeconds);
     bool Admit(const MeasurementSample& sample);
 

@@ -7,9 +7,13 @@
 #include "settings/CDeviceSettingDlg.h"
 #include "settings/CLoggingSettingDlg.h"
 
-bool RunDeviceSettingDialog(QWidget* parent, SettingsRecord& settings) {
+#include <utility>
+
+bool RunDeviceSettingDialog(QWidget* parent, SettingsRecord& settings,
+                            std::function<void(QWidget*, const QString&, const QString&)> refuse) {
     CDeviceSettingDlg dialog(parent);
     dialog.SetSettings(&settings);
+    dialog.SetRefusal(std::move(refuse));
     dialog.exec();
     return true;
 }

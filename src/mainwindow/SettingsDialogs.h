@@ -1,8 +1,15 @@
 #pragma once
 
+#include <QString>
+
+#include <functional>
+
 class QWidget;
 struct SettingsRecord;
 
 // The two settings dialogs run modally on the record; false when they are not part of the build.
-bool RunDeviceSettingDialog(QWidget* parent, SettingsRecord& settings);
+// `refuse` shows the Device dialog's refusal of a mistyped port (null: its own warning box).
+bool RunDeviceSettingDialog(
+    QWidget* parent, SettingsRecord& settings,
+    std::function<void(QWidget*, const QString&, const QString&)> refuse = {});
 bool RunLoggingSettingDialog(QWidget* parent, SettingsRecord& settings);

@@ -9,13 +9,17 @@
 class QWidget;
 struct SettingsRecord;
 
+// What a message box reports, shown by its icon.
+enum class MessageKind { Error, Warning, Information };
+
 // Everything the main window shows modally or hands to the desktop; tests put a recorder here.
 class WindowPrompts {
 public:
     virtual ~WindowPrompts() = default;
 
-    // A plain message box with an OK button; `detail` (may be empty) under the text.
-    virtual void ShowMessage(QWidget* parent, const QString& text, const QString& detail) = 0;
+    // A message box with an OK button; `detail` (may be empty) under the text.
+    virtual void ShowMessage(QWidget* parent, const QString& text, const QString& detail,
+                             MessageKind kind = MessageKind::Error) = 0;
     // The recording to open, starting in `folder`; empty when the user cancels.
     virtual QString ChooseRecording(QWidget* parent, const QString& folder) = 0;
     // Shows the loading of `fileName` while the returned object lives; null shows nothing.

@@ -12,9 +12,12 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
+
+#include <optional>
 
 CDeviceSettingDlg::CDeviceSettingDlg(QWidget* parent)
     : QDialog(parent), m_ports(&platform::SerialPortList::Enumerate) {
@@ -79,6 +82,10 @@ void CDeviceSettingDlg::SetPortSource(PortSource source) {
     m_ports = source ? std::move(source) : PortSource(&platform::SerialPortList::Enumerate);
 }
 
+void CDeviceSettingDlg::SetRefusal(Refusal refusal) {
+    m_refuse = std::move(refusal);
+}
+
 void CDeviceSettingDlg::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) {
         OnInitDialog();
@@ -108,18 +115,44 @@ void CDeviceSettingDlg::OnInitDialog() {
 void CDeviceSettingDlg::accept() {
     if (m_pSettings != nullptr) {
         const int checked = m_connection->checkedId();
-        m_pSettings->connection = static_cast<std::uint8_t>(checked < 0 ? 0 : checked);
-        if (m_pSettings->connection == 0) {
-            // A baud rate or port not in the list keeps the stored one: neither 0 bit/s nor
-            // port 0 ever works, and the next opening may list the port again.
+        const auto connection = static_cast<std::uint8_t>(checked < 0 ? 0 : checked);
+        std::optional<int> port;
+        if (connection == 0) {
+            // The field holds the picked entry or what was typed over it; both count. An empty
+            // field (nothing listed, nothing typed) keeps the stored port: port 0 never works.
+            const QString typed = m_portCombo->currentText();
+            if (!typed.trimmed().isEmpty()) {
+                port = DevicePortChoice::TypedPort(typed);
+                if (!port) {
+                    Refuse(typed);
+                    return;
+                }
+            }
+        }
+        m_pSettings->connection = connection;
+        if (connection == 0) {
+            // A baud rate not in the list keeps the stored one: 0 bit/s never works.
             if (const int baud = m_baudCombo->currentIndex(); baud >= 0) {
                 m_pSettings->baudRate = m_baudCombo->itemText(baud).toInt();
             }
-            if (const int port = m_portCombo->currentIndex(); port >= 0) {
-                m_pSettings->comPort = static_cast<std::int16_t>(
-                    DevicePortChoice::PortNumberOf(m_portCombo->itemText(port)));
+            if (port) {
+                m_pSettings->comPort = static_cast<std::int16_t>(*port);
             }
         }
     }
     QDialog::accept();
+}
+
+void CDeviceSettingDlg::Refuse(const QString& typed) {
+    const QString text = tr("Write the port as COM followed by its number, for example COM7.");
+    const QString detail = tr("\"%1\" is not a port name.").arg(typed);
+    if (m_refuse) {
+        m_refuse(this, text, detail);
+    } else {
+        QMessageBox box(QMessageBox::Warning, tr("7300-QX VOVaze"), text, QMessageBox::Ok, this);
+        box.setInformativeText(detail);
+        box.exec();
+    }
+    m_portCombo->setFocus();
+    m_portCombo->lineEdit()->selectAll();
 }

@@ -19,6 +19,9 @@ class CDeviceSettingDlg : public QDialog {
 
 public:
     using PortSource = std::function<std::vector<platform::SerialPortEntry>()>;
+    // Shows a refusal (text, detail) over the dialog, which stays open.
+    using Refusal =
+        std::function<void(QWidget* parent, const QString& text, const QString& detail)>;
 
     explicit CDeviceSettingDlg(QWidget* parent = nullptr);
 
@@ -26,6 +29,8 @@ public:
     void SetSettings(SettingsRecord* settings);
     // Replaces the machine's port list (platform::SerialPortList::Enumerate).
     void SetPortSource(PortSource source);
+    // Replaces the warning box that refuses a port typed in another form than "COM<n>".
+    void SetRefusal(Refusal refusal);
 
     void accept() override;  // OK
 
@@ -34,9 +39,11 @@ protected:
 
 private:
     void OnInitDialog();
+    void Refuse(const QString& typed);
 
     SettingsRecord* m_pSettings = nullptr;  // not owned
     PortSource m_ports;
+    Refusal m_refuse;
     QComboBox* m_baudCombo = nullptr;      // 1010
     QComboBox* m_portCombo = nullptr;      // 1009
     QRadioButton* m_radioRS232 = nullptr;  // 1004

@@ -7,6 +7,7 @@
 #include "settings/LoggingFrequency.h"
 #include "settings/SettingsRecord.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -26,12 +27,13 @@ QString ChooseWithSystemDialog(QWidget* owner, const QString& title, const QStri
 CLoggingSettingDlg::CLoggingSettingDlg(QWidget* parent)
     : QDialog(parent), m_chooseFolder(ChooseWithSystemDialog) {
     setWindowTitle(tr("Logging File Setting"));
-    setFixedSize(DialogUnits(0, 0, 158, 99).size());
+    // 14 units taller than the frequency row needs, for "Every reading" under it.
+    setFixedSize(DialogUnits(0, 0, 158, 113).size());
 
-    auto* ok = Place(new QPushButton(tr("OK"), this), "1", DialogUnits(45, 78, 50, 14));
+    auto* ok = Place(new QPushButton(tr("OK"), this), "1", DialogUnits(45, 92, 50, 14));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &CLoggingSettingDlg::accept);
-    auto* cancel = Place(new QPushButton(tr("Cancel"), this), "2", DialogUnits(101, 78, 50, 14));
+    auto* cancel = Place(new QPushButton(tr("Cancel"), this), "2", DialogUnits(101, 92, 50, 14));
     cancel->setAutoDefault(false);
     connect(cancel, &QPushButton::clicked, this, &CLoggingSettingDlg::reject);
 
@@ -44,7 +46,7 @@ CLoggingSettingDlg::CLoggingSettingDlg(QWidget* parent)
         Place(new QComboBox(this), "1019", DialogUnits(41, 56, 26, kComboFieldHeight));
     m_frequencyCombo->addItems(LoggingFrequency::Frequencies());
 
-    Place(new QGroupBox(tr("Logging Frequency"), this), nullptr, DialogUnits(6, 44, 145, 30))
+    Place(new QGroupBox(tr("Logging Frequency"), this), nullptr, DialogUnits(6, 44, 145, 44))
         ->lower();
     Place(new QGroupBox(tr("Logging File Path"), this), nullptr, DialogUnits(6, 7, 145, 35))
         ->lower();
@@ -54,6 +56,13 @@ CLoggingSettingDlg::CLoggingSettingDlg(QWidget* parent)
     m_unitCombo =
         Place(NewEditableCombo(this), "1023", DialogUnits(105, 56, 40, kComboFieldHeight));
     m_unitCombo->addItems({tr("Minute"), tr("Hour")});
+    m_everyReading =
+        Place(new QCheckBox(tr("Every reading"), this), "1025", DialogUnits(12, 72, 133, 10));
+    m_everyReading->setToolTip(tr("Keep every reading the meter sends (two per second)"));
+    connect(m_everyReading, &QCheckBox::toggled, this, [this](bool every) {
+        m_frequencyCombo->setEnabled(!every);
+        m_unitCombo->setEnabled(!every);
+    });
 }
 
 void CLoggingSettingDlg::SetSettings(SettingsRecord* settings) {
@@ -80,6 +89,7 @@ void CLoggingSettingDlg::OnInitDialog() {
         LoggingFrequency::SelectionFor(settings.logInterval);
     m_unitCombo->setCurrentIndex(selection.unitIndex);
     m_frequencyCombo->setCurrentIndex(selection.frequencyIndex);
+    m_everyReading->setChecked(LoggingFrequency::IsEveryReading(settings.logInterval));
 }
 
 void CLoggingSettingDlg::OnBrowse() {
@@ -93,8 +103,11 @@ void CLoggingSettingDlg::OnBrowse() {
 
 void CLoggingSettingDlg::accept() {
     if (m_pSettings != nullptr) {
-        m_pSettings->logInterval = LoggingFrequency::IntervalFor(
-            m_frequencyCombo->currentText().toInt(), m_unitCombo->currentIndex());
+        m_pSettings->logInterval =
+            m_everyReading->isChecked()
+                ? LoggingFrequency::kEveryReading
+                : LoggingFrequency::IntervalFor(m_frequencyCombo->currentText().toInt(),
+                                                m_unitCombo->currentIndex());
         LogFolderField::Set(*m_pSettings, m_pathEdit->text());
     }
     QDialog::accept();

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class QCheckBox;
 class QComboBox;
 class QLineEdit;
 struct SettingsRecord;
@@ -39,4 +40,5 @@ private:
     QComboBox* m_unitCombo = nullptr;       // 1023
     QComboBox* m_frequencyCombo = nullptr;  // 1019
     QLineEdit* m_pathEdit = nullptr;        // 1024
+    QCheckBox* m_everyReading = nullptr;    // 1025, interval 0
 };

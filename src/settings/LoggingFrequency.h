@@ -13,6 +13,10 @@ public:
         int frequencyIndex = 0;
     };
 
+    // The interval that keeps every reading; any interval of 0 or less does the same.
+    static constexpr int kEveryReading = 0;
+    static bool IsEveryReading(int interval) { return interval <= kEveryReading; }
+
     // The frequency list: "1", "2", "5", "10", "30", "60".
     static const QStringList& Frequencies();
 

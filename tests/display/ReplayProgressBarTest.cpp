@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QHelpEvent>
 #include <QMouseEvent>
+#include <QToolTip>
 #include <QWidget>
 
 #include <limits>
@@ -126,6 +128,34 @@ TEST_F(ReplayProgressBar, longRecordingsDoNotOverflowThePosition) {
     EXPECT_EQ(bar->PositionFor(200), static_cast<qint64>(last) - std::numeric_limits<int>::min());
     Press(Qt::LeftButton, 0);
     EXPECT_EQ(bar->value(), 0);
+}
+
+TEST_F(ReplayProgressBar, tooltipGivesTheTextOfThePositionUnderThePointer) {
+    window.show();
+    bar->setToolTip(QStringLiteral("Replay Position"));
+    std::vector<int> asked;
+    bar->SetTimeAt([&](int position) {
+        asked.push_back(position);
+        return position == 7 ? QString() : QStringLiteral("at %1").arg(position);
+    });
+    struct Case {
+        int x;
+        const char* tip;
+    };
+    // 200 usable pixels over 0 .. 100; past the end the last position; no text: the bar's own.
+    const Case cases[] = {
+        {0, "at 0"}, {100, "at 50"}, {200, "at 100"}, {500, "at 100"}, {14, "Replay Position"}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(bar->ToolTipAt(c.x), QString::fromLatin1(c.tip)) << c.x;
+        QHelpEvent help(QEvent::ToolTip, QPoint(c.x, 5), bar->mapToGlobal(QPoint(c.x, 5)));
+        QCoreApplication::sendEvent(bar, &help);
+        EXPECT_TRUE(QToolTip::isVisible()) << c.x;
+        EXPECT_EQ(QToolTip::text(), QString::fromLatin1(c.tip)) << c.x;
+    }
+    EXPECT_EQ(asked, (std::vector<int>{0, 0, 50, 50, 100, 100, 100, 100, 7, 7}));
+    EXPECT_EQ(bar->value(), 0) << "a tip never seeks";
+    EXPECT_TRUE(window.positions.empty());
+    QToolTip::hideText();
 }
 
 TEST(ReplayProgressBarAlone, barWithoutAWindowSeeksSilently) {

@@ -72,7 +72,7 @@ protected:
 // The record is packed: its fields are copied out (unary +) before the checks take references.
 void ExpectSimulatorConfig(const MeterConfig& config) {
     // The simulator's 7310 block.
-    EXPECT_FLOAT_EQ(+config.fwdFullScale, 500.0f);
+    EXPECT_FLOAT_EQ(+config.fwdFullScale, 50.0f);
     EXPECT_EQ(+config.features, 579);
     EXPECT_EQ(+config.measType, 1);
     EXPECT_EQ(+config.setupNum, 1);
@@ -80,18 +80,18 @@ void ExpectSimulatorConfig(const MeterConfig& config) {
     EXPECT_FLOAT_EQ(+config.fwdRflRatio, 10.0f);
     EXPECT_EQ(+config.elemType, 3);
     EXPECT_FLOAT_EQ(+config.dynRange, 30.0f);
-    EXPECT_FLOAT_EQ(+config.rflFullScale, 50.0f);
+    EXPECT_FLOAT_EQ(+config.rflFullScale, 5.0f);
 }
 
 void ExpectSteadySample(const MeasurementSample& sample) {
-    // 100 W into a VSWR of 1.5: rho 0.2, reflected 4 W.
+    // The 7310's default 20 W into a VSWR of 1.5: rho 0.2, reflected 0.8 W.
     EXPECT_EQ(+sample.valid, 1);
-    EXPECT_FLOAT_EQ(+sample.fwdW, 100.0f);
-    EXPECT_FLOAT_EQ(+sample.rflW, 4.0f);
-    EXPECT_FLOAT_EQ(+sample.cfwdW, 100.0f);
-    EXPECT_FLOAT_EQ(+sample.crflW, 4.0f);
-    EXPECT_NEAR(+sample.fwdDbm, 50.0, 1e-4);
-    EXPECT_NEAR(+sample.rflDbm, 36.0206, 1e-3);
+    EXPECT_FLOAT_EQ(+sample.fwdW, 20.0f);
+    EXPECT_FLOAT_EQ(+sample.rflW, 0.8f);
+    EXPECT_FLOAT_EQ(+sample.cfwdW, 20.0f);
+    EXPECT_FLOAT_EQ(+sample.crflW, 0.8f);
+    EXPECT_NEAR(+sample.fwdDbm, 43.0103, 1e-3);
+    EXPECT_NEAR(+sample.rflDbm, 29.0309, 1e-3);
     EXPECT_NEAR(+sample.rho, 0.2, 1e-6);
     EXPECT_NEAR(+sample.vswr, 1.5, 1e-5);
     EXPECT_NEAR(+sample.matchPct, 96.0, 1e-4);

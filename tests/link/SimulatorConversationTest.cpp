@@ -49,7 +49,8 @@ struct SensorCase {
     int features;
     int measType;
     float rflFullScale;
-    float second;  // reflected W, or the range index of a forward-only sensor
+    float forward;  // the sensor's default forward power, W
+    float second;   // reflected W, or the range index of a forward-only sensor
 };
 
 class SensorConversation : public Conversation, public ::testing::WithParamInterface<SensorCase> {};
@@ -74,18 +75,22 @@ TEST_P(SensorConversation, configurationAndReadingsArriveAsSent) {
     const auto samples = m_recorder.Of(3);
     ASSERT_EQ(samples.size(), 3u);
     for (const auto& entry : samples) {
-        EXPECT_FLOAT_EQ(+entry.sample.fwdW, 100.0f);
+        EXPECT_FLOAT_EQ(+entry.sample.fwdW, c.forward);
+        EXPECT_LT(+entry.sample.fwdW, c.fullScale / 2);
         EXPECT_FLOAT_EQ(+entry.sample.rflW, c.second);
     }
     EXPECT_EQ(m_link->m_nTimeouts, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sensors, SensorConversation,
-                         ::testing::Values(SensorCase{"s7310", "7310", 500, 579, 1, 50, 4},
-                                           SensorCase{"s7310B", "7310B", 1000, 707, 6, 100, 4},
-                                           // 100 W lies in range 8, [100 W, 1 kW).
-                                           SensorCase{"s7311", "7311", 100, 581, 1, 100, 8},
-                                           SensorCase{"s7312", "7312", 5000, 5087, 2, 500, 4}),
+                         ::testing::Values(
+                             // Full scales as the readout's table has them; at VSWR 1.5 the
+                             // reflected power is 4 % of the forward.
+                             SensorCase{"s7310", "7310", 50, 579, 1, 5, 20, 0.8f},
+                             SensorCase{"s7310B", "7310B", 50, 707, 6, 5, 20, 0.8f},
+                             // 2 mW lies in range 3, [1 mW, 10 mW).
+                             SensorCase{"s7311", "7311", 0.01f, 581, 1, 0.01f, 0.002f, 3},
+                             SensorCase{"s7312", "7312", 150, 5087, 2, 15, 60, 2.4f}),
                          CaseName());
 
 struct FaultCase {
@@ -133,12 +138,12 @@ TEST_F(Conversation, crOnlyLinesWaitForTheNextByteYetArriveWhole) {
         Tick(Period() / 1000.0);
     }
     ASSERT_FALSE(m_recorder.Of(2).empty());
-    EXPECT_FLOAT_EQ(+m_recorder.Of(2).back().config.fwdFullScale, 500.0f);
+    EXPECT_FLOAT_EQ(+m_recorder.Of(2).back().config.fwdFullScale, 50.0f);
     const auto samples = m_recorder.Of(3);
     ASSERT_EQ(samples.size(), 3u);
     for (const auto& entry : samples) {
-        EXPECT_FLOAT_EQ(+entry.sample.fwdW, 100.0f);
-        EXPECT_FLOAT_EQ(+entry.sample.rflW, 4.0f);
+        EXPECT_FLOAT_EQ(+entry.sample.fwdW, 20.0f);
+        EXPECT_FLOAT_EQ(+entry.sample.rflW, 0.8f);
     }
     EXPECT_EQ(m_recorder.CountOf(1, 0), 0);
 }

@@ -82,7 +82,8 @@ TEST(SimulatorOptionsTest, valuesReadWithPointDecimalsWhateverTheLocale) {
     ASSERT_TRUE(SimulatorOptions::Parse({"zuz-sim", "--forward", "2.5", "--vswr", "1.25",
                                          "--silent-after", "0.5", "--sensor", "7310b", "--steady"},
                                         &options, &error, &help, &helpText));
-    EXPECT_DOUBLE_EQ(options.forwardW, 2.5);
+    ASSERT_TRUE(options.forwardW.has_value());
+    EXPECT_DOUBLE_EQ(*options.forwardW, 2.5);
     EXPECT_DOUBLE_EQ(options.vswr, 1.25);
     EXPECT_DOUBLE_EQ(*options.silentAfterS, 0.5);
     EXPECT_FALSE(options.silentForS.has_value());
@@ -135,7 +136,7 @@ TEST(MeterSimulatorTest, replyLinesHaveTheMeterFormat) {
     const auto replies = simulator.Receive("ICD", 0);
     ASSERT_EQ(replies.size(), 3u);
     EXPECT_TRUE(replies[0].startsWith("7300"));
-    EXPECT_TRUE(replies[1].startsWith("CfwdFullScale=500\r\n"));
+    EXPECT_TRUE(replies[1].startsWith("CfwdFullScale=50\r\n"));
     EXPECT_TRUE(replies[1].endsWith("CDynRange=30\r\n"));
     EXPECT_EQ(replies[1].count("\r\n"), 8);
     EXPECT_EQ(replies[2], QByteArray("D0.5,0.125\r\n"));
@@ -153,15 +154,70 @@ TEST(MeterSimulatorTest, driftAndNoiseStayNearTheChosenPower) {
         highest = std::max(highest, reading.first);
         EXPECT_NEAR(reading.second / reading.first, 0.04, 0.004);
     }
-    EXPECT_GT(lowest, 95.0);
-    EXPECT_LT(highest, 105.0);
-    EXPECT_GT(highest - lowest, 1.0) << "the reading never moves";
+    // Around the 7310's default 20 W.
+    EXPECT_GT(lowest, 19.0);
+    EXPECT_LT(highest, 21.0);
+    EXPECT_GT(highest - lowest, 0.2) << "the reading never moves";
 
     // The same seed gives the same readings.
     MeterSimulator again(options);
     MeterSimulator first(options);
     for (int i = 0; i < 10; ++i) {
         EXPECT_EQ(again.ReadingAt(i).first, first.ReadingAt(i).first);
+    }
+}
+
+struct SensorDefaultCase {
+    const char* name;
+    const char* sensor;
+    double fullScale;  // as the program's readout knows the sensor
+    double forward;
+};
+
+class SensorDefaultTable : public ::testing::TestWithParam<SensorDefaultCase> {};
+
+TEST_P(SensorDefaultTable, defaultPowerLiesWellInsideTheFullScaleAndForwardOverridesIt) {
+    const SensorDefaultCase& c = GetParam();
+    SimulatorOptions options;
+    QString error;
+    bool help = false;
+    QString helpText;
+    ASSERT_TRUE(SimulatorOptions::Parse({"zuz-sim", "--sensor", c.sensor, "--steady"}, &options,
+                                        &error, &help, &helpText))
+        << qPrintable(error);
+    EXPECT_FALSE(options.forwardW.has_value());
+    MeterSimulator simulator(options);
+    EXPECT_DOUBLE_EQ(simulator.ActiveProfile().fwdFullScale, c.fullScale);
+    const double forward = simulator.ReadingAt(0).first;
+    EXPECT_DOUBLE_EQ(forward, c.forward);
+    EXPECT_GT(forward, c.fullScale * 0.1);
+    EXPECT_LT(forward, c.fullScale * 0.5);
+    // The block reports the same full scale.
+    const auto replies = simulator.Receive("IC", 0);
+    ASSERT_EQ(replies.size(), 2u);
+    EXPECT_TRUE(
+        replies[1].startsWith("CfwdFullScale=" + MeterSimulator::FormatNumber(c.fullScale)));
+
+    options.forwardW = 0.25;
+    EXPECT_DOUBLE_EQ(MeterSimulator(options).ReadingAt(0).first, 0.25);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sensors, SensorDefaultTable,
+                         ::testing::Values(SensorDefaultCase{"s7310", "7310", 50, 20},
+                                           SensorDefaultCase{"s7310B", "7310B", 50, 20},
+                                           SensorDefaultCase{"s7311", "7311", 0.01, 0.002},
+                                           SensorDefaultCase{"s7312", "7312", 150, 60}),
+                         CaseName());
+
+TEST(SimulatorOptionsTest, helpGivesEverySensorsFullScaleAndDefaultPower) {
+    SimulatorOptions options;
+    QString error;
+    bool help = false;
+    QString helpText;
+    ASSERT_TRUE(SimulatorOptions::Parse({"zuz-sim", "--help"}, &options, &error, &help, &helpText));
+    for (const char* text :
+         {"7310 50 W, 20 W", "7310B 50 W, 20 W", "7311 10 mW, 2 mW", "7312 150 W, 60 W"}) {
+        EXPECT_TRUE(helpText.simplified().contains(QLatin1String(text))) << text;
     }
 }
 

@@ -1,6 +1,7 @@
 // The main window offscreen: its controls, commands, states and message boxes. The serial line is
 // scripted; the link's notifications are sent as the link sends them.
 #include "mainwindow/CAboutDlg.h"
+#include "mainwindow/DialogPrompts.h"
 #include "mainwindow/EnablingTable.h"
 #include "mainwindow/LoadingDialog.h"
 #include "mainwindow/WindowHarness.h"
@@ -18,17 +19,22 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -294,6 +300,80 @@ TEST_F(MainWindow, readoutButtonsStepTheDisplayCodesAsTheMeasurementAllows) {
         EXPECT_EQ(W().m_readout->m_fwdCode, c.fwd) << c.name;
         EXPECT_EQ(W().m_readout->m_rflCode, c.rfl) << c.name;
     }
+}
+
+TEST_F(MainWindow, readoutButtonsSayWhatTheyDoForTheConnectedSensor) {
+    const QString none = QStringLiteral("No function");
+    const QString idle = QStringLiteral("No function for the connected sensor");
+    const QString upper = QStringLiteral("Upper row: switch between dBm and watts");
+    const QString both = QStringLiteral("Both rows: switch between dBm and watts");
+    const QString lower =
+        QStringLiteral("Lower row: step through rho, VSWR, return loss, dBm and watts");
+    struct Case {
+        const char* name;
+        std::int32_t sensor;
+        std::int32_t measType;
+        QString forward;
+        QString reflected;
+    };
+    const Case cases[] = {
+        {"average", meter::kSensor7310, 1, upper, lower},
+        {"peak", meter::kSensor7310, 2, both, idle},
+        {"average and peak", meter::kSensor7310B, 6, upper, idle},
+        {"forward-only sensor", meter::kSensor7311, 1, upper, idle},
+    };
+    // One window: the tips follow each new sensor.
+    Connect();
+    for (const auto& c : cases) {
+        Configure(W(), Config(c.sensor, c.measType));
+        EXPECT_EQ(Control<QPushButton>(ctl::kForwardButton)->toolTip(), c.forward) << c.name;
+        EXPECT_EQ(Control<QPushButton>(ctl::kReflectedButton)->toolTip(), c.reflected) << c.name;
+        for (const int id : {ctl::kButton1, ctl::kButton4, ctl::kButton5}) {
+            EXPECT_EQ(Control<QPushButton>(id)->toolTip(), none) << c.name << " " << id;
+        }
+        // What the tip says is what the button does.
+        const std::int32_t rflBefore = W().m_readout->m_rflCode;
+        Control<QPushButton>(ctl::kReflectedButton)->click();
+        EXPECT_EQ(W().m_readout->m_rflCode != rflBefore, c.reflected == lower) << c.name;
+    }
+}
+
+TEST_F(MainWindow, statusBarShowsTheTimeOfTheReadingLiveAndReplayed) {
+    auto* time = W().findChild<QLabel*>(QStringLiteral("readingTime"));
+    auto* bar = W().findChild<QStatusBar*>();
+    ASSERT_NE(time, nullptr);
+    ASSERT_NE(bar, nullptr);
+    // Below the displays and buttons, which keep their places; the window grows by the bar.
+    const int displaysBottom = Control<QWidget>(ctl::kReadout)->y() - 14 + 225 * 2;
+    EXPECT_EQ(bar->y(), displaysBottom);
+    EXPECT_EQ(W().height(), displaysBottom + bar->height());
+    EXPECT_GT(bar->height(), 0);
+    EXPECT_EQ(bar->width(), W().width());
+    EXPECT_TRUE(time->text().isEmpty());
+
+    Connect();
+    Configure(W(), Config(meter::kSensor7310));
+    harness::Deliver(W(), recording::MakeSample(1, 20080305, 14 * 3'600'000 + 7 * 60'000 + 9'500));
+    EXPECT_EQ(time->text(), QStringLiteral("2008-03-05 14:07:09"));
+    platform::SendMessage(&W(), harness::SensorMessage(), meter::notify::kLinkStatus,
+                          meter::notify::kMeterLost);
+    EXPECT_TRUE(time->text().isEmpty()) << "the readout shows no reading";
+    ASSERT_TRUE(Trigger(W(), cmd::kDisconnect));
+
+    // Replay: the reading on the readout, and the position bar's tip at the pointer.
+    EXPECT_EQ(W().m_progress->ToolTipAt(0), QStringLiteral("Replay Position"));
+    Load(4);  // readings at 10:00:00.0, 10:00:00.5, 10:00:01.0, 10:00:01.5
+    ASSERT_TRUE(Trigger(W(), cmd::kStartReplay));
+    EXPECT_EQ(time->text(), QStringLiteral("2008-03-05 10:00:00"));
+    ASSERT_TRUE(Trigger(W(), cmd::kToolLast));
+    EXPECT_EQ(time->text(), QStringLiteral("2008-03-05 10:00:01"));
+    EXPECT_EQ(W().m_progress->ToolTipAt(0), QStringLiteral("2008-03-05 10:00:00"));
+    EXPECT_EQ(W().m_progress->ToolTipAt(W().m_progress->width() - 3),
+              QStringLiteral("2008-03-05 10:00:01"));
+    EXPECT_EQ(W().m_progress->ToolTipAt(W().m_progress->width() * 10),
+              QStringLiteral("2008-03-05 10:00:01"));
+    ASSERT_TRUE(Trigger(W(), cmd::kCloseFile));
+    EXPECT_EQ(W().m_progress->ToolTipAt(0), QStringLiteral("Replay Position"));
 }
 
 TEST_F(MainWindow, togglingTheChartTwiceRestoresPositionAndWidth) {
@@ -854,6 +934,77 @@ TEST(AboutBox, showsNameVersionBuildAndQt) {
     ok->click();
     EXPECT_FALSE(about.isVisible());
     EXPECT_EQ(about.result(), QDialog::Accepted);
+}
+
+}  // namespace
+
+namespace {
+
+// The real message box, read while it is open and then closed.
+struct ShownBox {
+    QString title;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString text;
+    QString detail;
+    int detailWidth = 0;
+    int longestLine = 0;
+};
+
+ShownBox ShowAndRead(const QString& text, const QString& detail, std::optional<MessageKind> kind) {
+    ShownBox shown;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        shown.title = box->windowTitle();
+        shown.icon = box->icon();
+        shown.text = box->text();
+        shown.detail = box->informativeText();
+        if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
+            shown.detailWidth = label->width();
+            for (const QString& line : detail.split(QLatin1Char('\n'))) {
+                shown.longestLine =
+                    std::max(shown.longestLine, label->fontMetrics().horizontalAdvance(line));
+            }
+        }
+        box->accept();
+    });
+    DialogPrompts prompts;
+    if (kind) {
+        prompts.ShowMessage(nullptr, text, detail, *kind);
+    } else {
+        static_cast<WindowPrompts&>(prompts).ShowMessage(nullptr, text, detail);
+    }
+    return shown;
+}
+
+TEST(MessageBoxes, carryTheProgramsNameAndTheIconOfTheirKind) {
+    struct Case {
+        const char* name;
+        std::optional<MessageKind> kind;
+        QMessageBox::Icon icon;
+    };
+    const Case cases[] = {
+        {"unnamed kind is an error", std::nullopt, QMessageBox::Critical},
+        {"error", MessageKind::Error, QMessageBox::Critical},
+        {"warning", MessageKind::Warning, QMessageBox::Warning},
+        {"information", MessageKind::Information, QMessageBox::Information},
+    };
+    for (const auto& c : cases) {
+        const ShownBox shown =
+            ShowAndRead(QStringLiteral("FAILED"), QStringLiteral("/tmp/x: denied"), c.kind);
+        EXPECT_EQ(shown.title, QStringLiteral("7300-QX VOVaze")) << c.name;
+        EXPECT_EQ(shown.icon, c.icon) << c.name;
+        EXPECT_EQ(shown.text, QStringLiteral("FAILED")) << c.name;
+    }
+}
+
+TEST(MessageBoxes, aPathIsShownWholeOnItsLine) {
+    const QString path =
+        QStringLiteral("/home/someone/logs/2008-03-05 14-07-09.dat: No space left on device");
+    const ShownBox shown = ShowAndRead(QStringLiteral("FAILED"), path, MessageKind::Error);
+    // Without the invisible break chances, the text is the path as given.
+    EXPECT_EQ(QString(shown.detail).remove(QChar(0x200B)), path);
+    EXPECT_GE(shown.detailWidth, shown.longestLine);
 }
 
 }  // namespace

@@ -156,7 +156,7 @@ TEST_F(WindowEndToEnd, liveRecordingAcrossASilentMeterThenItsReplay) {
     EXPECT_EQ(+W().m_sensorInfo->m_config.features, meter::kSensor7310);
     EXPECT_EQ(W().m_sensorInfo->m_sensorType, meter::kSensor7310);
     EXPECT_EQ(W().m_readout->m_sensorType, meter::kSensor7310);
-    EXPECT_FLOAT_EQ(+W().m_readout->m_config.fwdFullScale, 500.0f);
+    EXPECT_FLOAT_EQ(+W().m_readout->m_config.fwdFullScale, 50.0f);
     for (const int id : {ctl::kRadioPower, ctl::kRadioDbm, ctl::kRadioMatch, ctl::kRadioVswr,
                          ctl::kRadioReturnLoss}) {
         auto* radio = W().findChild<QRadioButton*>(QString::number(id));
@@ -167,10 +167,10 @@ TEST_F(WindowEndToEnd, liveRecordingAcrossASilentMeterThenItsReplay) {
               QStringLiteral("Fwd && Rfl Power(dBm)"));
     // Samples reach the readout and the chart, stamped with the sensor type.
     EXPECT_TRUE(W().m_readout->m_sampleValid);
-    EXPECT_FLOAT_EQ(+W().m_readout->m_sample.fwdW, 100.0f);
+    EXPECT_FLOAT_EQ(+W().m_readout->m_sample.fwdW, 20.0f);
     EXPECT_EQ(+W().m_readout->m_sample.status, meter::kSensor7310);
     ASSERT_FALSE(W().m_chart->Samples().empty());
-    EXPECT_FLOAT_EQ(W().m_chart->Samples().back().fwdW, 100.0f);
+    EXPECT_FLOAT_EQ(W().m_chart->Samples().back().fwdW, 20.0f);
     EXPECT_TRUE(W().m_chart->m_showReflected);
 
     // Record across the silence and the meter's return.
@@ -347,7 +347,7 @@ TEST_F(WindowEndToEnd, unpluggedMeterIsLostOnceAndFoundAgainWithoutAClick) {
         EXPECT_EQ(losses(), 1u);
         EXPECT_FALSE(W().m_link.IsReopening());
         EXPECT_EQ(W().m_readout->m_sensorType, meter::kSensor7310);
-        EXPECT_FLOAT_EQ(+W().m_readout->m_sample.fwdW, 100.0f);
+        EXPECT_FLOAT_EQ(+W().m_readout->m_sample.fwdW, 20.0f);
         EXPECT_TRUE(m_prompts.m_messages.empty());
 
         if (c.record) {

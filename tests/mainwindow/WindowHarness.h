@@ -25,10 +25,12 @@ public:
     struct Message {
         QString text;
         QString detail;
+        MessageKind kind = MessageKind::Error;
     };
 
-    void ShowMessage(QWidget*, const QString& text, const QString& detail) override {
-        m_messages.push_back({text, detail});
+    void ShowMessage(QWidget*, const QString& text, const QString& detail,
+                     MessageKind kind) override {
+        m_messages.push_back({text, detail, kind});
     }
     QString ChooseRecording(QWidget*, const QString& folder) override {
         m_chooserFolders.push_back(folder);

@@ -219,6 +219,17 @@ TEST(WindowRules, loggingIntervalThinsReadingsByTheirOwnTimeStamps) {
         {"an interval of zero keeps everything",
          0,
          {{d, 1000, 1, true}, {d, 1000, 1, true}, {d, 1001, 1, true}}},
+        {"every reading at 500 ms polling, across midnight and a clock set back",
+         0,
+         {{d, 86'399'000, 1, true},
+          {d, 86'399'500, 1, true},
+          {d + 1, 0, 1, true},
+          {d + 1, 500, 1, true},
+          {d, 86'399'900, 1, true},
+          {d + 1, 1000, 1, true}}},
+        {"a negative interval keeps everything too",
+         -5,
+         {{d, 1000, 1, true}, {d, 1500, 1, true}, {d, 1500, 1, true}}},
     };
     for (const auto& c : cases) {
         LoggingGate gate;

@@ -69,29 +69,37 @@ TEST(DevicePortChoiceTest, emptyListSelectsNothing) {
     EXPECT_EQ(DevicePortChoice::SelectionFor({}, 3), -1);
 }
 
-struct NumberCase {
+struct TypedCase {
     const char* name;
     const char* text;
-    int number;
+    int port;  // 0: refused
 };
 
-class PortNumberTable : public ::testing::TestWithParam<NumberCase> {};
+class TypedPortTable : public ::testing::TestWithParam<TypedCase> {};
 
-TEST_P(PortNumberTable, stripsComLettersAndReadsLeadingDigits) {
-    EXPECT_EQ(DevicePortChoice::PortNumberOf(QString::fromUtf8(GetParam().text)),
-              GetParam().number);
+TEST_P(TypedPortTable, typedComNameIsThePortAndAnythingElseIsRefused) {
+    const std::optional<int> port = DevicePortChoice::TypedPort(QString::fromUtf8(GetParam().text));
+    if (GetParam().port == 0) {
+        EXPECT_FALSE(port.has_value()) << *port;
+    } else {
+        ASSERT_TRUE(port.has_value());
+        EXPECT_EQ(*port, GetParam().port);
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, PortNumberTable,
-                         ::testing::Values(NumberCase{"one", "COM1", 1},
-                                           NumberCase{"ten", "COM10", 10},
-                                           NumberCase{"largest", "COM32767", 32767},
-                                           NumberCase{"beyondTheRecord", "COM32768", 0},
-                                           NumberCase{"trailingTextIgnored", "COM3x", 3},
-                                           NumberCase{"anyOrderOfTheLetters", "MOCCO7", 7},
-                                           NumberCase{"lettersAreCaseSensitive", "com4", 0},
-                                           NumberCase{"noDigits", "COM", 0},
-                                           NumberCase{"empty", "", 0}),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Texts, TypedPortTable,
+    ::testing::Values(
+        TypedCase{"upperCase", "COM7", 7}, TypedCase{"lowerCase", "com7", 7},
+        TypedCase{"mixedCase", "cOm12", 12}, TypedCase{"blanksAnywhere", " C O M 1 2 \t", 12},
+        TypedCase{"leadingZeros", "COM007", 7}, TypedCase{"largest", "COM32767", 32767},
+        TypedCase{"beyondTheRecord", "COM32768", 0},
+        TypedCase{"hugeNumber", "COM99999999999999999999", 0}, TypedCase{"zero", "COM0", 0},
+        TypedCase{"noNumber", "COM", 0}, TypedCase{"empty", "", 0},
+        TypedCase{"blanksOnly", "   ", 0}, TypedCase{"numberAlone", "7", 0},
+        TypedCase{"trailingText", "COM7x", 0}, TypedCase{"negative", "COM-7", 0},
+        TypedCase{"deviceName", "/dev/ttyS0", 0}, TypedCase{"otherScriptsDigits", "COM\u0667", 0},
+        TypedCase{"lettersOutOfOrder", "MOC7", 0}),
+    CaseName());
 
 }  // namespace

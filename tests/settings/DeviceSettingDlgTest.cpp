@@ -14,6 +14,8 @@
 #include <QTest>
 
 #include <initializer_list>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -127,17 +129,78 @@ INSTANTIATE_TEST_SUITE_P(
                       SelectionCase{"cancelAfterChoosingStoresNothing", 10, "COM10", false, 10}),
     CaseName());
 
-TEST_F(DeviceSettingDlgTest, enterStoresChosenEntryNotTypedText) {
+// What is typed over the picked entry, how the dialog is closed, and what it leads to.
+struct TypedCase {
+    const char* name;
+    const char* typed;
+    bool enter;   // Enter in the field, else the OK button
+    int stored;   // 0: refused, the dialog stays open and the record keeps port 3
+    bool listed;  // the typed port is in the list (the list is not added to either way)
+};
+
+class TypedPortInDialogTable : public DeviceSettingDlgTest,
+                               public ::testing::WithParamInterface<TypedCase> {};
+
+TEST_P(TypedPortInDialogTable, typedComNameIsTakenAndOtherTextIsRefusedWithTheDialogOpen) {
+    const TypedCase& c = GetParam();
+    AliasPorts({1, 10, 2});
+    std::vector<std::pair<QString, QString>> refusals;
+    m_dialog.SetRefusal([&](QWidget* parent, const QString& text, const QString& detail) {
+        EXPECT_EQ(parent, &m_dialog);
+        refusals.emplace_back(text, detail);
+    });
+    m_settings.comPort = 3;
+    m_settings.baudRate = 19200;
+    m_dialog.show();
+    const int before = Ports()->count();
+    Ports()->setCurrentIndex(Ports()->findText(QStringLiteral("COM2")));
+    Ports()->lineEdit()->setText(QString::fromUtf8(c.typed));
+    if (c.enter) {
+        QTest::keyClick(Ports()->lineEdit(), Qt::Key_Return);
+    } else {
+        Button("1")->click();
+    }
+    EXPECT_EQ(Ports()->count(), before);
+    if (c.stored == 0) {
+        ASSERT_EQ(refusals.size(), 1u);
+        EXPECT_TRUE(refusals[0].first.contains(QStringLiteral("COM7")))
+            << refusals[0].first.toStdString();
+        EXPECT_TRUE(refusals[0].second.contains(QString::fromUtf8(c.typed)));
+        EXPECT_TRUE(m_dialog.isVisible());
+        EXPECT_EQ(m_settings.comPort, 3);
+        EXPECT_EQ(m_settings.baudRate, 19200);
+        // Corrected, it is taken.
+        Ports()->lineEdit()->setText(QStringLiteral("com 5"));
+        Button("1")->click();
+        EXPECT_EQ(refusals.size(), 1u);
+        EXPECT_EQ(m_settings.comPort, 5);
+    } else {
+        EXPECT_TRUE(refusals.empty());
+        EXPECT_EQ(m_settings.comPort, c.stored);
+    }
+    EXPECT_FALSE(m_dialog.isVisible());
+    EXPECT_EQ(m_dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(Texts().count(QStringLiteral("COM%1").arg(c.stored)), c.listed ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, TypedPortInDialogTable,
+    ::testing::Values(TypedCase{"listedPortTypedOverAnother", "COM10", true, 10, true},
+                      TypedCase{"unlistedPortByEnter", "COM7", true, 7, false},
+                      TypedCase{"unlistedPortByOk", "COM7", false, 7, false},
+                      TypedCase{"anyCaseAndBlanks", " c o m 7 ", true, 7, false},
+                      TypedCase{"numberAloneIsRefused", "7", true, 0, false},
+                      TypedCase{"deviceNameIsRefused", "/dev/ttyUSB0", false, 0, false},
+                      TypedCase{"portZeroIsRefused", "COM0", false, 0, false},
+                      TypedCase{"trailingTextIsRefused", "COM7a", true, 0, false}),
+    CaseName());
+
+TEST_F(DeviceSettingDlgTest, pickedEntryIsStoredAsBefore) {
     AliasPorts({1, 10, 2});
     m_dialog.show();
     Ports()->setCurrentIndex(Ports()->findText(QStringLiteral("COM2")));
     EXPECT_EQ(Ports()->toolTip(), DeviceOf(2));
-    Ports()->lineEdit()->setText(QStringLiteral("COM10"));
     QTest::keyClick(Ports()->lineEdit(), Qt::Key_Return);
-    EXPECT_EQ(Ports()->currentIndex(), Ports()->findText(QStringLiteral("COM2")));
-    EXPECT_EQ(Ports()->count(), Texts().size());
-    EXPECT_EQ(Texts().count(QStringLiteral("COM10")), 1);
-    // Enter pressed OK, with the entry picked from the list.
     EXPECT_FALSE(m_dialog.isVisible());
     EXPECT_EQ(m_dialog.result(), QDialog::Accepted);
     EXPECT_EQ(m_settings.comPort, 2);

@@ -42,6 +42,7 @@ protected:
     }
     QComboBox* Frequency() { return Combo("1019"); }
     QComboBox* Unit() { return Combo("1023"); }
+    QAbstractButton* EveryReading() { return Button("1025"); }
     QLineEdit* Path() { return m_dialog.findChild<QLineEdit*>(QStringLiteral("1024")); }
     QAbstractButton* Button(const char* id) {
         return m_dialog.findChild<QAbstractButton*>(QString::fromLatin1(id));
@@ -63,7 +64,7 @@ protected:
 TEST_F(LoggingSettingDlgTest, defaultsOpenAsSixtyPerMinuteWithTheFolder) {
     m_dialog.show();
     EXPECT_EQ(m_dialog.windowTitle(), QStringLiteral("Logging File Setting"));
-    EXPECT_EQ(m_dialog.size(), QSize(316, 198));
+    EXPECT_EQ(m_dialog.size(), QSize(316, 226));
     EXPECT_EQ(Path()->text(), QStringLiteral("/srv/recordings"));
     EXPECT_EQ(Frequency()->currentText(), QStringLiteral("60"));
     EXPECT_EQ(Unit()->currentText(), QStringLiteral("Minute"));
@@ -75,6 +76,40 @@ TEST_F(LoggingSettingDlgTest, defaultsOpenAsSixtyPerMinuteWithTheFolder) {
     EXPECT_EQ(Path()->geometry(), QRect(24, 42, 238, 24));
     EXPECT_EQ(Frequency()->geometry().topLeft(), QPoint(82, 112));
     EXPECT_EQ(Unit()->geometry().topLeft(), QPoint(210, 112));
+    ASSERT_NE(EveryReading(), nullptr);
+    EXPECT_FALSE(EveryReading()->isChecked());
+    EXPECT_TRUE(Frequency()->isEnabled());
+    EXPECT_EQ(Button("1")->geometry(), QRect(90, 184, 100, 28));
+}
+
+TEST_F(LoggingSettingDlgTest, everyReadingStoresZeroAndReopensTicked) {
+    Choose("5", 1);
+    EveryReading()->click();
+    EXPECT_FALSE(Frequency()->isEnabled());
+    EXPECT_FALSE(Unit()->isEnabled());
+    Button("1")->click();
+    EXPECT_EQ(m_dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(m_settings.logInterval, 0);
+
+    m_dialog.show();
+    EXPECT_TRUE(EveryReading()->isChecked());
+    EXPECT_FALSE(Frequency()->isEnabled());
+    // Unticked, the row counts again.
+    EveryReading()->click();
+    EXPECT_TRUE(Frequency()->isEnabled());
+    Frequency()->setCurrentIndex(Frequency()->findText(QStringLiteral("10")));
+    Button("1")->click();
+    EXPECT_EQ(m_settings.logInterval, 6);
+    m_dialog.show();
+    EXPECT_FALSE(EveryReading()->isChecked());
+}
+
+TEST_F(LoggingSettingDlgTest, cancelKeepsEveryReadingUnchanged) {
+    m_settings.logInterval = 0;
+    m_dialog.show();
+    EveryReading()->click();
+    Button("2")->click();
+    EXPECT_EQ(m_settings.logInterval, 0);
 }
 
 struct ChoiceCase {

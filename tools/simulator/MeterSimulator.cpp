@@ -29,20 +29,25 @@ bool MeterSimulator::KnownSensor(const QString& sensor) {
 }
 
 MeterSimulator::Profile MeterSimulator::ProfileOf(const QString& sensor) {
+    // Full scales as the program's readout knows these sensors; the 7310B, a variant of the 7310
+    // head, shares its range.
     if (sensor == QLatin1String("7310")) {
-        return {500, 579, 1, 1, 10, 3, 30};
+        return {50, 579, 1, 1, 10, 3, 30, 20};
     }
     if (sensor == QLatin1String("7310B")) {
-        return {1000, 707, 6, 1, 10, 5, 30};
+        return {50, 707, 6, 1, 10, 5, 30, 20};
     }
     if (sensor == QLatin1String("7311")) {
         // Forward only: no reflected channel, the second value of a reading is a range index.
-        return {100, 581, 1, 2, 1, 4, 40};
+        return {0.01, 581, 1, 2, 1, 4, 40, 0.002};
     }
     if (sensor == QLatin1String("7312")) {
-        return {5000, 5087, 2, 3, 10, 6, 35};
+        return {150, 5087, 2, 3, 10, 6, 35, 60};
     }
-    return {};
+    // No sensor: nothing is measured, but the power is the 7310's.
+    Profile none;
+    none.defaultForwardW = 20;
+    return none;
 }
 
 std::vector<QByteArray> MeterSimulator::Receive(QByteArrayView bytes, double seconds) {
@@ -122,7 +127,7 @@ MeterSimulator::Reading MeterSimulator::ReadingAt(double since) {
     const double noise = m_options.noisePercent / 100.0;
     const double drift = m_options.driftPercent / 100.0;
     const double swing = 1.0 + drift * std::sin(2.0 * std::numbers::pi * since / kDriftPeriodS);
-    const double forward = m_options.forwardW * swing;
+    const double forward = m_options.forwardW.value_or(m_profile.defaultForwardW) * swing;
     Reading reading;
     reading.first = std::max(0.0, forward * (noise > 0 ? 1.0 + noise * gauss(m_random) : 1.0));
     if ((m_profile.features & 2) == 0 && !m_noSensor) {

@@ -24,6 +24,7 @@ public:
         double fwdRflRatio = 0;
         int elemType = 0;
         double dynRange = 0;
+        double defaultForwardW = 0;  // well inside the full scale, unless --forward says otherwise
     };
 
     struct Reading {

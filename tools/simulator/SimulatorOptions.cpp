@@ -27,14 +27,15 @@ const char* const kDescription =
     "is the range index 1..11 of the forward power (range r covers 10^(r-6) W up to\n"
     "10^(r-5) W). With --sensor none every 'D' is answered \"ERRsensor\".\n"
     "\n"
-    "Sensors (full scale, feature word): 7310 500 W 579; 7310B 1000 W 707 (average and\n"
-    "peak); 7311 100 W 581 (forward only); 7312 5000 W 5087 (peak).\n"
+    "Sensors (full scale, default forward power, feature word): 7310 50 W, 20 W, 579;\n"
+    "7310B 50 W, 20 W, 707 (average and peak); 7311 10 mW, 2 mW, 581 (forward only);\n"
+    "7312 150 W, 60 W, 5087 (peak).\n"
     "\n"
     "Fault modes can be combined. Times count from the first command received.\n"
     "\n"
     "Examples:\n"
-    "  zuz-sim --com 3                         a 7310 with 100 W forward, VSWR 1.5\n"
-    "  zuz-sim --com 3 --sensor 7311 --forward 20\n"
+    "  zuz-sim --com 3                         a 7310 with 20 W forward, VSWR 1.5\n"
+    "  zuz-sim --com 3 --sensor 7311 --forward 0.005\n"
     "  zuz-sim --com 3 --silent-after 10 --silent-for 5\n"
     "  zuz-sim --com 3 --unplug-after 10 --unplug-for 3   pulled and plugged in again\n"
     "  zuz-sim --device /dev/ttyUSB0 --baud 9600 --steady";
@@ -49,6 +50,19 @@ bool ReadDouble(const QCommandLineParser& parser, const QString& name, double lo
     if (!ok || !std::isfinite(value) || value < low || value > high) {
         *error = QStringLiteral("--%1: \"%2\" is not a number from %3 to %4")
                      .arg(name, parser.value(name), QString::number(low), QString::number(high));
+        return false;
+    }
+    *out = value;
+    return true;
+}
+
+bool ReadOptionalDouble(const QCommandLineParser& parser, const QString& name, double low,
+                        double high, std::optional<double>* out, QString* error) {
+    double value = 0;
+    if (!parser.isSet(name)) {
+        return true;
+    }
+    if (!ReadDouble(parser, name, low, high, &value, error)) {
         return false;
     }
     *out = value;
@@ -89,7 +103,8 @@ bool SimulatorOptions::Parse(const QStringList& arguments, SimulatorOptions* opt
     add(QStringLiteral("sensor"),
         QStringLiteral("Sensor plugged in: 7310, 7310B, 7311, 7312 or none (default 7310)."),
         QStringLiteral("model"));
-    add(QStringLiteral("forward"), QStringLiteral("Forward power in W (default 100)."),
+    add(QStringLiteral("forward"),
+        QStringLiteral("Forward power in W (default: the sensor's own, see above)."),
         QStringLiteral("W"));
     add(QStringLiteral("vswr"), QStringLiteral("VSWR of the load, at least 1 (default 1.5)."),
         QStringLiteral("s"));
@@ -198,7 +213,7 @@ bool SimulatorOptions::Parse(const QStringList& arguments, SimulatorOptions* opt
     double silentEvery = 0;
     double unplugEvery = 0;
     const bool ok =
-        ReadDouble(parser, QStringLiteral("forward"), 0, kHuge, &o.forwardW, error) &&
+        ReadOptionalDouble(parser, QStringLiteral("forward"), 0, kHuge, &o.forwardW, error) &&
         ReadDouble(parser, QStringLiteral("vswr"), 1, kHuge, &o.vswr, error) &&
         ReadDouble(parser, QStringLiteral("full-scale"), 0, kHuge, &fullScale, error) &&
         ReadDouble(parser, QStringLiteral("offset"), -100, 100, &o.offsetDb, error) &&

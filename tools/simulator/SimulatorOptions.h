@@ -9,7 +9,7 @@
 // What the simulated meter is and how it misbehaves, as chosen on the command line.
 struct SimulatorOptions {
     QString sensor = QStringLiteral("7310");  // 7310, 7310B, 7311, 7312 or none
-    double forwardW = 100.0;
+    std::optional<double> forwardW;           // none: the sensor's own default
     double vswr = 1.5;
     std::optional<double> fullScaleW;  // overrides the sensor's own
     double offsetDb = 0.0;

@@ -35,7 +35,7 @@ namespace {
 
 class ChosenFile : public WindowPrompts {
 public:
-    void ShowMessage(QWidget*, const QString& text, const QString&) override {
+    void ShowMessage(QWidget*, const QString& text, const QString&, MessageKind) override {
         QTextStream(stderr) << "message: " << text << "\n";
     }
     QString ChooseRecording(QWidget*, const QString&) override { return m_path; }

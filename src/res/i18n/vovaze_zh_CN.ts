@@ -78,6 +78,18 @@
         <source>Use GPS</source>
         <translation>使用 GPS</translation>
     </message>
+    <message>
+        <source>Write the port as COM followed by its number, for example COM7.</source>
+        <translation>端口请写作 COM 加编号，例如 COM7。</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a port name.</source>
+        <translation>“%1”不是端口名称。</translation>
+    </message>
+    <message>
+        <source>7300-QX VOVaze</source>
+        <translation>7300-QX VOVaze</translation>
+    </message>
 </context>
 <context>
     <name>CLoggingSettingDlg</name>
@@ -124,6 +136,14 @@
     <message>
         <source>Browse For Folder</source>
         <translation>选择文件夹</translation>
+    </message>
+    <message>
+        <source>Every reading</source>
+        <translation>每次读数</translation>
+    </message>
+    <message>
+        <source>Keep every reading the meter sends (two per second)</source>
+        <translation>记录仪表发送的每次读数（每秒两次）</translation>
     </message>
 </context>
 <context>
@@ -335,6 +355,30 @@
     <message>
         <source>ZUZ Logs (*.log);;All Files (*)</source>
         <translation>ZUZ 记录文件 (*.log);;所有文件 (*)</translation>
+    </message>
+    <message>
+        <source>Date and time of the reading shown</source>
+        <translation>所显示读数的日期和时间</translation>
+    </message>
+    <message>
+        <source>No function for the connected sensor</source>
+        <translation>对所连接的传感器无作用</translation>
+    </message>
+    <message>
+        <source>Both rows: switch between dBm and watts</source>
+        <translation>两行：在 dBm 和瓦之间切换</translation>
+    </message>
+    <message>
+        <source>Upper row: switch between dBm and watts</source>
+        <translation>上行：在 dBm 和瓦之间切换</translation>
+    </message>
+    <message>
+        <source>Lower row: step through rho, VSWR, return loss, dBm and watts</source>
+        <translation>下行：依次切换反射系数、驻波比、回波损耗、dBm 和瓦</translation>
+    </message>
+    <message>
+        <source>No function</source>
+        <translation>无作用</translation>
     </message>
 </context>
 <context>

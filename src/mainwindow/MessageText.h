@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+// Message box texts laid out so that a long path wraps between its folders, never inside a name.
+class MessageText {
+public:
+    // `text` with an invisible break chance after every path separator that a name follows.
+    static QString Breakable(const QString& text);
+};

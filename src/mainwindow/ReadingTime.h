@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+// The date and time of a reading as the status bar and the position bar's tooltip show it.
+class ReadingTime {
+public:
+    // "2008-03-05 14:07:09" for a YYYYMMDD date and a time of day in ms (the milliseconds are
+    // dropped); empty when either is not a real date or time, as for status-only lines.
+    static QString Text(std::int32_t date, std::int32_t timeMs);
+};
