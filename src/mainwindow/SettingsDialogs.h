@@ -3,6 +3,7 @@
 class QWidget;
 struct SettingsRecord;
 
-// The two settings dialogs run modally on the record; false when they are not part of the build.
+// The two settings dialogs, run modally on the record, which they edit in place; true once the
+// dialog has run.
 bool RunDeviceSettingDialog(QWidget* parent, SettingsRecord& settings);
 bool RunLoggingSettingDialog(QWidget* parent, SettingsRecord& settings);
