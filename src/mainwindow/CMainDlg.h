@@ -78,7 +78,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    // Members in the order of the window's design
+    // The window's parts, in the order they are laid out and owned
     QRadioButton* m_radioFwdPower = nullptr;
     QCheckBox* m_autoScale = nullptr;
     CSensorInfoPanel* m_sensorInfo = nullptr;
