@@ -28,6 +28,8 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -157,10 +159,16 @@ Load LoadOnce(const QString& base, CReplayPlayer& player) {
     QElapsedTimer timer;
     timer.start();
     CLogFile log;
-    result.ok = log.Open(base, false) && log.ReadAll(player);
+    SampleList samples;
+    std::vector<MeterConfig> configs;
+    // As Open File does: read beside the player, then hand the lists over.
+    result.ok = log.Open(base, false) && log.ReadAll(samples, configs);
+    if (result.ok) {
+        player.Load(std::move(samples), std::move(configs));
+    }
     result.seconds = static_cast<double>(timer.nsecsElapsed()) * 1e-9;
     result.samples = player.SampleCount();
-    result.configs = player.m_configs.size();
+    result.configs = player.Configs().size();
     return result;
 }
 

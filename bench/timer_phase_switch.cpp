@@ -8,8 +8,8 @@
 // Usage: bench_timer_phase_switch [switches=10000] [poll seconds=20] [pause between switches in
 // microseconds=200; 0 switches back to back]
 #include "link/CMeterLink.h"
-#include "platform/WindowMessage.h"
 #include "scripted/ScriptedCommDevice.h"
+#include "session/MeterSession.h"
 #include "settings/SettingsRecord.h"
 #include "timer/CMsgTimerThread.h"
 
@@ -181,38 +181,31 @@ public:
     }
 };
 
-class SampleCounter : public QObject {
-public:
+// Counts what a session hands its subscribers.
+struct SampleCounter {
     long m_samples = 0;
     long m_lost = 0;
     std::vector<Clock::time_point> m_times;
-
-protected:
-    bool event(QEvent* event) override {
-        if (event->type() == platform::WindowMessage::Type()) {
-            auto* message = static_cast<platform::WindowMessage*>(event);
-            if (message->wParam() == 3) {
-                ++m_samples;
-                m_times.push_back(Clock::now());
-            } else if (message->wParam() == 1 && message->lParam() == 0) {
-                ++m_lost;
-            }
-            return true;
-        }
-        return QObject::event(event);
-    }
 };
 
 void RunPolling(int seconds) {
     const QSet<QString> before = Tasks();
     SettingsRecord settings;
     SampleCounter counter;
-    CMeterLink link;
+    MeterSession session;
+    CMeterLink& link = session.Link();
     QSet<QString> workers = Tasks() - before;
-    link.Create(&settings);
-    link.m_comm.UseDevice(std::make_unique<FakeMeter>());
-    link.m_hNotifyWnd = &counter;
-    if (link.OpenPort() != CMeterLink::kDone) {
+    session.Create(&settings);
+    session.UseDevice(std::make_unique<FakeMeter>());
+    QObject::connect(&session, &MeterSession::sampleReceived, &session,
+                     [&counter](const MeasurementSample&) {
+                         ++counter.m_samples;
+                         counter.m_times.push_back(Clock::now());
+                     });
+    QObject::connect(
+        &session, &MeterSession::statusReported, &session,
+        [&counter](MeterStatus status) { counter.m_lost += status == MeterStatus::Lost ? 1 : 0; });
+    if (session.Connect() != CMeterLink::kDone) {
         std::printf("polling: the fake meter did not open\n");
         return;
     }
@@ -242,7 +235,7 @@ void RunPolling(int seconds) {
                 static_cast<double>(Sum(workers) - worker0) / s,
                 static_cast<double>(ContextSwitches(self) - main0) / s,
                 static_cast<double>(Sum(Tasks()) - all0) / s);
-    link.ClosePort();
+    session.Disconnect();
 }
 
 }  // namespace

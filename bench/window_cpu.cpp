@@ -57,18 +57,18 @@ int main(int argc, char** argv) {
         return 2;
     }
     Wait(3000);  // identified, configured, polling
-    if (window.m_readout->m_sensorType != 579) {
+    if (window.Readout().m_sensorType != 579) {
         std::fprintf(stderr, "the simulator's sensor did not arrive\n");
         return 2;
     }
     const std::clock_t cpuStart = std::clock();
     const auto wallStart = std::chrono::steady_clock::now();
-    const std::size_t samplesBefore = window.m_chart->Samples().size();
+    const std::size_t samplesBefore = window.Chart().Samples().size();
     Wait(seconds * 1000);
     const double cpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    const std::size_t samples = window.m_chart->Samples().size() - samplesBefore;
+    const std::size_t samples = window.Chart().Samples().size() - samplesBefore;
     window.done(0);
     simulator.terminate();
     simulator.waitForFinished(10000);

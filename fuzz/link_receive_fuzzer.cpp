@@ -1,9 +1,10 @@
 // Feeds arbitrary bytes from the serial line through the link: the first byte of the input chooses
 // how the rest is cut into receive blocks; every block goes through the receive handler, framing,
-// the line handler, configuration and data parsing and the sample arithmetic.
+// the line handler, configuration and data parsing, the sample arithmetic and the session's
+// decoding of what the link tells it.
 #include "link/CMeterLink.h"
-#include "platform/WindowMessage.h"
 #include "scripted/ScriptedCommDevice.h"
+#include "session/MeterSession.h"
 #include "settings/SettingsRecord.h"
 
 #include <QCoreApplication>
@@ -14,28 +15,19 @@
 
 namespace {
 
-// Accepts every notification, as the main window does.
-class Sink : public QObject {
-protected:
-    bool event(QEvent* event) override {
-        return event->type() == platform::WindowMessage::Type() || QObject::event(event);
-    }
-};
-
 struct Harness {
     Harness() {
         // The input drives the ticks; the real timer would only make every input wait on it.
         link.m_timer.Stop();
-        link.Create(&settings);
+        session.Create(&settings);
         auto owned = std::make_unique<ScriptedCommDevice>();
         device = owned.get();
-        link.m_comm.UseDevice(std::move(owned));
-        link.m_hNotifyWnd = &sink;
-        link.OpenPort();
+        session.UseDevice(std::move(owned));
+        session.Connect();
     }
     SettingsRecord settings;
-    Sink sink;
-    CMeterLink link;
+    MeterSession session;
+    CMeterLink& link = session.Link();
     ScriptedCommDevice* device = nullptr;
 };
 

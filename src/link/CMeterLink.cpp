@@ -102,6 +102,7 @@ void CMeterLink::OnDeviceLost(const QString& reason) {
     m_bAwaitingReply = 0;
     m_nTimeouts = 0;
     m_nRxCount = 0;
+    emit DeviceGone(reason);
     Notify(1, 0);
     m_reopen.start();
 }
@@ -119,6 +120,7 @@ void CMeterLink::TryReopen() {
     }
     m_reopen.stop();
     RestartIdentify();
+    emit DeviceBack();
 }
 
 int CMeterLink::Send(const char* data, int len) {

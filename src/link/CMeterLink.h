@@ -49,6 +49,7 @@ public:
 
     // --- serial channel and framing
     int Create(SettingsRecord* settings);
+    void SetNotifyWindow(QObject* window) { m_hNotifyWnd = window; }
     // 0 when open, 300 when not; errors of the serial control (CommError) pass out unchanged.
     int OpenPort();
     void ClosePort();
@@ -98,6 +99,11 @@ public:
     std::int32_t m_nRangeCode = 0;
 
     QTimer m_reopen;
+
+signals:
+    // The serial device went away while open (besides the "meter lost" notice), and is open again.
+    void DeviceGone(const QString& reason);
+    void DeviceBack();
 
 private:
     void ReceiveBlock(const char* data, std::int32_t n);

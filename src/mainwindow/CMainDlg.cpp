@@ -5,9 +5,9 @@
 #include "mainwindow/CommandIds.h"
 #include "mainwindow/DialogPrompts.h"
 #include "mainwindow/ReadingTime.h"
-#include "mainwindow/RecordingPath.h"
 #include "mainwindow/ResourcePaths.h"
 #include "platform/WindowMessage.h"
+#include "session/RecordingPath.h"
 #include "settings/LogFolderField.h"
 
 #include <QActionGroup>
@@ -26,7 +26,6 @@
 
 namespace {
 
-const unsigned kSensorMessage = platform::RegisterWindowMessage("SensorMessage");
 const unsigned kProgressAppointed = platform::RegisterWindowMessage("ProgressAppointed");
 
 constexpr int kDialogUnit = 2;  // pixels per dialog unit, as the displays are sized
@@ -57,11 +56,9 @@ QIcon ProgramIcon() {
 CMainDlg::CMainDlg(WindowPrompts* prompts, QWidget* parent)
     : QDialog(parent),
       m_ownPrompts(prompts == nullptr ? std::make_unique<DialogPrompts>() : nullptr),
-      m_prompts(prompts == nullptr ? m_ownPrompts.get() : prompts),
-      m_router(*this, m_state, m_config, m_logFile, m_player) {
+      m_prompts(prompts == nullptr ? m_ownPrompts.get() : prompts) {
     setObjectName(QStringLiteral("102"));
     setWindowTitle(tr("7300-QX VOVaze"));
-    m_player.AddListener(this);
     m_icon = ProgramIcon();
     m_bmpButton = Picture(res::kButton);
     m_bmpExpand = Picture(res::kChartHidden);
@@ -69,8 +66,8 @@ CMainDlg::CMainDlg(WindowPrompts* prompts, QWidget* parent)
     setWindowIcon(m_icon);
 
     SetLogFolder(recording_path::DefaultLogFolder());
-    m_link.Create(&m_settings);
-    m_link.m_hNotifyWnd = this;
+    m_session.Create(&m_settings);
+    ConnectSources();
 
     BuildMenu();
     BuildToolBar();
@@ -91,7 +88,9 @@ CMainDlg::CMainDlg(WindowPrompts* prompts, QWidget* parent)
 
 CMainDlg::~CMainDlg() {
     Shutdown();
-    m_player.RemoveListener(this);
+    // The displays go before the session and the player: nothing may reach them from here on.
+    m_session.disconnect(this);
+    m_replayFeed.disconnect(this);
 }
 
 void CMainDlg::SetLogFolder(const QString& folder) {
@@ -214,10 +213,10 @@ void CMainDlg::BuildStatusBar() {
 
 QString CMainDlg::TimeAtPosition(int position) const {
     if (!m_state.fileLoaded || position < 0 ||
-        static_cast<std::size_t>(position) >= m_player.m_samples.size()) {
+        static_cast<std::size_t>(position) >= m_player.Samples().size()) {
         return {};
     }
-    const MeasurementSample& sample = m_player.m_samples[static_cast<std::size_t>(position)];
+    const MeasurementSample& sample = m_player.Samples()[static_cast<std::size_t>(position)];
     return ReadingTime::Text(sample.date, sample.timeMs);
 }
 
@@ -353,10 +352,6 @@ bool CMainDlg::event(QEvent* event) {
         auto* message = static_cast<platform::WindowMessage*>(event);
         // Nothing may escape into the event loop; a failing reading is dropped.
         try {
-            if (message->Message() == kSensorMessage) {
-                message->SetResult(m_router.OnSensorMessage(message->wParam(), message->lParam()));
-                return true;
-            }
             if (message->Message() == kProgressAppointed) {
                 OnProgressAppointed();
                 message->SetResult(0);
@@ -390,10 +385,7 @@ void CMainDlg::done(int result) {
 
 void CMainDlg::Shutdown() {
     m_player.Stop();
-    m_link.ClosePort();
+    m_session.Disconnect();
     m_logFile.Close();
-    if (m_state.recording) {
-        m_state.recording = false;
-        m_recordingBase.clear();
-    }
+    m_state.recording = false;
 }

@@ -6,12 +6,12 @@
 #include "display/CTrendChart.h"
 #include "link/CMeterLink.h"
 #include "link/MeterConfig.h"
-#include "mainwindow/NotificationRouter.h"
-#include "mainwindow/WindowSink.h"
 #include "mainwindow/WindowState.h"
 #include "recording/CLogFile.h"
-#include "replay/CEventListener.h"
 #include "replay/CReplayPlayer.h"
+#include "session/MeterSession.h"
+#include "session/MeterStatus.h"
+#include "session/ReplayFeed.h"
 #include "settings/SettingsRecord.h"
 
 #include <QDialog>
@@ -36,17 +36,16 @@ class QToolBar;
 class WindowPrompts;
 
 // The application's one top-level window: menu, toolbar, readout, sensor strip and chart; it
-// drives the meter link, the recording files and the replay player. The state and its rules live
-// in WindowState, ChartButtonRules and NotificationRouter.
-class CMainDlg : public QDialog, public CEventListener, private WindowSink {
+// drives the meter session (link and recording) and the replay player, and shows what either of
+// them delivers through one path. The state and its rules live in WindowState and
+// ChartButtonRules.
+class CMainDlg : public QDialog {
     Q_OBJECT
 
 public:
     // `prompts` (not owned) replaces the message boxes and choosers; null uses the real ones.
     explicit CMainDlg(WindowPrompts* prompts = nullptr, QWidget* parent = nullptr);
     ~CMainDlg() override;
-
-    int OnEvent(CEventSource* source, int code, const void* eventData) override;
 
     // Runs a command by id as the menu, the toolbar or F1 would; false for an unknown or disabled
     // command.
@@ -61,9 +60,27 @@ public:
     QString LogFolder() const;
     void SetLogFolder(const QString& folder);
     // The base path of the recording being written; empty when none.
-    QString RecordingBase() const { return m_recordingBase; }
+    QString RecordingBase() const { return m_session.RecordingBase(); }
 
-    // Members in the order of the window's design
+    // The connection and its recording; tests and tools give it their own serial line.
+    MeterSession& Session() { return m_session; }
+    const CReplayPlayer& Player() const { return m_player; }
+    const SettingsRecord& Settings() const { return m_settings; }
+    // The configuration in force, live or replayed; its `features` is the sensor type code.
+    const MeterConfig& Config() const { return m_config; }
+    // Whether the recording read for replay is still open (Stop Record and Close File close it).
+    bool ReplayFilesOpen() const { return m_logFile.IsOpen(); }
+    const CReadoutPanel& Readout() const { return *m_readout; }
+    const CTrendChart& Chart() const { return *m_chart; }
+    const CSensorInfoPanel& SensorInfo() const { return *m_sensorInfo; }
+    const CReplayProgressBar& Progress() const { return *m_progress; }
+
+protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    // The window's parts, in the order they are laid out and owned
     QRadioButton* m_radioFwdPower = nullptr;
     QCheckBox* m_autoScale = nullptr;
     CSensorInfoPanel* m_sensorInfo = nullptr;
@@ -80,15 +97,12 @@ public:
     QIcon m_bmpCollapse;
     SettingsRecord m_settings;
     MeterConfig m_config;
-    CMeterLink m_link;
-    CLogFile m_logFile;
+    MeterSession m_session;
+    CMeterLink& m_link = m_session.Link();
+    CLogFile m_logFile;  // the recording read for replay; the session writes its own
     CReplayPlayer m_player;
+    ReplayFeed m_replayFeed{m_player};
 
-protected:
-    bool event(QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-
-private:
     // --- building (CMainDlg.cpp)
     void BuildControls();
     void BuildMenu();
@@ -129,26 +143,32 @@ private:
     void UpdateTitle();
     void Dispatch(int id);
 
-    // --- WindowSink
-    void ShowSensorType(std::int32_t sensorType) override;
-    void ShowConfig(const MeterConfig& config, bool showReflected) override;
-    void ShowSample(const MeasurementSample& sample) override;
-    void ChartSample(const MeasurementSample& sample) override;
-    void ClearChart() override;
-    void RepaintChart() override;
-    void ShowPosition(int position) override;
-    void ReplayEnded() override;
-    void RecordingFailed(const QString& file, const QString& reason) override;
+    // --- what the session and the replay deliver (CMainDlgCommands.cpp)
+    void ShowSensorType(std::int32_t sensorType);
+    // A configuration is in force, live or replayed.
+    void ApplyConfig(const MeterConfig& config);
+    void ShowConfig(const MeterConfig& config, bool showReflected);
+    // A reading to show, live or replayed: the readout and the chart.
+    void ShowReading(const MeasurementSample& sample);
+    // The readout and the status bar show this reading.
+    void ShowOnReadout(const MeasurementSample& sample);
+    void ShowMeterStatus(MeterStatus status);
+    void ShowReplayPosition(int position);
+    void ShowRewound(ReplayFeed::Samples samples);
+    void ShowAdvanced(ReplayFeed::Samples samples);
+    void OnReplayEnded();
+    void OnRecordingStarted();
+    void OnRecordingStopped();
+    void OnRecordingFailed(const QString& file, const QString& reason);
+    void ConnectSources();
 
     std::unique_ptr<WindowPrompts> m_ownPrompts;
     WindowPrompts* m_prompts;
     WindowState m_state;
-    NotificationRouter m_router;
     QMenuBar* m_menuBar = nullptr;
     QButtonGroup* m_chartGroup = nullptr;
     std::map<int, QRadioButton*> m_radios;
     std::multimap<int, QAction*> m_actions;  // by command id; a command may have two
-    QString m_recordingBase;
     QString m_loadedFile;
     QStatusBar* m_statusBar = nullptr;  // below the displays, not part of them
     QLabel* m_readingTime = nullptr;    // date and time of the reading on the readout

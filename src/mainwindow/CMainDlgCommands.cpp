@@ -5,11 +5,10 @@
 #include "mainwindow/CommandIds.h"
 #include "mainwindow/ConnectFailure.h"
 #include "mainwindow/ReadingTime.h"
-#include "mainwindow/RecordingPath.h"
 #include "mainwindow/WindowPrompts.h"
 #include "platform/CommError.h"
-#include "platform/LocalClock.h"
 #include "platform/SerialPortList.h"
+#include "session/RecordingPath.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,17 +35,6 @@ public:
     BusyCursor(const BusyCursor&) = delete;
     BusyCursor& operator=(const BusyCursor&) = delete;
 };
-
-// Why the recording files at `base` cannot be written, as the system says it.
-QString WhyNotWritable(const QString& base) {
-    for (const char* extension : {".log", ".dat"}) {
-        QFile file(base + QString::fromLatin1(extension));
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-            return QStringLiteral("%1: %2").arg(file.fileName(), file.errorString());
-        }
-    }
-    return base;
-}
 
 int PlotFor(int radioId) {
     switch (radioId) {
@@ -145,7 +133,7 @@ void CMainDlg::Dispatch(int id) {
 void CMainDlg::OnConnect() {
     int result = CMeterLink::kPortNotOpen;
     try {
-        result = m_link.OpenPort();
+        result = m_session.Connect();
     } catch (const platform::CommError& error) {
         const ConnectFailure failure =
             ConnectFailure::Describe(error, platform::SerialPortList::Enumerate());
@@ -166,57 +154,28 @@ void CMainDlg::OnConnect() {
 }
 
 void CMainDlg::OnDisconnect() {
-    m_link.ClosePort();
+    m_session.Disconnect();
     m_logFile.Close();
     m_readout->m_logging = false;
     m_readout->update();
     m_state.connected = false;
     m_state.fileLoaded = false;
     m_state.recording = false;
-    m_recordingBase.clear();
     ResetConfig();
     UpdateCommandUI();
     ShowSensorType(meter::kNoMeter);
 }
 
 void CMainDlg::OnStartRecord() {
-    const QString name = recording_path::BaseName(platform::LocalClock::Now());
-    const QString folder = LogFolder();
-    const QString base = recording_path::Join(folder, name);
-    QString reason;
-    if (!recording_path::EnsureFolder(folder, &reason)) {
-        m_prompts->ShowMessage(this, tr("FAILED"), QStringLiteral("%1: %2").arg(folder, reason));
-        return;
-    }
-    if (!m_logFile.Open(base, true)) {
-        m_logFile.Close();
-        m_prompts->ShowMessage(this, tr("FAILED"), WhyNotWritable(base));
-        return;
-    }
-    const std::int32_t sensorType = m_router.SensorType();
-    if (sensorType != meter::kNoSensor && sensorType != meter::kNoMeter &&
-        !m_logFile.WriteConfig(m_config)) {
-        m_logFile.Close();
-        m_prompts->ShowMessage(
-            this, tr("FAILED"),
-            QStringLiteral("%1: %2").arg(m_logFile.FailedFile(), m_logFile.FailureReason()));
-        return;
-    }
-    m_router.StartRecording(m_settings.logInterval);
-    m_state.recording = true;
-    m_recordingBase = base;
-    m_readout->m_logging = true;
-    m_readout->update();
-    UpdateCommandUI();
+    // A failure is shown by OnRecordingFailed; a start by OnRecordingStarted.
+    m_session.StartRecording(LogFolder(), m_settings.logInterval);
 }
 
 void CMainDlg::OnStopRecord() {
+    m_session.StopRecording();
+    // During replay this closes the recording read for it; replay goes on from memory.
     m_logFile.Close();
-    m_state.recording = false;
-    m_recordingBase.clear();
-    m_readout->m_logging = false;
-    m_readout->update();
-    UpdateCommandUI();
+    OnRecordingStopped();
 }
 
 void CMainDlg::OnToolStop() {
@@ -287,6 +246,9 @@ void CMainDlg::OnStartReplay() {
     m_state.replaying = true;
     if (m_state.rewindPending) {
         SelectChartView();
+        // From the start as the first play went: the reset chart has forgotten the reflected
+        // channel, so the configuration in force at the first sample must be announced again.
+        m_player.Stop();
         m_player.Seek(0);
         m_state.rewindPending = false;
     }
@@ -433,16 +395,33 @@ void CMainDlg::UpdateCommandUI() {
 
 void CMainDlg::UpdateTitle() {
     QString title = tr("7300-QX VOVaze");
-    if (m_state.recording && !m_recordingBase.isEmpty()) {
+    if (m_state.recording && m_session.IsRecording()) {
         title = tr("7300-QX VOVaze — %1")
-                    .arg(QFileInfo(m_recordingBase + QStringLiteral(".log")).fileName());
+                    .arg(QFileInfo(m_session.RecordingBase() + QStringLiteral(".log")).fileName());
     } else if (m_state.fileLoaded && !m_loadedFile.isEmpty()) {
         title = tr("7300-QX VOVaze — %1").arg(m_loadedFile);
     }
     setWindowTitle(title);
 }
 
-// ---------------------------------------------------------------- WindowSink
+// ---------------------------------------------------------------- what the session and the replay
+// deliver
+
+void CMainDlg::ConnectSources() {
+    connect(&m_session, &MeterSession::configReceived, this, &CMainDlg::ApplyConfig);
+    connect(&m_session, &MeterSession::sampleReceived, this, &CMainDlg::ShowReading);
+    connect(&m_session, &MeterSession::statusReported, this, &CMainDlg::ShowMeterStatus);
+    connect(&m_session, &MeterSession::recordingStarted, this, &CMainDlg::OnRecordingStarted);
+    connect(&m_session, &MeterSession::recordingStopped, this, &CMainDlg::OnRecordingStopped);
+    connect(&m_session, &MeterSession::recordingFailed, this, &CMainDlg::OnRecordingFailed);
+
+    connect(&m_replayFeed, &ReplayFeed::configReceived, this, &CMainDlg::ApplyConfig);
+    connect(&m_replayFeed, &ReplayFeed::positionChanged, this, &CMainDlg::ShowReplayPosition);
+    connect(&m_replayFeed, &ReplayFeed::sampleReceived, this, &CMainDlg::ShowReading);
+    connect(&m_replayFeed, &ReplayFeed::samplesRewound, this, &CMainDlg::ShowRewound);
+    connect(&m_replayFeed, &ReplayFeed::samplesAdvanced, this, &CMainDlg::ShowAdvanced);
+    connect(&m_replayFeed, &ReplayFeed::ended, this, &CMainDlg::OnReplayEnded);
+}
 
 void CMainDlg::ShowSensorType(std::int32_t sensorType) {
     m_readout->SetSensorType(sensorType);
@@ -450,6 +429,11 @@ void CMainDlg::ShowSensorType(std::int32_t sensorType) {
     if (sensorType == meter::kNoMeter || sensorType == meter::kNoSensor) {
         m_readingTime->clear();  // the readout shows no reading
     }
+}
+
+void CMainDlg::ApplyConfig(const MeterConfig& config) {
+    m_config = config;
+    ShowConfig(config, (config.features & meter::kReflectedChannel) != 0);
 }
 
 void CMainDlg::ShowConfig(const MeterConfig& config, bool showReflected) {
@@ -465,46 +449,71 @@ void CMainDlg::ShowConfig(const MeterConfig& config, bool showReflected) {
     ApplySensorType();
 }
 
-void CMainDlg::ShowSample(const MeasurementSample& sample) {
+void CMainDlg::ShowReading(const MeasurementSample& sample) {
+    ShowOnReadout(sample);
+    m_chart->AddSample(sample, true);
+}
+
+void CMainDlg::ShowOnReadout(const MeasurementSample& sample) {
     m_readout->SetSample(sample);
     m_readingTime->setText(ReadingTime::Text(sample.date, sample.timeMs));
 }
 
-void CMainDlg::ChartSample(const MeasurementSample& sample) {
-    m_chart->AddSample(sample, true);
+void CMainDlg::ShowMeterStatus(MeterStatus) {
+    const std::int32_t sensorType = m_session.SensorType();
+    ShowSensorType(sensorType);
+    m_config.features = sensorType;
+    m_chart->AddSample(MeterSession::StatusSample(sensorType), true);
 }
 
-void CMainDlg::ClearChart() {
-    m_chart->ClearSamples();
-}
-
-void CMainDlg::RepaintChart() {
-    m_chart->update();
-}
-
-void CMainDlg::ShowPosition(int position) {
+void CMainDlg::ShowReplayPosition(int position) {
+    m_state.rewindPending = false;
     m_progress->setValue(position);
 }
 
-void CMainDlg::ReplayEnded() {
+void CMainDlg::ShowRewound(ReplayFeed::Samples samples) {
+    m_chart->ClearSamples();
+    if (!samples.empty()) {
+        ShowOnReadout(*samples.back());
+    }
+    for (const MeasurementSample* sample : samples) {
+        m_chart->AddSample(*sample, true);
+    }
+    m_chart->update();
+}
+
+void CMainDlg::ShowAdvanced(ReplayFeed::Samples samples) {
+    if (!samples.empty()) {
+        ShowOnReadout(*samples.back());
+    }
+    for (const MeasurementSample* sample : samples) {
+        m_chart->AddSample(*sample, true);
+    }
+}
+
+void CMainDlg::OnReplayEnded() {
+    m_state.rewindPending = true;
+    m_state.replaying = false;
     UpdateCommandUI();
 }
 
-void CMainDlg::RecordingFailed(const QString& file, const QString& reason) {
-    if (!m_state.recording) {
-        return;
-    }
-    // Stopped before the box is shown: readings arriving while it is open must not write again.
-    OnStopRecord();
-    m_prompts->ShowMessage(this, tr("FAILED"), QStringLiteral("%1: %2").arg(file, reason));
+void CMainDlg::OnRecordingStarted() {
+    m_state.recording = true;
+    m_readout->m_logging = true;
+    m_readout->update();
+    UpdateCommandUI();
 }
 
-int CMainDlg::OnEvent(CEventSource*, int code, const void* eventData) {
-    // Called from the player's timer tick, inside the event loop.
-    try {
-        return m_router.OnReplayEvent(code, eventData);
-    } catch (const std::exception& error) {
-        qWarning("%s", error.what());
-        return 0;
-    }
+void CMainDlg::OnRecordingStopped() {
+    m_state.recording = false;
+    m_readout->m_logging = false;
+    m_readout->update();
+    UpdateCommandUI();
+}
+
+void CMainDlg::OnRecordingFailed(const QString& file, const QString& reason) {
+    // A running recording has stopped already, so readings that arrive while the box is open
+    // write nothing.
+    m_prompts->ShowMessage(this, tr("FAILED"),
+                           reason.isEmpty() ? file : QStringLiteral("%1: %2").arg(file, reason));
 }

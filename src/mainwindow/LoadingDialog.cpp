@@ -28,6 +28,11 @@ bool LoadingDialog::Step(qint64 done, qint64 total) {
         // An unknown size moves on slowly, never reaching the end.
         value = std::min(m_dialog.value() + 1, kSteps - 1);
     }
+    // A load that is complete before it was ever shown needs no progress, however long it took:
+    // showing it now would only flash the dialog.
+    if (value >= kSteps && !m_dialog.isVisible()) {
+        return true;
+    }
     // The first step after the start may not be 0 again: 0 would restart the clock.
     m_dialog.setValue(std::max(value, 1));
     return !m_dialog.wasCanceled();

@@ -7,8 +7,9 @@
 class QWidget;
 struct SettingsRecord;
 
-// The two settings dialogs run modally on the record; false when they are not part of the build.
-// `refuse` shows the Device dialog's refusal of a mistyped port (null: its own warning box).
+// The two settings dialogs, run modally on the record, which they edit in place; true once the
+// dialog has run. `refuse` shows the Device dialog's refusal of a mistyped port (null: its own
+// warning box).
 bool RunDeviceSettingDialog(
     QWidget* parent, SettingsRecord& settings,
     std::function<void(QWidget*, const QString&, const QString&)> refuse = {});

@@ -48,6 +48,8 @@ public:
     bool Append(const MeterConfig& config);
     void Close();
     bool IsOpen() const { return m_file.isOpen(); }
+    // Records counted in the open file.
+    std::uint32_t Count() const { return m_header.count; }
     // Appends `count` records. False when not open, on a short header or on fewer records than
     // the count; the records read so far stay appended.
     bool ReadAll(std::vector<MeterConfig>& configs);
@@ -59,12 +61,11 @@ public:
     // ReadAll on any device positioned at the start of the file.
     static bool ReadStream(QIODevice& in, std::vector<MeterConfig>& configs);
 
-    Header m_header;
-    bool m_writing = false;
-
 private:
     bool WriteHeader();
     static bool ReadRecords(QIODevice& in, std::uint32_t count, std::vector<MeterConfig>& configs);
 
+    Header m_header;
+    bool m_writing = false;
     QFile m_file;
 };

@@ -1,7 +1,5 @@
 #include "recording/CLogFile.h"
 
-#include "replay/CReplayPlayer.h"
-
 #include <QString>
 
 CLogFile::~CLogFile() {
@@ -36,15 +34,10 @@ bool CLogFile::WriteConfig(const MeterConfig& config) {
         return true;
     }
     m_failedFile = m_configs.Path();
-    m_failureReason = m_configs.m_header.count >= CConfigLog::kMaxRecords
+    m_failureReason = m_configs.Count() >= CConfigLog::kMaxRecords
                           ? QStringLiteral("the file holds as many records as it can")
                           : m_configs.ErrorText();
     return false;
-}
-
-bool CLogFile::ReadAll(CReplayPlayer& player) {
-    player.Clear();
-    return ReadAll(player.m_samples, player.m_configs);
 }
 
 bool CLogFile::ReadAll(SampleList& samples, std::vector<MeterConfig>& configs,

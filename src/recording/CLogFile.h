@@ -10,8 +10,6 @@
 
 #include <vector>
 
-class CReplayPlayer;
-
 // A recording: "<base>.log" with the samples and "<base>.dat" with the configurations, used for
 // writing a recording and for reading one back.
 class CLogFile {
@@ -26,25 +24,27 @@ public:
     // File!", a false from ReadAll "Failed to read data!".
     bool Open(const QString& basePath, bool forWriting);
     void Close();
+    // Whether either file is open.
+    bool IsOpen() const { return m_text.IsOpen() || m_configs.IsOpen(); }
     // False when the line or record did not reach its file whole; FailedFile and FailureReason
     // then name the file and the system's reason.
     bool WriteSample(const MeasurementSample& sample);
     bool WriteConfig(const MeterConfig& config);
     QString FailedFile() const { return m_failedFile; }
     QString FailureReason() const { return m_failureReason; }
-    // Empties the player, then reads the configurations and, when that worked, the samples.
-    // False when either read fails; the player then holds what was read before the failure.
-    bool ReadAll(CReplayPlayer& player);
-    // Reads into the lists given (emptied first), leaving any player untouched; a caller that
-    // hands them over only on success keeps its previous recording when reading fails.
+    // Reads the configurations and, when that worked, the samples into the lists given (emptied
+    // first); a caller that hands them on only on success keeps its previous recording when
+    // reading fails.
     // `progress` follows the text log, the bulk of a recording, and may stop the reading.
     bool ReadAll(SampleList& samples, std::vector<MeterConfig>& configs,
                  const CTextLog::Progress& progress = {});
 
-    CTextLog m_text;
-    CConfigLog m_configs;
+    const CTextLog& TextLog() const { return m_text; }
+    const CConfigLog& ConfigLog() const { return m_configs; }
 
 private:
+    CTextLog m_text;
+    CConfigLog m_configs;
     QString m_failedFile;
     QString m_failureReason;
 };

@@ -50,13 +50,24 @@ public:
     int Position() const { return m_position; }
     bool IsPlaying() const { return m_playing; }
     int Speed() const { return m_speed; }
+    const SampleList& Samples() const { return m_samples; }
+    const std::vector<MeterConfig>& Configs() const { return m_configs; }
+    // Index of the configuration in force; -1 for none.
+    int ConfigIndex() const { return m_configIndex; }
+    const MeterConfig* NextConfig() const { return m_nextConfig; }
+    // The tick source, for tests that tick by hand.
+    CMsgTimerThread& Timer() { return m_timer; }
+    const CMsgTimerThread& Timer() const { return m_timer; }
 
     void OnTimer(int id) override;
 
     // Index of the last record not later than (date, timeMs), walking from *index; see the .cpp.
     const MeterConfig* FindConfigAt(std::int32_t date, std::int32_t timeMs, int* index) const;
 
-    // Filled by CLogFile::ReadAll after Clear; nothing else changes them.
+private:
+    void SetConfigIndex(int index);
+
+    // Filled by Load; nothing else changes them.
     SampleList m_samples;
     std::vector<MeterConfig> m_configs;
     const MeterConfig* m_nextConfig = nullptr;
@@ -65,9 +76,6 @@ public:
     int m_configIndex = -1;
     int m_speed = 3;
     bool m_playing = false;
-
-private:
-    void SetConfigIndex(int index);
 
     // Counts Clear calls, so an operation can tell that a listener replaced the recording.
     std::uint64_t m_loads = 0;

@@ -28,7 +28,7 @@ protected:
         PortsFolderFixture::SetUp();
         m_settings.comPort = kPort;
         ASSERT_EQ(m_link.Create(&m_settings), 1);
-        m_link.m_hNotifyWnd = &m_recorder;
+        m_link.SetNotifyWindow(&m_recorder);
     }
 
     void TearDown() override {

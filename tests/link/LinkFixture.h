@@ -26,7 +26,7 @@ protected:
         m_device = device.get();
         ASSERT_EQ(m_link->Create(&m_settings), 1);
         m_link->m_comm.UseDevice(std::move(device));
-        m_link->m_hNotifyWnd = &m_recorder;
+        m_link->SetNotifyWindow(&m_recorder);
         ASSERT_EQ(m_link->OpenPort(), CMeterLink::kDone);
     }
 

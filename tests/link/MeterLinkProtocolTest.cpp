@@ -249,7 +249,7 @@ TEST(Locale, testsRunUnderACommaDecimalLocale) {
 }
 
 TEST_F(Protocol, withoutNotifyWindowTheProtocolRunsButNothingIsBuilt) {
-    m_link->m_hNotifyWnd = nullptr;
+    m_link->SetNotifyWindow(nullptr);
     Configure(kConfigBlock);
     EXPECT_EQ(Phase(), CMeterLink::kPhasePoll);
     Meter("D12.5,7\r\n");

@@ -1,5 +1,6 @@
 // The main window offscreen: its controls, commands, states and message boxes. The serial line is
 // scripted; the link's notifications are sent as the link sends them.
+#include "display/PixelProbe.h"
 #include "mainwindow/CAboutDlg.h"
 #include "mainwindow/DialogPrompts.h"
 #include "mainwindow/EnablingTable.h"
@@ -66,7 +67,7 @@ protected:
         m_window = std::make_unique<CMainDlg>(&m_prompts);
         auto device = std::make_unique<ScriptedCommDevice>();
         m_device = device.get();
-        m_window->m_link.m_comm.UseDevice(std::move(device));
+        m_window->Session().UseDevice(std::move(device));
         m_window->SetLogFolder(m_dir.filePath(QStringLiteral("logs")));
     }
 
@@ -117,11 +118,11 @@ TEST_F(MainWindow, startsWithTheReadoutHalfAndEveryChartButtonDisabled) {
     EXPECT_TRUE(Control<QSlider>(cmd::kSpeedSlider)->isHidden());
     EXPECT_TRUE(Control<QWidget>(cmd::kProgress)->isHidden());
     EXPECT_EQ(Control<QSlider>(cmd::kSpeedSlider)->value(), 3);
-    EXPECT_EQ(+W().m_config.features, meter::kNoMeter);
-    EXPECT_EQ(W().m_readout->m_sensorType, meter::kNoMeter);
-    EXPECT_EQ(W().m_settings.comPort, 3);
-    EXPECT_EQ(W().m_settings.baudRate, 9600);
-    EXPECT_EQ(W().m_settings.logInterval, 1);
+    EXPECT_EQ(+W().Config().features, meter::kNoMeter);
+    EXPECT_EQ(W().Readout().m_sensorType, meter::kNoMeter);
+    EXPECT_EQ(W().Settings().comPort, 3);
+    EXPECT_EQ(W().Settings().baudRate, 9600);
+    EXPECT_EQ(W().Settings().logInterval, 1);
     // Displays at two pixels per dialog unit, below menu and toolbar.
     EXPECT_EQ(Control<QWidget>(ctl::kReadout)->size(), QSize(422, 318));
     EXPECT_EQ(Control<QWidget>(ctl::kChart)->size(), QSize(426, 318));
@@ -217,8 +218,8 @@ TEST_F(MainWindow, connectDropsALoadedFileAndWaitsForTheSensor) {
     EXPECT_FALSE(Action(W(), cmd::kStartReplay)->isEnabled());
     EXPECT_EQ(W().windowTitle(), QStringLiteral("7300-QX VOVaze"));
     EXPECT_EQ(m_device->TakeWritten(), QByteArray("I"));
-    EXPECT_EQ(W().m_readout->m_sensorType, meter::kNoMeter);
-    EXPECT_EQ(W().m_sensorInfo->m_sensorType, meter::kNoMeter);
+    EXPECT_EQ(W().Readout().m_sensorType, meter::kNoMeter);
+    EXPECT_EQ(W().SensorInfo().m_sensorType, meter::kNoMeter);
     EXPECT_FALSE(Radio(ctl::kRadioPower)->isEnabled());
 }
 
@@ -230,14 +231,14 @@ TEST_F(MainWindow, configurationsSetButtonsCaptionsAndDisplays) {
         EXPECT_TRUE(Radio(id)->isEnabled()) << id;
     }
     EXPECT_EQ(Radio(ctl::kRadioPower)->text(), QStringLiteral("Fwd && Rfl Power(kw/w/mw/uw)"));
-    EXPECT_EQ(W().m_readout->m_sensorType, meter::kSensor7310);
-    EXPECT_EQ(+W().m_sensorInfo->m_config.features, meter::kSensor7310);
-    EXPECT_TRUE(W().m_chart->m_showReflected);
+    EXPECT_EQ(W().Readout().m_sensorType, meter::kSensor7310);
+    EXPECT_EQ(+W().SensorInfo().m_config.features, meter::kSensor7310);
+    EXPECT_TRUE(W().Chart().m_showReflected);
 
     // A 7311 has no reflected channel: a selected VSWR moves to the first button, while the
     // chart keeps its plot until the user clicks.
     Radio(ctl::kRadioVswr)->click();
-    ASSERT_EQ(W().m_chart->m_plot, meter::plot::kVswr);
+    ASSERT_EQ(W().Chart().m_plot, meter::plot::kVswr);
     Configure(W(), Config(meter::kSensor7311));
     EXPECT_TRUE(Radio(ctl::kRadioPower)->isChecked());
     EXPECT_FALSE(Radio(ctl::kRadioVswr)->isChecked());
@@ -248,8 +249,8 @@ TEST_F(MainWindow, configurationsSetButtonsCaptionsAndDisplays) {
     }
     EXPECT_EQ(Radio(ctl::kRadioPower)->text(), QStringLiteral("Fwd Power(kw/w/mw/uw)"));
     EXPECT_EQ(Radio(ctl::kRadioDbm)->text(), QStringLiteral("Fwd Power(dBm)"));
-    EXPECT_EQ(W().m_chart->m_plot, meter::plot::kVswr);
-    EXPECT_FALSE(W().m_chart->m_showReflected);
+    EXPECT_EQ(W().Chart().m_plot, meter::plot::kVswr);
+    EXPECT_FALSE(W().Chart().m_showReflected);
 }
 
 TEST_F(MainWindow, chartRadioButtonsAndAutoScaleDriveTheChart) {
@@ -262,12 +263,12 @@ TEST_F(MainWindow, chartRadioButtonsAndAutoScaleDriveTheChart) {
                                          {ctl::kRadioPower, meter::plot::kPowerWatts}};
     for (const auto& [id, plot] : cases) {
         Radio(id)->click();
-        EXPECT_EQ(W().m_chart->m_plot, plot) << id;
+        EXPECT_EQ(W().Chart().m_plot, plot) << id;
     }
     Control<QCheckBox>(ctl::kAutoScale)->click();
-    EXPECT_EQ(W().m_chart->m_scaleSource, 3);
+    EXPECT_EQ(W().Chart().m_scaleSource, 3);
     Control<QCheckBox>(ctl::kAutoScale)->click();
-    EXPECT_EQ(W().m_chart->m_scaleSource, 1);
+    EXPECT_EQ(W().Chart().m_scaleSource, 1);
 }
 
 TEST_F(MainWindow, readoutButtonsStepTheDisplayCodesAsTheMeasurementAllows) {
@@ -297,8 +298,8 @@ TEST_F(MainWindow, readoutButtonsStepTheDisplayCodesAsTheMeasurementAllows) {
         Connect();
         Configure(W(), Config(c.sensor, c.measType));
         Control<QPushButton>(c.button)->click();
-        EXPECT_EQ(W().m_readout->m_fwdCode, c.fwd) << c.name;
-        EXPECT_EQ(W().m_readout->m_rflCode, c.rfl) << c.name;
+        EXPECT_EQ(W().Readout().m_fwdCode, c.fwd) << c.name;
+        EXPECT_EQ(W().Readout().m_rflCode, c.rfl) << c.name;
     }
 }
 
@@ -332,9 +333,9 @@ TEST_F(MainWindow, readoutButtonsSayWhatTheyDoForTheConnectedSensor) {
             EXPECT_EQ(Control<QPushButton>(id)->toolTip(), none) << c.name << " " << id;
         }
         // What the tip says is what the button does.
-        const std::int32_t rflBefore = W().m_readout->m_rflCode;
+        const std::int32_t rflBefore = W().Readout().m_rflCode;
         Control<QPushButton>(ctl::kReflectedButton)->click();
-        EXPECT_EQ(W().m_readout->m_rflCode != rflBefore, c.reflected == lower) << c.name;
+        EXPECT_EQ(W().Readout().m_rflCode != rflBefore, c.reflected == lower) << c.name;
     }
 }
 
@@ -355,25 +356,25 @@ TEST_F(MainWindow, statusBarShowsTheTimeOfTheReadingLiveAndReplayed) {
     Configure(W(), Config(meter::kSensor7310));
     harness::Deliver(W(), recording::MakeSample(1, 20080305, 14 * 3'600'000 + 7 * 60'000 + 9'500));
     EXPECT_EQ(time->text(), QStringLiteral("2008-03-05 14:07:09"));
-    platform::SendMessage(&W(), harness::SensorMessage(), meter::notify::kLinkStatus,
+    platform::SendMessage(&W().Session(), harness::SensorMessage(), meter::notify::kLinkStatus,
                           meter::notify::kMeterLost);
     EXPECT_TRUE(time->text().isEmpty()) << "the readout shows no reading";
     ASSERT_TRUE(Trigger(W(), cmd::kDisconnect));
 
     // Replay: the reading on the readout, and the position bar's tip at the pointer.
-    EXPECT_EQ(W().m_progress->ToolTipAt(0), QStringLiteral("Replay Position"));
+    EXPECT_EQ(W().Progress().ToolTipAt(0), QStringLiteral("Replay Position"));
     Load(4);  // readings at 10:00:00.0, 10:00:00.5, 10:00:01.0, 10:00:01.5
     ASSERT_TRUE(Trigger(W(), cmd::kStartReplay));
     EXPECT_EQ(time->text(), QStringLiteral("2008-03-05 10:00:00"));
     ASSERT_TRUE(Trigger(W(), cmd::kToolLast));
     EXPECT_EQ(time->text(), QStringLiteral("2008-03-05 10:00:01"));
-    EXPECT_EQ(W().m_progress->ToolTipAt(0), QStringLiteral("2008-03-05 10:00:00"));
-    EXPECT_EQ(W().m_progress->ToolTipAt(W().m_progress->width() - 3),
+    EXPECT_EQ(W().Progress().ToolTipAt(0), QStringLiteral("2008-03-05 10:00:00"));
+    EXPECT_EQ(W().Progress().ToolTipAt(W().Progress().width() - 3),
               QStringLiteral("2008-03-05 10:00:01"));
-    EXPECT_EQ(W().m_progress->ToolTipAt(W().m_progress->width() * 10),
+    EXPECT_EQ(W().Progress().ToolTipAt(W().Progress().width() * 10),
               QStringLiteral("2008-03-05 10:00:01"));
     ASSERT_TRUE(Trigger(W(), cmd::kCloseFile));
-    EXPECT_EQ(W().m_progress->ToolTipAt(0), QStringLiteral("Replay Position"));
+    EXPECT_EQ(W().Progress().ToolTipAt(0), QStringLiteral("Replay Position"));
 }
 
 TEST_F(MainWindow, togglingTheChartTwiceRestoresPositionAndWidth) {
@@ -441,8 +442,8 @@ TEST_F(MainWindow, exitEndsTheWindowAndClosesARunningRecording) {
     harness::Deliver(W(), recording::MakeSample(1, 20080305, 36'000'000));
     ASSERT_TRUE(Trigger(W(), cmd::kExit));
     EXPECT_FALSE(W().isVisible());
-    EXPECT_FALSE(W().m_logFile.m_text.IsOpen());
-    EXPECT_FALSE(W().m_link.m_comm.GetPortOpen());
+    EXPECT_FALSE(W().Session().RecordingFilesOpen());
+    EXPECT_FALSE(W().Session().IsPortOpen());
     CLogFile reader;
     ASSERT_TRUE(reader.Open(base, false));
     SampleList samples;
@@ -460,12 +461,12 @@ TEST_F(MainWindow, startRecordCreatesTheFolderWritesTheConfigurationAndNamesTheF
     ASSERT_TRUE(Trigger(W(), cmd::kStartRecord));
     EXPECT_TRUE(m_prompts.m_messages.empty());
     EXPECT_TRUE(W().State().recording);
-    EXPECT_TRUE(W().m_readout->m_logging);
+    EXPECT_TRUE(W().Readout().m_logging);
     EXPECT_EQ(W().RecordingBase(), folder + QStringLiteral("/2008-03-05 14-07-09"));
     EXPECT_EQ(W().windowTitle(), QStringLiteral("7300-QX VOVaze — 2008-03-05 14-07-09.log"));
     ASSERT_TRUE(Trigger(W(), cmd::kToolStop));
     EXPECT_FALSE(W().State().recording);
-    EXPECT_FALSE(W().m_readout->m_logging);
+    EXPECT_FALSE(W().Readout().m_logging);
     EXPECT_EQ(W().windowTitle(), QStringLiteral("7300-QX VOVaze"));
     CLogFile reader;
     ASSERT_TRUE(reader.Open(folder + QStringLiteral("/2008-03-05 14-07-09"), false));
@@ -567,15 +568,15 @@ TEST_F(MainWindow, failedOpenFileKeepsThePreviousRecordingLoaded) {
         ASSERT_EQ(m_prompts.m_messages.size(), 1u) << c.name;
         EXPECT_EQ(m_prompts.m_messages[0].text, QString::fromLatin1(c.message)) << c.name;
         EXPECT_TRUE(W().State().fileLoaded) << c.name;
-        EXPECT_EQ(W().m_player.SampleCount(), 3) << c.name;
-        EXPECT_EQ(W().m_progress->maximum(), 2) << c.name;
+        EXPECT_EQ(W().Player().SampleCount(), 3) << c.name;
+        EXPECT_EQ(W().Progress().maximum(), 2) << c.name;
         EXPECT_EQ(W().windowTitle(), QStringLiteral("7300-QX VOVaze — good.log")) << c.name;
         EXPECT_EQ(QApplication::overrideCursor(), nullptr) << c.name << ": busy cursor left on";
     }
     // And the kept recording still plays.
     ASSERT_TRUE(Trigger(W(), cmd::kStartReplay));
     ASSERT_TRUE(Trigger(W(), cmd::kToolLast));
-    EXPECT_EQ(W().m_readout->m_sample.fwdW, recording::MakeSample(2).fwdW);
+    EXPECT_EQ(W().Readout().m_sample.fwdW, recording::MakeSample(2).fwdW);
 }
 
 TEST_F(MainWindow, cancelledLoadingKeepsThePreviousRecordingPlayable) {
@@ -592,20 +593,20 @@ TEST_F(MainWindow, cancelledLoadingKeepsThePreviousRecordingPlayable) {
         EXPECT_EQ(m_prompts.m_loadingFiles.back(), QStringLiteral("big.log"));
         EXPECT_TRUE(m_prompts.m_messages.empty()) << "Cancel is no failure";
         EXPECT_TRUE(W().State().fileLoaded);
-        EXPECT_EQ(W().m_player.SampleCount(), 3);
-        EXPECT_EQ(W().m_progress->maximum(), 2);
+        EXPECT_EQ(W().Player().SampleCount(), 3);
+        EXPECT_EQ(W().Progress().maximum(), 2);
         EXPECT_EQ(W().windowTitle(), QStringLiteral("7300-QX VOVaze — good.log"));
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
     ASSERT_TRUE(Trigger(W(), cmd::kStartReplay));
     ASSERT_TRUE(Trigger(W(), cmd::kToolLast));
-    EXPECT_EQ(W().m_readout->m_sample.fwdW, recording::MakeSample(2).fwdW);
+    EXPECT_EQ(W().Readout().m_sample.fwdW, recording::MakeSample(2).fwdW);
 
     // Not cancelled, the same file loads, with its progress told to the end.
     m_prompts.m_steps.clear();
     m_prompts.m_onStep = nullptr;
     ASSERT_TRUE(Trigger(W(), cmd::kOpenFile));
-    EXPECT_EQ(W().m_player.SampleCount(), 30'000);
+    EXPECT_EQ(W().Player().SampleCount(), 30'000);
     ASSERT_GE(m_prompts.m_steps.size(), 2u);
     EXPECT_EQ(m_prompts.m_steps.back().first, QFileInfo(big).size());
     EXPECT_EQ(m_prompts.m_steps.back().second, QFileInfo(big).size());
@@ -627,9 +628,9 @@ TEST_F(MainWindow, hostileRecordingsEndInTheirMessageOrLoad) {
         if (c.outcome == hostile::Outcome::Loads) {
             EXPECT_TRUE(m_prompts.m_messages.empty()) << c.name;
             if (c.exactly) {
-                EXPECT_EQ(W().m_player.SampleCount(), static_cast<int>(c.samples)) << c.name;
+                EXPECT_EQ(W().Player().SampleCount(), static_cast<int>(c.samples)) << c.name;
             } else {
-                EXPECT_GE(W().m_player.SampleCount(), static_cast<int>(c.samples)) << c.name;
+                EXPECT_GE(W().Player().SampleCount(), static_cast<int>(c.samples)) << c.name;
             }
             EXPECT_EQ(W().windowTitle(), QStringLiteral("7300-QX VOVaze — hostile.log")) << c.name;
             // Followed step by step to its end, so that a long load shows progress.
@@ -646,7 +647,7 @@ TEST_F(MainWindow, hostileRecordingsEndInTheirMessageOrLoad) {
                                                     : QStringLiteral("Failed to read data!"))
             << c.name;
         EXPECT_TRUE(W().State().fileLoaded) << c.name;
-        EXPECT_EQ(W().m_player.SampleCount(), 3) << c.name;
+        EXPECT_EQ(W().Player().SampleCount(), 3) << c.name;
         EXPECT_EQ(W().windowTitle(), QStringLiteral("7300-QX VOVaze — good.log")) << c.name;
     }
 }
@@ -681,7 +682,7 @@ TEST_F(MainWindow, aRecordingThatCannotBeWrittenStopsOnceAndLiveDisplayGoesOn) {
         harness::Deliver(W(), sample);
         ++delivered;
         // Shown whether or not it could be written.
-        EXPECT_FLOAT_EQ(+W().m_readout->m_sample.fwdW, sample.fwdW) << delivered;
+        EXPECT_FLOAT_EQ(+W().Readout().m_sample.fwdW, sample.fwdW) << delivered;
     };
     while (m_prompts.m_messages.empty() && delivered < 5000) {
         deliver();
@@ -702,8 +703,8 @@ TEST_F(MainWindow, aRecordingThatCannotBeWrittenStopsOnceAndLiveDisplayGoesOn) {
     // Stopped as Stop Record stops.
     EXPECT_FALSE(W().State().recording);
     EXPECT_TRUE(W().State().connected);
-    EXPECT_FALSE(W().m_readout->m_logging);
-    EXPECT_FALSE(W().m_logFile.m_text.IsOpen());
+    EXPECT_FALSE(W().Readout().m_logging);
+    EXPECT_FALSE(W().Session().RecordingFilesOpen());
     EXPECT_TRUE(W().RecordingBase().isEmpty());
     EXPECT_TRUE(Action(W(), cmd::kStartRecord)->isEnabled());
     EXPECT_EQ(W().windowTitle(), QStringLiteral("7300-QX VOVaze"));
@@ -751,45 +752,93 @@ TEST_F(MainWindow, cancelledChooserChangesNothing) {
 
 TEST_F(MainWindow, positionBarCoversRecordingsBeyondSixteenBits) {
     Load(70'000);
-    EXPECT_EQ(W().m_progress->maximum(), 69'999);
+    EXPECT_EQ(W().Progress().maximum(), 69'999);
     ASSERT_TRUE(Trigger(W(), cmd::kToolLast));
-    EXPECT_EQ(W().m_progress->value(), 69'999);
-    EXPECT_EQ(W().m_player.Position(), 69'999);
+    EXPECT_EQ(W().Progress().value(), 69'999);
+    EXPECT_EQ(W().Player().Position(), 69'999);
 }
 
 TEST_F(MainWindow, stopRecordDuringReplayClosesTheFilesAndKeepsPlaying) {
     Load(5);
     ASSERT_TRUE(Trigger(W(), cmd::kStartReplay));
-    ASSERT_TRUE(W().m_logFile.m_text.IsOpen());
+    ASSERT_TRUE(W().ReplayFilesOpen());
     ASSERT_TRUE(Action(W(), cmd::kStopRecord)->isEnabled());
     ASSERT_TRUE(Trigger(W(), cmd::kStopRecord));
-    EXPECT_FALSE(W().m_logFile.m_text.IsOpen());
-    EXPECT_FALSE(W().m_logFile.m_configs.IsOpen());
+    EXPECT_FALSE(W().ReplayFilesOpen());
     EXPECT_TRUE(W().State().replaying);
-    EXPECT_TRUE(W().m_player.IsPlaying());
-    EXPECT_EQ(W().m_player.SampleCount(), 5);
+    EXPECT_TRUE(W().Player().IsPlaying());
+    EXPECT_EQ(W().Player().SampleCount(), 5);
 }
 
 TEST_F(MainWindow, replayStartsFromTheFirstSampleAfterTheEnd) {
     Load(4);
     ASSERT_TRUE(Trigger(W(), cmd::kStartReplay));
-    EXPECT_EQ(W().m_player.Position(), 0);
-    EXPECT_EQ(W().m_chart->Samples().size(), 1u);
+    EXPECT_EQ(W().Player().Position(), 0);
+    EXPECT_EQ(W().Chart().Samples().size(), 1u);
     ASSERT_TRUE(Trigger(W(), cmd::kToolLast));
     EXPECT_FALSE(W().State().replaying);
     EXPECT_TRUE(W().State().rewindPending);
-    EXPECT_EQ(W().m_progress->value(), 3);
+    EXPECT_EQ(W().Progress().value(), 3);
     EXPECT_TRUE(Action(W(), cmd::kStartReplay)->isEnabled());
-    EXPECT_EQ(W().m_chart->Samples().size(), 4u);
+    EXPECT_EQ(W().Chart().Samples().size(), 4u);
     ASSERT_TRUE(Trigger(W(), cmd::kStartReplay));
-    EXPECT_EQ(W().m_player.Position(), 0);
-    EXPECT_EQ(W().m_chart->Samples().size(), 1u);
+    EXPECT_EQ(W().Player().Position(), 0);
+    EXPECT_EQ(W().Chart().Samples().size(), 1u);
     EXPECT_TRUE(W().State().replaying);
     ASSERT_TRUE(Trigger(W(), cmd::kStopReplay));
-    EXPECT_FALSE(W().m_player.IsPlaying());
+    EXPECT_FALSE(W().Player().IsPlaying());
     ASSERT_TRUE(Trigger(W(), cmd::kCloseFile));
     EXPECT_FALSE(W().State().fileLoaded);
     EXPECT_TRUE(Control<QWidget>(cmd::kProgress)->isHidden());
+}
+
+TEST_F(MainWindow, aReplayStartedAgainDrawsTheReflectedTraceAsTheFirstPlayDid) {
+    // How the end was reached, and when the recording's configuration (a 7310, with a reflected
+    // channel) was stored: before the first sample, or at the third.
+    struct Case {
+        const char* name;
+        bool playedToTheEnd;  // otherwise the last-sample button
+        std::int32_t configTimeMs;
+    };
+    const Case cases[] = {
+        {"played to the end", true, 1000},
+        {"last-sample button", false, 1000},
+        {"configuration after the first sample, played", true, 36'001'000},
+        {"configuration after the first sample, last-sample button", false, 36'001'000},
+    };
+    for (const auto& c : cases) {
+        MakeWindow();
+        W().show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&W())) << c.name;
+        Control<QPushButton>(ctl::kChartToggle)->click();
+        m_prompts.m_chosen = harness::WriteRecording(
+            m_dir.filePath(QStringLiteral("both")), 8,
+            {recording::MakeConfig(20080305, c.configTimeMs, meter::kSensor7310)});
+        ASSERT_TRUE(Trigger(W(), cmd::kOpenFile)) << c.name;
+        Control<QSlider>(cmd::kSpeedSlider)->setValue(5);
+        ASSERT_TRUE(Trigger(W(), cmd::kStartReplay)) << c.name;
+        // The power plot can be chosen once the configuration has arrived.
+        QTRY_VERIFY_WITH_TIMEOUT(Radio(ctl::kRadioPower)->isEnabled(), 30000);
+        Radio(ctl::kRadioPower)->click();
+        Control<QCheckBox>(ctl::kAutoScale)->click();
+        ASSERT_TRUE(W().Chart().m_showReflected) << c.name;
+        if (c.playedToTheEnd) {
+            QTRY_VERIFY_WITH_TIMEOUT(!W().State().replaying, 30000);
+        } else {
+            ASSERT_TRUE(Trigger(W(), cmd::kToolLast)) << c.name;
+        }
+        ASSERT_TRUE(W().State().rewindPending) << c.name;
+
+        ASSERT_TRUE(Trigger(W(), cmd::kStartReplay)) << c.name;
+        ASSERT_TRUE(Trigger(W(), cmd::kToolLast)) << c.name;
+        ASSERT_EQ(W().Chart().Samples().size(), 8u) << c.name;
+        const QImage image = pixelprobe::Render(*Control<QWidget>(ctl::kChart));
+        EXPECT_GT(pixelprobe::Count(image, image.rect(), pixelprobe::IsGreen), 20)
+            << c.name << ": the forward trace";
+        EXPECT_GT(pixelprobe::Count(image, image.rect(), pixelprobe::IsCyan), 20)
+            << c.name << ": the reflected trace";
+        EXPECT_EQ(W().Readout().m_sensorType, meter::kSensor7310) << c.name;
+    }
 }
 
 TEST_F(MainWindow, speedSliderSetsThePlayersSpeed) {
@@ -797,7 +846,7 @@ TEST_F(MainWindow, speedSliderSetsThePlayersSpeed) {
     auto* slider = Control<QSlider>(cmd::kSpeedSlider);
     for (const int speed : {1, 5, 2, 3}) {
         slider->setValue(speed);
-        EXPECT_EQ(W().m_player.Speed(), speed);
+        EXPECT_EQ(W().Player().Speed(), speed);
     }
 }
 
@@ -834,11 +883,13 @@ TEST_F(MainWindow, connectFailuresAreShownAndChangeNothing) {
     for (const auto& c : cases) {
         MakeWindow();
         if (c.reason != nullptr) {
-            W().m_link.m_comm.UseDevice(
+            W().Session().UseDevice(
                 std::make_unique<RefusingDevice>(QString::fromLatin1(c.reason)));
         } else {
-            W().m_link.m_comm.UseDevice(std::make_unique<platform::SerialCommDevice>());
-            W().m_settings.comPort = 250;
+            W().Session().UseDevice(std::make_unique<platform::SerialCommDevice>());
+            // Chosen in the Device dialog, as a user would.
+            m_prompts.m_onDevice = [](SettingsRecord& settings) { settings.comPort = 250; };
+            ASSERT_TRUE(Trigger(W(), cmd::kDevice)) << c.name;
             Alias(QStringLiteral("COM7"), QStringLiteral("/dev/null"));
         }
         m_prompts.m_messages.clear();
@@ -871,9 +922,8 @@ TEST_F(MainWindow, settingsDialogsEditTheRecordTheLinkAndRecordingsUse) {
     ASSERT_TRUE(Trigger(W(), cmd::kLoggingFile));
     EXPECT_EQ(m_prompts.m_deviceRuns, 1);
     EXPECT_EQ(m_prompts.m_loggingRuns, 1);
-    EXPECT_EQ(W().m_settings.comPort, 5);
+    EXPECT_EQ(W().Settings().comPort, 5);
     EXPECT_EQ(W().LogFolder(), chosen);
-    EXPECT_EQ(W().m_link.m_pSettings, &W().m_settings);
     Connect();
     EXPECT_EQ(m_device->m_openedPort, 5);
     EXPECT_FALSE(Trigger(W(), cmd::kDevice));
@@ -889,18 +939,20 @@ TEST_F(MainWindow, disconnectClosesTheRecordingAndForgetsTheSensor) {
     ASSERT_TRUE(Trigger(W(), cmd::kToolDisconnect));
     EXPECT_FALSE(W().State().connected);
     EXPECT_FALSE(W().State().recording);
-    EXPECT_FALSE(W().m_logFile.m_text.IsOpen());
-    EXPECT_FALSE(W().m_link.m_comm.GetPortOpen());
-    EXPECT_EQ(+W().m_config.features, meter::kNoMeter);
-    EXPECT_EQ(W().m_readout->m_sensorType, meter::kNoMeter);
-    EXPECT_FALSE(W().m_readout->m_logging);
+    EXPECT_FALSE(W().Session().RecordingFilesOpen());
+    EXPECT_FALSE(W().Session().IsPortOpen());
+    EXPECT_EQ(+W().Config().features, meter::kNoMeter);
+    EXPECT_EQ(W().Readout().m_sensorType, meter::kNoMeter);
+    EXPECT_FALSE(W().Readout().m_logging);
 }
 
 TEST(LoadingDialogShown, onlyForLoadsLongerThanHalfASecondAndCancelStopsThem) {
     QWidget parent;
     parent.show();
-    // Done at once: never shown.
+    // Done at its first step: never shown, however long that step took (the test makes it late
+    // on purpose, as a loaded machine may).
     LoadingDialog quick(&parent, QStringLiteral("quick.log"));
+    QThread::msleep(LoadingDialog::kShowAfterMs + 100);
     EXPECT_TRUE(quick.Step(1000, 1000));
     EXPECT_FALSE(quick.m_dialog.isVisible());
 

@@ -1,10 +1,12 @@
 // The window against the meter simulator on a real pseudo-terminal through QSerialPort: live
 // readings, a recording across a silent meter, and the replay of that recording.
-#include "mainwindow/LoggingGate.h"
 #include "mainwindow/WindowHarness.h"
 #include "platform/SerialPortList.h"
 #include "platform/WindowMessage.h"
 #include "recording/CTextLog.h"
+#include "session/LoggingGate.h"
+#include "session/SensorMessage.h"
+#include "support/EventWait.h"
 #include "support/PortsFolderFixture.h"
 #include "support/SimulatorProcess.h"
 
@@ -17,6 +19,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 #include <utility>
 #include <variant>
 
@@ -26,7 +29,7 @@ using harness::Trigger;
 
 constexpr int kWaitMs = 30000;
 
-// Copies every "SensorMessage" the window gets while `m_on` is set, in order.
+// Copies every "SensorMessage" the window's session gets while `m_on` is set, in order.
 class MessageTap : public QObject {
 public:
     struct Item {
@@ -37,22 +40,15 @@ public:
     };
 
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() != platform::WindowMessage::Type()) {
-            return false;
-        }
-        const auto* message = static_cast<platform::WindowMessage*>(event);
-        if (message->Message() != harness::SensorMessage()) {
+        const std::optional<SensorNotice> notice = DecodeSensorMessage(*event);
+        if (!notice) {
             return false;
         }
         Item item;
-        item.kind = message->wParam();
-        item.status = message->lParam();
-        if (item.kind == meter::notify::kConfigComplete) {
-            std::memcpy(&item.config, reinterpret_cast<const void*>(message->lParam()),
-                        sizeof item.config);
-        } else if (item.kind == meter::notify::kNewSample) {
-            item.sample = *reinterpret_cast<const MeasurementSample*>(message->lParam());
-        }
+        item.kind = notice->kind;
+        item.status = notice->status;
+        item.config = notice->config;
+        item.sample = notice->sample;
         m_all.push_back(item);
         if (m_on) {
             m_recorded.push_back(item);
@@ -80,7 +76,7 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         m_window = std::make_unique<CMainDlg>(&m_prompts);
         m_window->SetLogFolder(m_dir.filePath(QStringLiteral("logs")));
-        m_window->installEventFilter(&m_tap);
+        m_window->Session().installEventFilter(&m_tap);
         m_window->show();
     }
 
@@ -153,10 +149,10 @@ TEST_F(WindowEndToEnd, liveRecordingAcrossASilentMeterThenItsReplay) {
     ASSERT_TRUE(m_prompts.m_messages.empty());
     ASSERT_TRUE(W().State().connected);
     ASSERT_TRUE(WaitFor([&] { return m_tap.Count(meter::notify::kNewSample) >= 2; }));
-    EXPECT_EQ(+W().m_sensorInfo->m_config.features, meter::kSensor7310);
-    EXPECT_EQ(W().m_sensorInfo->m_sensorType, meter::kSensor7310);
-    EXPECT_EQ(W().m_readout->m_sensorType, meter::kSensor7310);
-    EXPECT_FLOAT_EQ(+W().m_readout->m_config.fwdFullScale, 50.0f);
+    EXPECT_EQ(+W().SensorInfo().m_config.features, meter::kSensor7310);
+    EXPECT_EQ(W().SensorInfo().m_sensorType, meter::kSensor7310);
+    EXPECT_EQ(W().Readout().m_sensorType, meter::kSensor7310);
+    EXPECT_FLOAT_EQ(+W().Readout().m_config.fwdFullScale, 50.0f);
     for (const int id : {ctl::kRadioPower, ctl::kRadioDbm, ctl::kRadioMatch, ctl::kRadioVswr,
                          ctl::kRadioReturnLoss}) {
         auto* radio = W().findChild<QRadioButton*>(QString::number(id));
@@ -166,12 +162,12 @@ TEST_F(WindowEndToEnd, liveRecordingAcrossASilentMeterThenItsReplay) {
     EXPECT_EQ(W().findChild<QRadioButton*>(QString::number(ctl::kRadioDbm))->text(),
               QStringLiteral("Fwd && Rfl Power(dBm)"));
     // Samples reach the readout and the chart, stamped with the sensor type.
-    EXPECT_TRUE(W().m_readout->m_sampleValid);
-    EXPECT_FLOAT_EQ(+W().m_readout->m_sample.fwdW, 20.0f);
-    EXPECT_EQ(+W().m_readout->m_sample.status, meter::kSensor7310);
-    ASSERT_FALSE(W().m_chart->Samples().empty());
-    EXPECT_FLOAT_EQ(W().m_chart->Samples().back().fwdW, 20.0f);
-    EXPECT_TRUE(W().m_chart->m_showReflected);
+    EXPECT_TRUE(W().Readout().m_sampleValid);
+    EXPECT_FLOAT_EQ(+W().Readout().m_sample.fwdW, 20.0f);
+    EXPECT_EQ(+W().Readout().m_sample.status, meter::kSensor7310);
+    ASSERT_FALSE(W().Chart().Samples().empty());
+    EXPECT_FLOAT_EQ(W().Chart().Samples().back().fwdW, 20.0f);
+    EXPECT_TRUE(W().Chart().m_showReflected);
 
     // Record across the silence and the meter's return.
     m_tap.m_on = true;
@@ -180,19 +176,19 @@ TEST_F(WindowEndToEnd, liveRecordingAcrossASilentMeterThenItsReplay) {
     const QString base = W().RecordingBase();
     ASSERT_FALSE(base.isEmpty());
     EXPECT_TRUE(W().windowTitle().endsWith(QFileInfo(base).fileName() + QStringLiteral(".log")));
-    const std::int32_t sensorAtStart = W().m_config.features;
-    const MeterConfig configAtStart = W().m_config;
+    const std::int32_t sensorAtStart = W().Config().features;
+    const MeterConfig configAtStart = W().Config();
 
-    ASSERT_TRUE(WaitFor([&] { return W().m_readout->m_sensorType == meter::kNoMeter; }))
+    ASSERT_TRUE(WaitFor([&] { return W().Readout().m_sensorType == meter::kNoMeter; }))
         << "the silence went unnoticed";
-    EXPECT_EQ(W().m_sensorInfo->m_sensorType, meter::kNoMeter);
-    EXPECT_FALSE(W().m_chart->Samples().back().valid);
+    EXPECT_EQ(W().SensorInfo().m_sensorType, meter::kNoMeter);
+    EXPECT_FALSE(W().Chart().Samples().back().valid);
     const std::size_t atLoss = m_tap.m_all.size();
     ASSERT_TRUE(WaitFor([&] {
         return m_tap.Count(meter::notify::kConfigComplete, atLoss) >= 1 &&
                m_tap.Count(meter::notify::kNewSample, atLoss) >= 3;
     })) << "the meter did not come back";
-    EXPECT_EQ(W().m_readout->m_sensorType, meter::kSensor7310);
+    EXPECT_EQ(W().Readout().m_sensorType, meter::kSensor7310);
     ASSERT_TRUE(Trigger(W(), cmd::kToolStop));
     m_tap.m_on = false;
     EXPECT_FALSE(W().State().recording);
@@ -250,37 +246,37 @@ TEST_F(WindowEndToEnd, liveRecordingAcrossASilentMeterThenItsReplay) {
     ASSERT_TRUE(Trigger(W(), cmd::kToolOpen));
     ASSERT_TRUE(m_prompts.m_messages.empty());
     ASSERT_TRUE(W().State().fileLoaded);
-    const int count = W().m_player.SampleCount();
+    const int count = W().Player().SampleCount();
     ASSERT_EQ(static_cast<std::size_t>(count), expected.size());
-    EXPECT_EQ(W().m_progress->maximum(), count - 1);
-    EXPECT_FALSE(W().m_progress->isHidden());
+    EXPECT_EQ(W().Progress().maximum(), count - 1);
+    EXPECT_FALSE(W().Progress().isHidden());
 
     ASSERT_TRUE(Trigger(W(), cmd::kToolStart));
-    EXPECT_EQ(W().m_player.Position(), 0);
-    EXPECT_EQ(W().m_readout->m_sensorType, meter::kSensor7310);
-    ASSERT_TRUE(WaitFor([&] { return W().m_player.Position() >= 1; }));
+    EXPECT_EQ(W().Player().Position(), 0);
+    EXPECT_EQ(W().Readout().m_sensorType, meter::kSensor7310);
+    ASSERT_TRUE(WaitFor([&] { return W().Player().Position() >= 1; }));
 
     // A click on the position bar seeks there.
-    auto* bar = W().m_progress;
+    auto* bar = W().findChild<CReplayProgressBar*>(QString::number(cmd::kProgress));
     QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, QPoint(bar->width() / 2, 3));
     const int target = static_cast<int>(bar->PositionFor(bar->width() / 2));
-    EXPECT_EQ(W().m_player.Position(), std::clamp(target, 0, count - 1));
-    EXPECT_EQ(bar->value(), W().m_player.Position());
+    EXPECT_EQ(W().Player().Position(), std::clamp(target, 0, count - 1));
+    EXPECT_EQ(bar->value(), W().Player().Position());
 
     // Seeking to the last sample ends the replay; the next Start begins from the first.
     ASSERT_TRUE(Trigger(W(), cmd::kToolLast));
     EXPECT_FALSE(W().State().replaying);
     EXPECT_EQ(bar->value(), count - 1);
-    EXPECT_EQ(+W().m_readout->m_sample.timeMs, expected.back().reading
-                                                   ? expected.back().sample.timeMs
-                                                   : W().m_readout->m_sample.timeMs);
+    EXPECT_EQ(+W().Readout().m_sample.timeMs, expected.back().reading
+                                                  ? expected.back().sample.timeMs
+                                                  : W().Readout().m_sample.timeMs);
     EXPECT_TRUE(harness::Action(W(), cmd::kToolStart)->isEnabled());
     ASSERT_TRUE(Trigger(W(), cmd::kToolStart));
-    EXPECT_EQ(W().m_player.Position(), 0);
-    EXPECT_EQ(W().m_chart->Samples().size(), 1u);
+    EXPECT_EQ(W().Player().Position(), 0);
+    EXPECT_EQ(W().Chart().Samples().size(), 1u);
     ASSERT_TRUE(Trigger(W(), cmd::kCloseFile));
     EXPECT_FALSE(W().State().fileLoaded);
-    EXPECT_TRUE(W().m_progress->isHidden());
+    EXPECT_TRUE(W().Progress().isHidden());
 }
 
 // Pulling the meter's adapter and plugging it in again, at three moments of a session.
@@ -332,10 +328,10 @@ TEST_F(WindowEndToEnd, unpluggedMeterIsLostOnceAndFoundAgainWithoutAClick) {
         // Gone: "No ZUZ", and the link waits for the device instead of writing into it.
         ASSERT_TRUE(WaitFor([&] { return losses() >= 1; })) << "the pull went unnoticed";
         const std::size_t lostAt = m_tap.m_all.size();
-        EXPECT_EQ(W().m_readout->m_sensorType, meter::kNoMeter);
-        EXPECT_EQ(W().m_sensorInfo->m_sensorType, meter::kNoMeter);
+        EXPECT_EQ(W().Readout().m_sensorType, meter::kNoMeter);
+        EXPECT_EQ(W().SensorInfo().m_sensorType, meter::kNoMeter);
         EXPECT_EQ(m_tap.Count(meter::notify::kConfigComplete, 0) > 0, c.configuredBefore);
-        EXPECT_TRUE(W().m_link.IsReopening());
+        EXPECT_TRUE(W().Session().Link().IsReopening());
         EXPECT_TRUE(W().State().connected);
         EXPECT_EQ(W().State().recording, c.record);
 
@@ -345,9 +341,9 @@ TEST_F(WindowEndToEnd, unpluggedMeterIsLostOnceAndFoundAgainWithoutAClick) {
                    m_tap.Count(meter::notify::kNewSample, lostAt) >= 2;
         })) << "the meter was not found again";
         EXPECT_EQ(losses(), 1u);
-        EXPECT_FALSE(W().m_link.IsReopening());
-        EXPECT_EQ(W().m_readout->m_sensorType, meter::kSensor7310);
-        EXPECT_FLOAT_EQ(+W().m_readout->m_sample.fwdW, 20.0f);
+        EXPECT_FALSE(W().Session().Link().IsReopening());
+        EXPECT_EQ(W().Readout().m_sensorType, meter::kSensor7310);
+        EXPECT_FLOAT_EQ(+W().Readout().m_sample.fwdW, 20.0f);
         EXPECT_TRUE(m_prompts.m_messages.empty());
 
         if (c.record) {
@@ -376,7 +372,7 @@ TEST_F(WindowEndToEnd, unpluggedMeterIsLostOnceAndFoundAgainWithoutAClick) {
         }
 
         ASSERT_TRUE(Trigger(W(), cmd::kToolDisconnect));
-        EXPECT_FALSE(W().m_link.IsReopening());
+        EXPECT_FALSE(W().Session().Link().IsReopening());
     }
 }
 
@@ -385,16 +381,16 @@ TEST_F(WindowEndToEnd, disconnectWhileTheMeterIsAwayEndsTheAttempts) {
                     QStringLiteral("1"), QStringLiteral("--unplug-for"), QStringLiteral("1")});
     ASSERT_TRUE(Trigger(W(), cmd::kToolConnect));
     ASSERT_TRUE(WaitFor([&] { return m_tap.Count(meter::notify::kLinkStatus) >= 1; }));
-    EXPECT_TRUE(W().m_link.IsReopening());
+    EXPECT_TRUE(W().Session().Link().IsReopening());
     ASSERT_TRUE(Trigger(W(), cmd::kToolDisconnect));
-    EXPECT_FALSE(W().m_link.IsReopening());
+    EXPECT_FALSE(W().Session().Link().IsReopening());
     const std::size_t atDisconnect = m_tap.m_all.size();
 
     // The device returns under its number, and nobody opens it.
     ASSERT_TRUE(WaitFor([] { return !platform::SerialPortList::DeviceFor(3).isEmpty(); }));
-    QTest::qWait(2500);
-    EXPECT_FALSE(W().m_link.m_comm.GetPortOpen());
-    EXPECT_FALSE(W().m_link.IsReopening());
+    IdlePeriods(CMeterLink::kReopenMs, 3);  // an attempt would have come every period
+    EXPECT_FALSE(W().Session().IsPortOpen());
+    EXPECT_FALSE(W().Session().Link().IsReopening());
     EXPECT_EQ(m_tap.m_all.size(), atDisconnect);
     EXPECT_FALSE(W().State().connected);
 }

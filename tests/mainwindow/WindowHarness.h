@@ -83,6 +83,7 @@ public:
 
 namespace harness {
 
+// "SensorMessage" as the link sends it to the session.
 inline unsigned SensorMessage() {
     static const unsigned message = platform::RegisterWindowMessage("SensorMessage");
     return message;
@@ -106,13 +107,14 @@ inline bool Trigger(CMainDlg& window, int id) {
 // A configuration as the link delivers it; the link's own record holds it too, as after a real
 // configuration block.
 inline void Configure(CMainDlg& window, const MeterConfig& config) {
-    window.m_link.m_config = config;
-    platform::SendMessage(&window, SensorMessage(), meter::notify::kConfigComplete,
-                          reinterpret_cast<platform::LParam>(&window.m_link.m_config));
+    CMeterLink& link = window.Session().Link();
+    link.m_config = config;
+    platform::SendMessage(&window.Session(), SensorMessage(), meter::notify::kConfigComplete,
+                          reinterpret_cast<platform::LParam>(&link.m_config));
 }
 
 inline void Deliver(CMainDlg& window, const MeasurementSample& sample) {
-    platform::SendMessage(&window, SensorMessage(), meter::notify::kNewSample,
+    platform::SendMessage(&window.Session(), SensorMessage(), meter::notify::kNewSample,
                           reinterpret_cast<platform::LParam>(&sample));
 }
 

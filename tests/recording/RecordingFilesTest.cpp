@@ -3,7 +3,7 @@
 
 #include "platform/LocalClock.h"
 #include "recording/CLogFile.h"
-#include "replay/CReplayPlayer.h"
+#include "recording/SampleList.h"
 
 #include <gtest/gtest.h>
 
@@ -68,11 +68,13 @@ protected:
         if (!log.Open(base, false)) {
             return std::nullopt;
         }
-        return log.ReadAll(m_player);
+        return log.ReadAll(m_samples, m_configs);
     }
 
     QTemporaryDir m_dir;
-    CReplayPlayer m_player;
+    // What the last Load read.
+    SampleList m_samples;
+    std::vector<MeterConfig> m_configs;
 };
 
 TEST_F(RecordingFiles, writeThenReadGivesBackSamplesAndConfigurations) {
@@ -106,18 +108,18 @@ TEST_F(RecordingFiles, writeThenReadGivesBackSamplesAndConfigurations) {
     EXPECT_EQ(ReadBytes(Base() + ".dat").size(), 9 + 45 * 3);
 
     ASSERT_EQ(Load(Base()), true);
-    ASSERT_EQ(m_player.m_configs.size(), configs.size());
+    ASSERT_EQ(m_configs.size(), configs.size());
     for (std::size_t i = 0; i < configs.size(); ++i) {
-        EXPECT_TRUE(recording::SameConfig(m_player.m_configs[i], configs[i])) << i;
+        EXPECT_TRUE(recording::SameConfig(m_configs[i], configs[i])) << i;
     }
-    ASSERT_EQ(m_player.m_samples.size(), written.size());
+    ASSERT_EQ(m_samples.size(), written.size());
     for (std::size_t i = 0; i < written.size(); ++i) {
         MeasurementSample expected = written[i];
         if (i == 7) {
             expected.date = 20080305;
             expected.timeMs = 50829250;
         }
-        EXPECT_TRUE(recording::SameSample(m_player.m_samples[i], expected)) << i;
+        EXPECT_TRUE(recording::SameSample(m_samples[i], expected)) << i;
     }
 }
 
@@ -150,8 +152,8 @@ TEST_F(RecordingFiles, configurationHeaderOnDiskIsCurrentAfterEveryAppend) {
     log.WriteSample(MakeSample(0));
     // The writer is still open: a second reader sees everything already on disk.
     ASSERT_EQ(Load(Base()), true);
-    EXPECT_EQ(m_player.m_configs.size(), 3u);
-    EXPECT_EQ(m_player.m_samples.size(), 1u);
+    EXPECT_EQ(m_configs.size(), 3u);
+    EXPECT_EQ(m_samples.size(), 1u);
 }
 
 TEST_F(RecordingFiles, recordingOfAKilledWriterReadsBackCompletely) {
@@ -168,10 +170,10 @@ TEST_F(RecordingFiles, recordingOfAKilledWriterReadsBackCompletely) {
     EXPECT_EQ(writer.exitStatus(), QProcess::CrashExit);
 
     ASSERT_EQ(Load(Base()), true);
-    ASSERT_EQ(m_player.m_configs.size(), 3u);
-    EXPECT_EQ(std::int32_t{m_player.m_configs[2].timeMs}, 36002000);
-    ASSERT_EQ(m_player.m_samples.size(), 40u);
-    EXPECT_TRUE(recording::SameSample(m_player.m_samples[39], MakeSample(39, 20080305, 36039000)));
+    ASSERT_EQ(m_configs.size(), 3u);
+    EXPECT_EQ(std::int32_t{m_configs[2].timeMs}, 36002000);
+    ASSERT_EQ(m_samples.size(), 40u);
+    EXPECT_TRUE(recording::SameSample(m_samples[39], MakeSample(39, 20080305, 36039000)));
 }
 
 TEST_F(RecordingFiles, writeBeyondTheFileSizeLimitFailsAndKeepsWhatWasWritten) {
@@ -194,13 +196,13 @@ TEST_F(RecordingFiles, writeBeyondTheFileSizeLimitFailsAndKeepsWhatWasWritten) {
 
     // Every line that was reported written reads back; a part-line at the limit is not a reading.
     ASSERT_EQ(Load(Base()), true);
-    ASSERT_EQ(m_player.m_samples.size(), static_cast<std::size_t>(failedAt));
+    ASSERT_EQ(m_samples.size(), static_cast<std::size_t>(failedAt));
     for (int i = 0; i < failedAt; ++i) {
-        EXPECT_TRUE(recording::SameSample(m_player.m_samples[static_cast<std::size_t>(i)],
+        EXPECT_TRUE(recording::SameSample(m_samples[static_cast<std::size_t>(i)],
                                           MakeSample(i, 20080305, 36000000 + i * 1000)))
             << i;
     }
-    EXPECT_EQ(m_player.m_configs.size(), 3u);
+    EXPECT_EQ(m_configs.size(), 3u);
 }
 
 TEST_F(RecordingFiles, aLastLineCutAtAnyByteIsDroppedAndTheLinesBeforeItLoad) {
@@ -226,9 +228,9 @@ TEST_F(RecordingFiles, aLastLineCutAtAnyByteIsDroppedAndTheLinesBeforeItLoad) {
         const QString base = Recording(whole.left(cut));
         ASSERT_EQ(Load(base), true) << "cut at " << cut;
         const std::size_t expected = cut == whole.size() ? written.size() : written.size() - 1;
-        ASSERT_EQ(m_player.m_samples.size(), expected) << "cut at " << cut;
+        ASSERT_EQ(m_samples.size(), expected) << "cut at " << cut;
         for (std::size_t i = 0; i < expected; ++i) {
-            EXPECT_TRUE(recording::SameSample(m_player.m_samples[i], written[i]))
+            EXPECT_TRUE(recording::SameSample(m_samples[i], written[i]))
                 << "cut at " << cut << ", sample " << i;
         }
     }
@@ -237,7 +239,7 @@ TEST_F(RecordingFiles, aLastLineCutAtAnyByteIsDroppedAndTheLinesBeforeItLoad) {
 TEST_F(RecordingFiles, headerLineIsRecognisedInAnyLetterCase) {
     const QString base = Recording(kHeaderLine.toLower() + "2008-03-05,0:0:1,SENSOR 7310,1\r\n");
     ASSERT_EQ(Load(base), true);
-    EXPECT_EQ(m_player.m_samples.size(), 1u);
+    EXPECT_EQ(m_samples.size(), 1u);
 }
 
 struct ForeignHeader {
@@ -251,7 +253,7 @@ class RejectedHeader : public RecordingFiles,
 TEST_P(RejectedHeader, failsTheWholeRead) {
     const QString base = Recording(GetParam().firstLines + "2008-03-05,0:0:1,SENSOR 7310,1\r\n");
     EXPECT_EQ(Load(base), false);
-    EXPECT_EQ(m_player.m_samples.size(), 0u);
+    EXPECT_EQ(m_samples.size(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -292,14 +294,14 @@ TEST_P(ConfigurationFile, isReadUpToItsCount) {
     const DatCase& c = GetParam();
     const QString base = Recording(kHeaderLine + "2008-03-05,0:0:1,SENSOR 7310,1\r\n", c.dat);
     EXPECT_EQ(Load(base), c.ok);
-    ASSERT_EQ(m_player.m_configs.size(), c.configs);
+    ASSERT_EQ(m_configs.size(), c.configs);
     for (std::size_t i = 0; i < c.configs; ++i) {
-        EXPECT_EQ(std::int32_t{m_player.m_configs[i].timeMs}, static_cast<std::int32_t>(i));
+        EXPECT_EQ(std::int32_t{m_configs[i].timeMs}, static_cast<std::int32_t>(i));
     }
     // Never more room than the file could hold, whatever the header claims.
-    EXPECT_LE(m_player.m_configs.capacity(), 8u);
+    EXPECT_LE(m_configs.capacity(), 8u);
     // The samples are read only after the configurations were.
-    EXPECT_EQ(m_player.m_samples.size(), c.ok ? 1u : 0u);
+    EXPECT_EQ(m_samples.size(), c.ok ? 1u : 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -340,9 +342,9 @@ QByteArray LineOfLength(int length) {
 TEST_P(HostileText, isReadToTheEndWithoutBogusSamples) {
     const BodyCase& c = GetParam();
     ASSERT_EQ(Load(Recording(kHeaderLine + c.body)), true);
-    ASSERT_EQ(m_player.m_samples.size(), c.samples);
+    ASSERT_EQ(m_samples.size(), c.samples);
     if (c.samples > 0) {
-        EXPECT_EQ(m_player.m_samples[c.samples - 1].fwdW, c.lastFwdW);
+        EXPECT_EQ(m_samples[c.samples - 1].fwdW, c.lastFwdW);
     }
 }
 
@@ -430,18 +432,18 @@ TEST_F(RecordingFiles, textLogThatOpenedKeepsItsHeaderWhenTheConfigurationFileFa
     ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("blocked.dat")));
     CLogFile log;
     EXPECT_FALSE(log.Open(Base(QStringLiteral("blocked")), true));
-    EXPECT_TRUE(log.m_text.IsOpen());
-    EXPECT_FALSE(log.m_configs.IsOpen());
+    EXPECT_TRUE(log.TextLog().IsOpen());
+    EXPECT_FALSE(log.ConfigLog().IsOpen());
     EXPECT_EQ(ReadBytes(Base(QStringLiteral("blocked")) + ".log"), kHeaderLine);
     log.Close();
-    EXPECT_FALSE(log.m_text.IsOpen());
+    EXPECT_FALSE(log.TextLog().IsOpen());
 }
 
 TEST_F(RecordingFiles, writesAndReadsNothingWhenClosed) {
     CLogFile log;
     log.WriteSample(MakeSample(0));
     EXPECT_FALSE(log.WriteConfig(MakeConfig(1, 1)));
-    EXPECT_FALSE(log.ReadAll(m_player));
+    EXPECT_FALSE(log.ReadAll(m_samples, m_configs));
     log.Close();
     log.Close();
 }
@@ -457,14 +459,14 @@ TEST_F(RecordingFiles, reopeningForWritingStartsAFreshPair) {
     EXPECT_EQ(ReadBytes(Base() + ".dat"), DatHeader(0, 9));
 }
 
-TEST_F(RecordingFiles, failedSecondLoadEmptiesThePlayerFirst) {
+TEST_F(RecordingFiles, failedSecondLoadEmptiesTheListsFirst) {
     const QString good = Recording(kHeaderLine + kLine + kLine, DatHeader(1, 54) + Records(1));
     ASSERT_EQ(Load(good), true);
-    ASSERT_EQ(m_player.m_samples.size(), 2u);
+    ASSERT_EQ(m_samples.size(), 2u);
     ASSERT_TRUE(WriteBytes(good + ".log", "not a header\r\n" + kLine));
     EXPECT_EQ(Load(good), false);
-    EXPECT_EQ(m_player.m_samples.size(), 0u);
-    EXPECT_EQ(m_player.m_configs.size(), 1u);  // read before the text log failed
+    EXPECT_EQ(m_samples.size(), 0u);
+    EXPECT_EQ(m_configs.size(), 1u);  // read before the text log failed
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "support/CaseName.h"
+#include "support/EventWait.h"
 #include "support/RecordingFixture.h"
 #include "support/StopRealTimer.h"
 
@@ -66,7 +67,7 @@ private:
         const int first = IndexOf(*batch.items[0]);
         for (std::size_t i = 0; i < batch.count; ++i) {
             const std::size_t index = static_cast<std::size_t>(first) + i;
-            EXPECT_EQ(batch.items[i], &m_player->m_samples[index]) << "item " << i;
+            EXPECT_EQ(batch.items[i], &m_player->Samples()[index]) << "item " << i;
         }
         return "[" + std::to_string(first) + ".." +
                std::to_string(first + static_cast<int>(batch.count) - 1) + "]";
@@ -83,7 +84,7 @@ class Player : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!RunsRealTimer()) {
-            StopRealTimer(m_player.m_timer);
+            StopRealTimer(m_player.Timer());
         }
         m_player.AddListener(&m_log);
     }
@@ -93,15 +94,17 @@ protected:
     // Samples at the given (date, time) stamps, configurations C0, C1 ... at theirs.
     void Load(const std::vector<std::pair<std::int32_t, std::int32_t>>& samples,
               const std::vector<std::pair<std::int32_t, std::int32_t>>& configs) {
-        m_player.Clear();
+        SampleList sampleList;
         for (std::size_t i = 0; i < samples.size(); ++i) {
-            m_player.m_samples.push_back(
+            sampleList.push_back(
                 MakeSample(static_cast<int>(i), samples[i].first, samples[i].second));
         }
+        std::vector<MeterConfig> configList;
         for (std::size_t i = 0; i < configs.size(); ++i) {
-            m_player.m_configs.push_back(
+            configList.push_back(
                 MakeConfig(configs[i].first, configs[i].second, 1000 + static_cast<int>(i)));
         }
+        m_player.Load(std::move(sampleList), std::move(configList));
     }
 
     // Ten samples a second apart from 10:00:00; C0 at the first, C1 at the sixth.
@@ -132,10 +135,10 @@ TEST_F(Player, startsIdleWithTheTimerSetUp) {
     EXPECT_EQ(m_player.SampleCount(), 0);
     EXPECT_EQ(m_player.Speed(), 3);
     EXPECT_FALSE(m_player.IsPlaying());
-    EXPECT_EQ(m_player.m_timer.Id(), 1000);
-    EXPECT_EQ(m_player.m_timer.Interval(), 500u);
-    EXPECT_EQ(m_player.m_timer.Listener(), &m_player);
-    EXPECT_FALSE(m_player.m_timer.IsEnabled());
+    EXPECT_EQ(m_player.Timer().Id(), 1000);
+    EXPECT_EQ(m_player.Timer().Interval(), 500u);
+    EXPECT_EQ(m_player.Timer().Listener(), &m_player);
+    EXPECT_FALSE(m_player.Timer().IsEnabled());
 }
 
 TEST_F(Player, configurationInForceIsSentBeforeTheSampleThatReachesIt) {
@@ -148,7 +151,7 @@ TEST_F(Player, configurationInForceIsSentBeforeTheSampleThatReachesIt) {
          {{20080305, Ms(9, 0, 0)}, {20080305, Ms(10, 0, 5)}, {20080305, Ms(11, 0, 0)}});
     EXPECT_EQ(Tick(), Events{});  // not playing yet
     m_player.Play();
-    EXPECT_TRUE(m_player.m_timer.IsEnabled());
+    EXPECT_TRUE(m_player.Timer().IsEnabled());
     m_player.OnTimer(1003);  // another timer's id
     EXPECT_EQ(m_log.Take(), Events{});
 
@@ -160,7 +163,7 @@ TEST_F(Player, configurationInForceIsSentBeforeTheSampleThatReachesIt) {
     EXPECT_EQ(Tick(), (Events{"1201 C2", "1200 #5"}));
     EXPECT_EQ(Tick(), (Events{"1204"}));
     EXPECT_FALSE(m_player.IsPlaying());
-    EXPECT_FALSE(m_player.m_timer.IsEnabled());
+    EXPECT_FALSE(m_player.Timer().IsEnabled());
     EXPECT_EQ(m_player.Position(), 5);
     EXPECT_EQ(Tick(), Events{});
 }
@@ -213,7 +216,7 @@ TEST_F(Player, seekToTheLastSampleWhilePlayingEndsPlayback) {
     EXPECT_EQ(Tick(), (Events{"1201 C0", "1200 #0"}));
     EXPECT_EQ(Seek(9), (Events{"1201 C1", "1203 [1..9]", "1204"}));
     EXPECT_FALSE(m_player.IsPlaying());
-    EXPECT_FALSE(m_player.m_timer.IsEnabled());
+    EXPECT_FALSE(m_player.Timer().IsEnabled());
     EXPECT_EQ(Tick(), Events{});
     // The next start after a rewind plays from the second sample on.
     EXPECT_EQ(Seek(0), (Events{"1201 C0", "1202 [0..0]"}));
@@ -239,7 +242,7 @@ TEST_F(Player, stopRewindsSoTheNextPlayStartsWithTheFirstConfiguration) {
     }
     m_player.Stop();
     EXPECT_FALSE(m_player.IsPlaying());
-    EXPECT_FALSE(m_player.m_timer.IsEnabled());
+    EXPECT_FALSE(m_player.Timer().IsEnabled());
     EXPECT_EQ(m_player.Position(), -1);
     EXPECT_EQ(m_player.SampleCount(), 10);
     m_player.Play();
@@ -251,7 +254,7 @@ TEST_F(Player, pauseKeepsTheTimerRunningButIgnoresItsTicks) {
     m_player.Play();
     Tick();
     m_player.Pause();
-    EXPECT_TRUE(m_player.m_timer.IsEnabled());
+    EXPECT_TRUE(m_player.Timer().IsEnabled());
     EXPECT_EQ(Tick(), Events{});
     EXPECT_EQ(m_player.Position(), 0);
     m_player.Play();
@@ -268,8 +271,8 @@ class Speed : public Player, public ::testing::WithParamInterface<SpeedCase> {};
 
 TEST_P(Speed, choosesTheTickInterval) {
     m_player.SetSpeed(GetParam().speed);
-    EXPECT_EQ(m_player.m_timer.Interval(), GetParam().interval);
-    EXPECT_FALSE(m_player.m_timer.IsEnabled());
+    EXPECT_EQ(m_player.Timer().Interval(), GetParam().interval);
+    EXPECT_FALSE(m_player.Timer().IsEnabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, Speed,
@@ -284,15 +287,15 @@ TEST_F(Player, speedChangeWhilePausedDoesNotStartTheTicks) {
     LoadTen();
     m_player.Play();
     m_player.Pause();
-    ASSERT_TRUE(m_player.m_timer.IsEnabled());
+    ASSERT_TRUE(m_player.Timer().IsEnabled());
     m_player.SetSpeed(3);  // the current speed: nothing changes, the timer keeps running
-    EXPECT_TRUE(m_player.m_timer.IsEnabled());
+    EXPECT_TRUE(m_player.Timer().IsEnabled());
     m_player.SetSpeed(5);
-    EXPECT_EQ(m_player.m_timer.Interval(), 125u);
-    EXPECT_FALSE(m_player.m_timer.IsEnabled());
+    EXPECT_EQ(m_player.Timer().Interval(), 125u);
+    EXPECT_FALSE(m_player.Timer().IsEnabled());
     EXPECT_EQ(Tick(), Events{});
     m_player.Play();
-    EXPECT_TRUE(m_player.m_timer.IsEnabled());
+    EXPECT_TRUE(m_player.Timer().IsEnabled());
     EXPECT_EQ(Tick(), (Events{"1201 C0", "1200 #0"}));
 }
 
@@ -300,8 +303,8 @@ TEST_F(Player, speedChangeWhilePlayingKeepsTicking) {
     LoadTen();
     m_player.Play();
     m_player.SetSpeed(1);
-    EXPECT_EQ(m_player.m_timer.Interval(), 2000u);
-    EXPECT_TRUE(m_player.m_timer.IsEnabled());
+    EXPECT_EQ(m_player.Timer().Interval(), 2000u);
+    EXPECT_TRUE(m_player.Timer().IsEnabled());
 }
 
 TEST_F(Player, headerOnlyRecordingEndsAtTheFirstTick) {
@@ -327,10 +330,10 @@ TEST_F(Player, clearEmptiesAndRewinds) {
     Tick();
     m_player.Clear();
     EXPECT_EQ(m_player.SampleCount(), 0);
-    EXPECT_EQ(m_player.m_configs.size(), 0u);
+    EXPECT_EQ(m_player.Configs().size(), 0u);
     EXPECT_EQ(m_player.Position(), -1);
     EXPECT_FALSE(m_player.IsPlaying());
-    EXPECT_EQ(m_player.m_nextConfig, nullptr);
+    EXPECT_EQ(m_player.NextConfig(), nullptr);
     EXPECT_EQ(Tick(), Events{});
 }
 
@@ -339,10 +342,10 @@ TEST_F(Player, handDrivenPlayerGetsNoRealTicks) {
     m_player.SetSpeed(5);
     m_player.Play();
     // Several periods of 125 ms with the event loop running: only the test ticks.
-    QTest::qWait(500);
+    IdlePeriods(125, 4);
     EXPECT_EQ(m_log.Take(), Events{});
     EXPECT_EQ(m_player.Position(), -1);
-    EXPECT_TRUE(m_player.m_timer.IsEnabled());
+    EXPECT_TRUE(m_player.Timer().IsEnabled());
 }
 
 class PlayerOnItsTimer : public Player {
@@ -448,7 +451,7 @@ TEST_P(ConfigLookup, findsTheLastRecordNotLaterThanTheSample) {
     EXPECT_EQ(index, c.index);
     EXPECT_EQ(found == nullptr ? 0 : found->features, c.features);
     if (found != nullptr) {
-        EXPECT_EQ(found, &m_player.m_configs[static_cast<std::size_t>(index)]);
+        EXPECT_EQ(found, &m_player.Configs()[static_cast<std::size_t>(index)]);
     }
 }
 

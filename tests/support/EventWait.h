@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
 
 #include <atomic>
 #include <chrono>
@@ -49,6 +51,18 @@ inline void Idle(int ms) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+}
+
+// Lets events in until a timer of `periodMs` has fired `times` times, to show that a timer of the
+// same period under test does not fire: on a loaded machine both are late alike, where a fixed
+// wait would be too short.
+inline void IdlePeriods(int periodMs, int times) {
+    QTimer reference;
+    reference.setInterval(periodMs);
+    int fired = 0;
+    QObject::connect(&reference, &QTimer::timeout, [&fired] { ++fired; });
+    reference.start();
+    WaitUntil([&fired, times] { return fired >= times; }, kPatienceMs + periodMs * times);
 }
 
 // A tick counter a test moves by hand, to stand for the system's millisecond count; it counts how

@@ -1,12 +1,6 @@
 #include "support/SensorMessageRecorder.h"
 
-#include "platform/WindowMessage.h"
-
-#include <cstring>
-
-namespace {
-const unsigned kSensorMessage = platform::RegisterWindowMessage("SensorMessage");
-}
+#include "session/SensorMessage.h"
 
 std::vector<SensorMessageRecorder::Entry> SensorMessageRecorder::Of(
     unsigned long long wParam) const {
@@ -28,23 +22,15 @@ int SensorMessageRecorder::CountOf(unsigned long long wParam, long long lParam) 
 }
 
 bool SensorMessageRecorder::event(QEvent* event) {
-    if (event->type() != platform::WindowMessage::Type()) {
+    const std::optional<SensorNotice> notice = DecodeSensorMessage(*event);
+    if (!notice) {
         return QObject::event(event);
     }
-    const auto* message = static_cast<platform::WindowMessage*>(event);
-    if (message->Message() != kSensorMessage) {
-        return false;
-    }
     Entry entry;
-    entry.wParam = message->wParam();
-    entry.lParam = message->lParam();
-    if (entry.wParam == 2) {
-        std::memcpy(&entry.config, reinterpret_cast<const void*>(message->lParam()),
-                    sizeof(MeterConfig));
-    } else if (entry.wParam == 3) {
-        std::memcpy(&entry.sample, reinterpret_cast<const void*>(message->lParam()),
-                    sizeof(MeasurementSample));
-    }
+    entry.wParam = notice->kind;
+    entry.lParam = notice->status;
+    entry.config = notice->config;
+    entry.sample = notice->sample;
     m_entries.push_back(entry);
     return true;
 }

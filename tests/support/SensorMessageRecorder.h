@@ -7,7 +7,8 @@
 
 #include <vector>
 
-// Stands where the main window stands: records every "SensorMessage" with a copy of its record.
+// Stands where the session stands, for tests of the link below it: records every "SensorMessage"
+// as the session decodes it. wParam is the notice's kind, lParam its status (0 for a record).
 class SensorMessageRecorder : public QObject {
     Q_OBJECT
 

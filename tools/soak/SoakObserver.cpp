@@ -1,44 +1,32 @@
 #include "SoakObserver.h"
 
-#include "link/MeterCodes.h"
-#include "platform/WindowMessage.h"
+#include "session/MeterSession.h"
 
-namespace {
-const unsigned kSensorMessage = platform::RegisterWindowMessage("SensorMessage");
+SoakObserver::SoakObserver(MeterSession& session) {
+    QObject::connect(&session, &MeterSession::sampleReceived, &session,
+                     [this](const MeasurementSample&) { ++m_readings; });
+    QObject::connect(&session, &MeterSession::configReceived, &session,
+                     [this](const MeterConfig&) { OnConfig(); });
+    QObject::connect(&session, &MeterSession::statusReported, &session,
+                     [this](MeterStatus status) { OnStatus(status); });
 }
 
-bool SoakObserver::event(QEvent* event) {
-    if (event->type() != platform::WindowMessage::Type()) {
-        return QObject::event(event);
+void SoakObserver::OnStatus(MeterStatus status) {
+    if (status == MeterStatus::NoSensor) {
+        ++m_sensorErrors;
+        return;
     }
-    const auto* message = static_cast<platform::WindowMessage*>(event);
-    if (message->Message() != kSensorMessage) {
-        return false;
+    ++m_lossMessages;
+    if (!m_lost) {
+        m_lost = true;
+        ++m_lossEpisodes;
     }
-    switch (message->wParam()) {
-        case meter::notify::kLinkStatus:
-            if (message->lParam() == meter::notify::kSensorError) {
-                ++m_sensorErrors;
-                break;
-            }
-            ++m_lossMessages;
-            if (!m_lost) {
-                m_lost = true;
-                ++m_lossEpisodes;
-            }
-            break;
-        case meter::notify::kConfigComplete:
-            ++m_configs;
-            if (m_lost) {
-                m_lost = false;
-                ++m_recoveries;
-            }
-            break;
-        case meter::notify::kNewSample:
-            ++m_readings;
-            break;
-        default:
-            break;
+}
+
+void SoakObserver::OnConfig() {
+    ++m_configs;
+    if (m_lost) {
+        m_lost = false;
+        ++m_recoveries;
     }
-    return true;
 }

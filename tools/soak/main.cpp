@@ -1,9 +1,9 @@
-// vovaze-soak: runs the meter link headless against the simulator with a mix of line faults for a
+// vovaze-soak: runs a meter session headless against the simulator with a mix of line faults for a
 // given time, then compares what the simulator played with what the link saw.
 #include "SoakObserver.h"
 
-#include "link/CMeterLink.h"
 #include "platform/TerminationSignals.h"
+#include "session/MeterSession.h"
 #include "settings/SettingsRecord.h"
 
 #include <QCommandLineParser>
@@ -139,12 +139,11 @@ int main(int argc, char** argv) {
 
     SettingsRecord settings;
     settings.comPort = kPort;
-    SoakObserver observer;
-    CMeterLink link;
-    link.Create(&settings);
-    link.m_hNotifyWnd = &observer;
+    MeterSession session;
+    session.Create(&settings);
+    SoakObserver observer(session);
     try {
-        link.OpenPort();
+        session.Connect();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vovaze-soak: %s\n", e.what());
         return 1;
@@ -156,9 +155,9 @@ int main(int argc, char** argv) {
     QTimer progress;
     QObject::connect(&progress, &QTimer::timeout, &app, [&] {
         std::printf("%lld readings, %lld losses, %lld recoveries\n",
-                    static_cast<long long>(observer.m_readings),
-                    static_cast<long long>(observer.m_lossEpisodes),
-                    static_cast<long long>(observer.m_recoveries));
+                    static_cast<long long>(observer.Readings()),
+                    static_cast<long long>(observer.LossEpisodes()),
+                    static_cast<long long>(observer.Recoveries()));
         std::fflush(stdout);
     });
     progress.start(60000);
@@ -168,7 +167,7 @@ int main(int argc, char** argv) {
     QCoreApplication::exec();
     const long long residentAtEnd = ResidentKb();
 
-    link.ClosePort();
+    session.Disconnect();
     simulator.terminate();
     simulator.waitForFinished(10000);
     simulatorOutput += simulator.readAllStandardOutput();
@@ -182,20 +181,20 @@ int main(int argc, char** argv) {
     std::printf("faults            %s\n", qPrintable(parser.value(faultsOption)));
     std::printf("run               %d s\n", seconds);
     std::printf("readings          sent %lld, received %lld\n", sent,
-                static_cast<long long>(observer.m_readings));
+                static_cast<long long>(observer.Readings()));
     std::printf("faults played     silences %lld, unplugs %lld\n", silences, unplugs);
     std::printf("losses declared   %lld (in %lld messages)\n",
-                static_cast<long long>(observer.m_lossEpisodes),
-                static_cast<long long>(observer.m_lossMessages));
-    std::printf("recoveries        %lld%s\n", static_cast<long long>(observer.m_recoveries),
-                observer.m_lost ? " (still lost at the end)" : "");
+                static_cast<long long>(observer.LossEpisodes()),
+                static_cast<long long>(observer.LossMessages()));
+    std::printf("recoveries        %lld%s\n", static_cast<long long>(observer.Recoveries()),
+                observer.IsLost() ? " (still lost at the end)" : "");
     std::printf("resident memory   %lld kB after 10 s, %lld kB at the end\n", residentAtStart,
                 residentAtEnd);
 
     const bool everyFaultDeclared =
-        played.hasMatch() && observer.m_lossEpisodes == silences + unplugs;
+        played.hasMatch() && observer.LossEpisodes() == silences + unplugs;
     const bool everyLossRecovered =
-        observer.m_recoveries == observer.m_lossEpisodes - (observer.m_lost ? 1 : 0);
+        observer.Recoveries() == observer.LossEpisodes() - (observer.IsLost() ? 1 : 0);
     std::printf("verdict           %s\n", everyFaultDeclared && everyLossRecovered
                                               ? "every fault declared once and recovered"
                                               : "MISMATCH");

@@ -83,8 +83,8 @@ void FeedReadings(CMainDlg& window, int count) {
             static_cast<float>(30.0 + 8.0 * (1.0 - std::exp(-t / 2.0)) + 0.6 * std::sin(t * 1.7)),
             static_cast<float>(0.4 + 2.0 * std::exp(-t / 3.0) + 0.1 * std::sin(t * 2.3))};
         MeasurementSample sample;
-        window.m_link.BuildSample(values, &sample);
-        platform::SendMessage(&window, sensorMessage, meter::notify::kNewSample,
+        window.Session().Link().BuildSample(values, &sample);
+        platform::SendMessage(&window.Session(), sensorMessage, meter::notify::kNewSample,
                               reinterpret_cast<platform::LParam>(&sample));
         Advance(500);
     }
@@ -172,7 +172,7 @@ int main(int argc, char** argv) {
     ChosenFile prompts;
     CMainDlg window(&prompts);
     window.SetLogFolder(work.path());
-    window.m_link.m_comm.UseDevice(std::make_unique<ScriptedCommDevice>());
+    window.Session().UseDevice(std::make_unique<ScriptedCommDevice>());
     window.show();
     if (!chinese) {
         ok &= Save(window, dir, QStringLiteral("window-idle"));
@@ -181,7 +181,7 @@ int main(int argc, char** argv) {
     // Connected to a 7310 as the simulator presents it, recording, with the chart shown.
     Trigger(window, cmd::kConnect);
     static const unsigned sensorMessage = platform::RegisterWindowMessage("SensorMessage");
-    MeterConfig& config = window.m_link.m_config;
+    MeterConfig& config = window.Session().Link().m_config;
     config.date = g_now.year * 10000 + g_now.month * 100 + g_now.day;
     config.elemType = 3;
     config.measType = 1;
@@ -191,7 +191,7 @@ int main(int argc, char** argv) {
     config.fwdRflRatio = 10.0f;
     config.features = meter::kSensor7310;
     config.dynRange = 30.0f;
-    platform::SendMessage(&window, sensorMessage, meter::notify::kConfigComplete,
+    platform::SendMessage(&window.Session(), sensorMessage, meter::notify::kConfigComplete,
                           reinterpret_cast<platform::LParam>(&config));
     window.findChild<QRadioButton*>(QString::number(ctl::kRadioPower))->click();
     window.findChild<QCheckBox*>(QString::number(ctl::kAutoScale))->click();
@@ -208,7 +208,10 @@ int main(int argc, char** argv) {
     prompts.m_path = recording;
     Trigger(window, cmd::kOpenFile);
     Trigger(window, cmd::kStartReplay);
-    window.m_player.Seek(window.m_player.SampleCount() * 2 / 3);
+    // As a click on the position bar picks it.
+    window.findChild<CReplayProgressBar*>(QString::number(cmd::kProgress))
+        ->setValue(window.Player().SampleCount() * 2 / 3);
+    platform::SendMessage(&window, platform::RegisterWindowMessage("ProgressAppointed"), 0, 0);
     Trigger(window, cmd::kStopReplay);
     if (!chinese) {
         ok &= Save(window, dir, QStringLiteral("window-replay"));

@@ -1,4 +1,4 @@
-#include "mainwindow/RecordingPath.h"
+#include "session/RecordingPath.h"
 
 #include "platform/AppPaths.h"
 

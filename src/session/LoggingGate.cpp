@@ -1,4 +1,4 @@
-#include "mainwindow/LoggingGate.h"
+#include "session/LoggingGate.h"
 
 #include <QDate>
 

@@ -1,0 +1,203 @@
+#include "session/MeterSession.h"
+
+#include "link/MeterCodes.h"
+#include "platform/CommDevice.h"
+#include "platform/DebugOutput.h"
+#include "platform/LocalClock.h"
+#include "session/RecordingPath.h"
+#include "session/SensorMessage.h"
+
+#include <QFile>
+
+#include <exception>
+#include <utility>
+
+namespace {
+
+// Why the recording files at `base` cannot be written, as the system says it: the file and the
+// reason, or the base alone when every file opens after all.
+std::pair<QString, QString> WhyNotWritable(const QString& base) {
+    for (const char* extension : {".log", ".dat"}) {
+        QFile file(base + QString::fromLatin1(extension));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+            return {file.fileName(), file.errorString()};
+        }
+    }
+    return {base, QString()};
+}
+
+}  // namespace
+
+MeterSession::MeterSession(QObject* parent) : QObject(parent) {
+    m_link.SetNotifyWindow(this);
+    connect(&m_link, &CMeterLink::DeviceGone, this, &MeterSession::deviceLost);
+    connect(&m_link, &CMeterLink::DeviceBack, this, &MeterSession::deviceBack);
+    ResetConfig();
+}
+
+MeterSession::~MeterSession() {
+    // Signals from here on would reach subscribers that may be half gone.
+    blockSignals(true);
+    Disconnect();
+}
+
+void MeterSession::Create(SettingsRecord* settings) {
+    m_link.Create(settings);
+}
+
+void MeterSession::UseDevice(std::unique_ptr<platform::CommDevice> device) {
+    m_link.m_comm.UseDevice(std::move(device));
+}
+
+int MeterSession::Connect() {
+    const int result = m_link.OpenPort();
+    if (result == CMeterLink::kDone) {
+        ResetConfig();
+    }
+    return result;
+}
+
+void MeterSession::Disconnect() {
+    m_link.ClosePort();
+    StopRecording();
+    ResetConfig();
+}
+
+bool MeterSession::IsPortOpen() const {
+    return m_link.m_comm.GetPortOpen();
+}
+
+void MeterSession::ResetConfig() {
+    m_config = MeterConfig{};
+    m_config.features = meter::kNoMeter;
+    m_status.reset();
+}
+
+bool MeterSession::StartRecording(const QString& folder, std::int32_t intervalSeconds) {
+    StopRecording();
+    const QString base =
+        recording_path::Join(folder, recording_path::BaseName(platform::LocalClock::Now()));
+    QString reason;
+    if (!recording_path::EnsureFolder(folder, &reason)) {
+        emit recordingFailed(folder, reason);
+        return false;
+    }
+    if (!m_logFile.Open(base, true)) {
+        m_logFile.Close();
+        const auto [file, why] = WhyNotWritable(base);
+        emit recordingFailed(file, why);
+        return false;
+    }
+    // A recording made with a sensor begins with its configuration.
+    const std::int32_t sensorType = SensorType();
+    if (sensorType != meter::kNoSensor && sensorType != meter::kNoMeter &&
+        !m_logFile.WriteConfig(m_config)) {
+        const QString file = m_logFile.FailedFile();
+        const QString why = m_logFile.FailureReason();
+        m_logFile.Close();
+        emit recordingFailed(file, why);
+        return false;
+    }
+    m_gate.Reset(intervalSeconds);
+    m_recordingBase = base;
+    emit recordingStarted(base);
+    return true;
+}
+
+void MeterSession::StopRecording() {
+    m_logFile.Close();
+    if (m_recordingBase.isEmpty()) {
+        return;
+    }
+    m_recordingBase.clear();
+    emit recordingStopped();
+}
+
+MeasurementSample MeterSession::StatusSample(std::int32_t sensorType) {
+    MeasurementSample sample{};
+    sample.status = sensorType;
+    sample.valid = 0;
+    return sample;
+}
+
+bool MeterSession::event(QEvent* event) {
+    const std::optional<SensorNotice> notice = DecodeSensorMessage(*event);
+    if (!notice) {
+        return QObject::event(event);
+    }
+    // Nothing may escape into the link and the event loop; a failing reading is dropped.
+    try {
+        Handle(*notice);
+    } catch (const std::exception& error) {
+        qWarning("%s", error.what());
+    }
+    return true;
+}
+
+void MeterSession::Handle(const SensorNotice& notice) {
+    switch (notice.kind) {
+        case meter::notify::kLinkStatus:
+            OnLinkStatus(notice.status);
+            break;
+        case meter::notify::kConfigComplete:
+            m_config = notice.config;
+            SetStatus(MeterStatus::Present);
+            emit configReceived(m_config);
+            if (IsRecording() && !m_logFile.WriteConfig(notice.config)) {
+                WriteFailed();
+            }
+            break;
+        case meter::notify::kNewSample: {
+            MeasurementSample sample = notice.sample;
+            sample.status = SensorType();
+            emit sampleReceived(sample);
+            if (IsRecording()) {
+                Record(sample);
+            }
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void MeterSession::OnLinkStatus(std::intptr_t status) {
+    MeterStatus reported = MeterStatus::Lost;
+    if (status == meter::notify::kSensorError) {
+        reported = MeterStatus::NoSensor;
+        m_config.features = meter::kNoSensor;
+    } else if (status == meter::notify::kMeterLost) {
+        platform::OutputDebugText("No dpm msg got!");
+        m_config.features = meter::kNoMeter;
+    } else {
+        return;
+    }
+    SetStatus(reported);
+    emit statusReported(reported);
+    if (IsRecording()) {
+        Record(StatusSample(SensorType()));
+    }
+}
+
+void MeterSession::SetStatus(MeterStatus status) {
+    if (m_status == status) {
+        return;
+    }
+    m_status = status;
+    emit meterStatusChanged(status);
+}
+
+void MeterSession::Record(const MeasurementSample& sample) {
+    if (m_gate.Admit(sample) && !m_logFile.WriteSample(sample)) {
+        WriteFailed();
+    }
+}
+
+void MeterSession::WriteFailed() {
+    platform::OutputDebugText("Recording write failed");
+    const QString file = m_logFile.FailedFile();
+    const QString reason = m_logFile.FailureReason();
+    // Stopped before anyone is told: readings that arrive meanwhile must not write again.
+    StopRecording();
+    emit recordingFailed(file, reason);
+}

@@ -1,0 +1,365 @@
+// A session on a scripted serial line: what its subscribers hear and what it records.
+#include "link/MeterCodes.h"
+#include "platform/LocalClock.h"
+#include "platform/WindowMessage.h"
+#include "recording/CLogFile.h"
+#include "scripted/ScriptedCommDevice.h"
+#include "session/MeterSession.h"
+#include "settings/SettingsRecord.h"
+#include "support/RecordingFixture.h"
+#include "support/StopRealTimer.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <functional>
+#include <utility>
+
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kConfigBlock =
+    "CfwdFullScale=100\r\n"
+    "CFeatures=579\r\n"
+    "CmeasType=1\r\n"
+    "CsetupNum=4\r\n"
+    "Coffset=0\r\n"
+    "CfwdRflRatio=10\r\n"
+    "CelemType=7\r\n"
+    "CDynRange=30\r\n";
+
+// The wall clock the link stamps readings with; the tests move it.
+platform::LocalDateTime g_now{2008, 3, 5, 10, 0, 0, 0};
+platform::LocalDateTime Now() {
+    return g_now;
+}
+void Advance(int ms) {
+    int total = ((g_now.hour * 60 + g_now.minute) * 60 + g_now.second) * 1000 + g_now.millisecond;
+    total += ms;
+    g_now.millisecond = total % 1000;
+    g_now.second = total / 1000 % 60;
+    g_now.minute = total / 60000 % 60;
+    g_now.hour = total / 3600000;
+}
+
+// Writes down every signal of a session as one short line.
+class Subscriber {
+public:
+    explicit Subscriber(MeterSession& session) {
+        QObject::connect(&session, &MeterSession::configReceived, &m_context,
+                         [this](const MeterConfig& c) { Add("config " + Int(c.features)); });
+        QObject::connect(&session, &MeterSession::sampleReceived, &m_context,
+                         [this](const MeasurementSample& s) {
+                             Add("sample " + Int(s.timeMs) + " status " + Int(s.status));
+                         });
+        QObject::connect(&session, &MeterSession::statusReported, &m_context,
+                         [this](MeterStatus s) { Add("reported " + Name(s)); });
+        QObject::connect(&session, &MeterSession::meterStatusChanged, &m_context,
+                         [this](MeterStatus s) { Add("now " + Name(s)); });
+        QObject::connect(&session, &MeterSession::deviceLost, &m_context,
+                         [this](const QString& why) { Add("device lost " + why.toStdString()); });
+        QObject::connect(&session, &MeterSession::deviceBack, &m_context,
+                         [this] { Add("device back"); });
+        QObject::connect(&session, &MeterSession::recordingStarted, &m_context,
+                         [this](const QString&) { Add("recording"); });
+        QObject::connect(&session, &MeterSession::recordingStopped, &m_context,
+                         [this] { Add("stopped"); });
+        QObject::connect(&session, &MeterSession::recordingFailed, &m_context,
+                         [this](const QString& file, const QString& reason) {
+                             Add("failed " + file.toStdString() + ": " + reason.toStdString());
+                         });
+    }
+
+    std::vector<std::string> Take() { return std::exchange(m_heard, {}); }
+    const std::vector<std::string>& Heard() const { return m_heard; }
+
+private:
+    static std::string Int(std::int64_t v) { return std::to_string(v); }
+    static std::string Name(MeterStatus s) { return MeterStatusName(s).toStdString(); }
+    void Add(std::string line) { m_heard.push_back(std::move(line)); }
+
+    std::vector<std::string> m_heard;
+    QObject m_context;  // ends the connections with the subscriber
+};
+
+using Heard = std::vector<std::string>;
+
+class Session : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        g_now = {2008, 3, 5, 10, 0, 0, 0};
+        platform::LocalClock::SetSource(&Now);
+        StopRealTimer(m_session.Link().m_timer);
+        auto device = std::make_unique<ScriptedCommDevice>();
+        m_device = device.get();
+        m_session.Create(&m_settings);
+        m_session.UseDevice(std::move(device));
+        ASSERT_EQ(m_session.Connect(), CMeterLink::kDone);
+    }
+    void TearDown() override { platform::LocalClock::SetSource(nullptr); }
+
+    void Meter(const QByteArray& bytes) { m_device->Deliver(bytes); }
+    void Configure() {
+        Meter("7300 ZUZ V1.0\r\n");
+        Meter(kConfigBlock);
+    }
+    // One polling tick answered with a reading, `ms` after the last.
+    void Reading(int ms = 500) {
+        Advance(ms);
+        m_session.Link().OnTimer(CMeterLink::kPhasePoll);
+        Meter("D12.5,0.5\r\n");
+    }
+    void ReadingAfterASecond() { Reading(1000); }
+    void SensorError() { Meter("ERRsensor\r\n"); }
+    // Polling ticks without an answer until the link declares the meter lost (the first tick
+    // after an answer counts nothing).
+    void Silence() {
+        for (int i = 0; i < 5; ++i) {
+            Advance(500);
+            m_session.Link().OnTimer(CMeterLink::kPhasePoll);
+        }
+    }
+
+    QString Folder() const { return m_dir.filePath(QStringLiteral("logs")); }
+    QString Base() const { return Folder() + QStringLiteral("/2008-03-05 10-00-00"); }
+
+    // The recording read back.
+    void ReadBack(SampleList& samples, std::vector<MeterConfig>& configs) {
+        CLogFile reader;
+        ASSERT_TRUE(reader.Open(Base(), false));
+        ASSERT_TRUE(reader.ReadAll(samples, configs));
+    }
+
+    QTemporaryDir m_dir;
+    SettingsRecord m_settings;
+    MeterSession m_session;
+    ScriptedCommDevice* m_device = nullptr;
+};
+
+TEST_F(Session, subscribersHearIdentifyConfigurationReadingsLossAndReturnInOrder) {
+    Subscriber first(m_session);
+    Subscriber second(m_session);
+    EXPECT_EQ(m_session.SensorType(), meter::kNoMeter);
+    EXPECT_FALSE(m_session.Status().has_value());
+
+    Heard all;
+    const auto take = [&] {
+        Heard lines = first.Take();
+        all.insert(all.end(), lines.begin(), lines.end());
+        return lines;
+    };
+    Configure();
+    Reading();
+    Reading();
+    EXPECT_EQ(take(), (Heard{"now present", "config 579", "sample 36000500 status 579",
+                             "sample 36001000 status 579"}));
+    EXPECT_EQ(m_session.Config().features, meter::kSensor7310);
+
+    // The meter falls silent while polling: the link reports the loss twice, the status changes
+    // once, and what follows carries no sensor.
+    Silence();
+    EXPECT_EQ(take(), (Heard{"now lost", "reported lost", "reported lost"}));
+    EXPECT_EQ(m_session.SensorType(), meter::kNoMeter);
+
+    // It answers again: identified, configured, present.
+    Configure();
+    EXPECT_EQ(take(), (Heard{"now present", "config 579"}));
+
+    // No sensor plugged in, then the adapter is pulled and comes back.
+    Meter("ERRsensor\r\n");
+    EXPECT_EQ(m_session.SensorType(), meter::kNoSensor);
+    Reading();
+    m_device->m_refuseOpen = true;
+    m_device->Unplug();
+    m_session.Link().TryReopen();  // still away: nothing more
+    m_device->m_refuseOpen = false;
+    m_session.Link().TryReopen();
+    EXPECT_EQ(take(),
+              (Heard{"now no sensor", "reported no sensor", "sample 36004000 status 0",
+                     "device lost device unplugged", "now lost", "reported lost", "device back"}));
+    Configure();
+    EXPECT_EQ(take(), (Heard{"now present", "config 579"}));
+
+    EXPECT_EQ(second.Take(), all) << "the second subscriber heard the same, in the same order";
+}
+
+TEST_F(Session, disconnectForgetsTheConfigurationAndTheStatus) {
+    Configure();
+    Subscriber heard(m_session);
+    m_session.Disconnect();
+    EXPECT_EQ(m_session.SensorType(), meter::kNoMeter);
+    EXPECT_FALSE(m_session.Status().has_value());
+    ASSERT_EQ(m_session.Connect(), CMeterLink::kDone);
+    EXPECT_TRUE(heard.Heard().empty());
+    Configure();
+    EXPECT_EQ(heard.Take(), (Heard{"now present", "config 579"}));
+}
+
+TEST_F(Session, messagesWithoutAKnownKindOrRecordAreDropped) {
+    Configure();
+    Subscriber heard(m_session);
+    const unsigned message = platform::RegisterWindowMessage("SensorMessage");
+    struct Case {
+        platform::WParam kind;
+        platform::LParam lParam;
+    };
+    const Case cases[] = {
+        {meter::notify::kLinkStatus, 7},  // no status the link sends
+        {meter::notify::kConfigComplete, 0},
+        {meter::notify::kNewSample, 0},
+        {9, 0},
+    };
+    for (const auto& c : cases) {
+        platform::SendMessage(&m_session, message, c.kind, c.lParam);
+    }
+    EXPECT_TRUE(heard.Heard().empty()) << ::testing::PrintToString(heard.Heard());
+    EXPECT_EQ(m_session.SensorType(), meter::kSensor7310);
+    EXPECT_EQ(m_session.Status(), MeterStatus::Present);
+}
+
+TEST_F(Session, recordingKeepsTheConfigurationFirstStatusLinesAndReadingsAtTheInterval) {
+    Subscriber heard(m_session);
+    Configure();
+    Reading();  // before the recording: not written
+    ASSERT_TRUE(m_session.StartRecording(Folder(), 1)) << "the folder is created";
+    EXPECT_TRUE(m_session.IsRecording());
+    EXPECT_EQ(m_session.RecordingBase(), Base());
+    for (int i = 0; i < 6; ++i) {  // 500 ms apart: every second one is kept
+        Reading();
+    }
+    Silence();
+    Meter("ERRsensor\r\n");
+    Configure();
+    Reading(200);  // a status line does not count for the interval
+    m_session.StopRecording();
+    Reading(2000);  // after the recording: not written
+    EXPECT_FALSE(m_session.IsRecording());
+    const Heard all = heard.Take();
+    EXPECT_EQ(std::count(all.begin(), all.end(), "recording"), 1);
+    EXPECT_EQ(std::count(all.begin(), all.end(), "stopped"), 1);
+
+    SampleList samples;
+    std::vector<MeterConfig> configs;
+    ReadBack(samples, configs);
+    ASSERT_EQ(configs.size(), 2u);
+    EXPECT_EQ(configs[0].features, meter::kSensor7310) << "the configuration in force comes first";
+    struct Line {
+        std::int32_t timeMs;  // -1 for a status-only line
+        std::int32_t status;
+    };
+    const Line expected[] = {{36'001'000, 579}, {36'002'000, 579}, {36'003'000, 579}, {-1, -1},
+                             {-1, -1},          {-1, 0},           {36'006'200, 579}};
+    ASSERT_EQ(samples.size(), std::size(expected));
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        EXPECT_EQ(samples[i].status, expected[i].status) << "line " << i;
+        EXPECT_EQ(samples[i].valid, expected[i].timeMs >= 0 ? 1 : 0) << "line " << i;
+        if (expected[i].timeMs >= 0) {
+            EXPECT_EQ(samples[i].timeMs, expected[i].timeMs) << "line " << i;
+        }
+    }
+}
+
+TEST_F(Session, recordingWithoutASensorStartsWithoutAConfiguration) {
+    ASSERT_TRUE(m_session.StartRecording(Folder(), 0));
+    Configure();
+    Reading();
+    Reading(1);  // interval 0 keeps every reading
+    m_session.StopRecording();
+    SampleList samples;
+    std::vector<MeterConfig> configs;
+    ReadBack(samples, configs);
+    EXPECT_EQ(configs.size(), 1u) << "only the one that arrived while recording";
+    EXPECT_EQ(samples.size(), 2u);
+}
+
+TEST_F(Session, aRecordingThatCannotStartSaysWhereAndWhy) {
+    Subscriber heard(m_session);
+    ASSERT_TRUE(QFile(Folder()).open(QIODevice::WriteOnly)) << "a file where the folder belongs";
+    EXPECT_FALSE(m_session.StartRecording(Folder(), 1));
+    EXPECT_FALSE(m_session.IsRecording());
+    const Heard lines = heard.Take();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("failed " + Folder().toStdString() + ": ", 0), 0u) << lines[0];
+    EXPECT_GT(lines[0].size(), ("failed " + Folder().toStdString() + ": ").size());
+}
+
+// Files of this process may not grow beyond `bytes` while it lives; the signal a write beyond
+// the limit raises is ignored, so the write fails as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        signal(SIGXFSZ, m_oldHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+TEST_F(Session, aWriteThatFailsStopsTheRecordingOnceAndReadingsGoOn) {
+    // Each kind of write, into files that may not grow any more.
+    struct Case {
+        const char* name;
+        std::function<void()> cause;
+        const char* extension;
+        std::string stillHeard;
+    };
+    const Case cases[] = {
+        {"reading", [this] { ReadingAfterASecond(); }, ".log", "sample"},
+        {"status line", [this] { SensorError(); }, ".log", "reported no sensor"},
+        {"configuration", [this] { Configure(); }, ".dat", "config 579"},
+    };
+    for (const auto& c : cases) {
+        Configure();
+        ASSERT_TRUE(m_session.StartRecording(Folder(), 1)) << c.name;
+        const QString base = m_session.RecordingBase();
+        Subscriber heard(m_session);
+        {
+            FileSizeLimit full(1);
+            c.cause();
+            Reading(1000);  // the recording is gone: nothing more fails
+        }
+        const Heard lines = heard.Take();
+        const std::string failed = "failed " + (base + c.extension).toStdString() + ": ";
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [&](const std::string& l) { return l.rfind(failed, 0) == 0; }),
+                  1)
+            << c.name << ": " << ::testing::PrintToString(lines);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "stopped"), 1) << c.name;
+        EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                               [&](const std::string& l) { return l.rfind(c.stillHeard, 0) == 0; }),
+                  lines.end())
+            << c.name << ": shown whether or not it was written";
+        EXPECT_FALSE(m_session.IsRecording()) << c.name;
+        // Stopped before the subscribers were told.
+        const auto stopped = std::find(lines.begin(), lines.end(), "stopped");
+        const auto told = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) {
+            return l.rfind(failed, 0) == 0;
+        });
+        EXPECT_LT(stopped, told) << c.name;
+        Advance(1000);  // the next recording gets a name of its own
+    }
+}
+
+}  // namespace
