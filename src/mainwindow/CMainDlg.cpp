@@ -66,7 +66,7 @@ CMainDlg::CMainDlg(WindowPrompts* prompts, QWidget* parent)
 
     SetLogFolder(recording_path::DefaultLogFolder());
     m_link.Create(&m_settings);
-    m_link.m_hNotifyWnd = this;
+    m_link.SetNotifyWindow(this);
 
     BuildMenu();
     BuildToolBar();
@@ -265,7 +265,7 @@ void CMainDlg::BuildControls() {
     grid->setGeometry(Units(369, 195, 60, 10).translated(0, m_top));
     grid->hide();
 
-    m_readout->m_link = &m_link;
+    m_readout->SetArithmetic(&m_link.Arithmetic(), false);
     m_readout->CreateBackBuffer();
     m_sensorInfo->CreateBackBuffer();
     m_chart->Reset();

@@ -6,6 +6,7 @@
 #include "display/CTrendChart.h"
 #include "link/CMeterLink.h"
 #include "link/MeterConfig.h"
+#include "link/PowerArithmetic.h"
 #include "mainwindow/NotificationRouter.h"
 #include "mainwindow/WindowSink.h"
 #include "mainwindow/WindowState.h"
@@ -79,6 +80,8 @@ public:
     SettingsRecord m_settings;
     MeterConfig m_config;
     CMeterLink m_link;
+    // Answers for the replayed sensor while a recording is loaded.
+    PowerArithmetic m_replayArithmetic;
     CLogFile m_logFile;
     CReplayPlayer m_player;
 
@@ -111,6 +114,8 @@ private:
     void OnLoggingSettings();
     void OnForwardButton();
     void OnReflectedButton();
+    // The arithmetic the readout follows: the replayed sensor's while a recording is loaded.
+    const PowerArithmetic& ShownArithmetic() const;
     void OnChartToggle();
     void OnRadio(int id);
     void OnAutoScale();

@@ -211,7 +211,7 @@ protected:
 TEST_P(ProgramLanguage, mainWindowMenusToolTipsAndMessages) {
     PromptRecorder prompts;
     CMainDlg window(&prompts);
-    window.m_link.m_comm.UseDevice(std::make_unique<ScriptedCommDevice>());
+    window.m_link.UseDevice(std::make_unique<ScriptedCommDevice>());
     window.SetLogFolder(m_dir.path());
     EXPECT_EQ(TopMenuTitles(window), Want().menus);
     EXPECT_EQ(ToolTips(window), Want().toolTips);
@@ -268,7 +268,7 @@ INSTANTIATE_TEST_SUITE_P(ConfigAndBundle, ProgramLanguage, ::testing::ValuesIn(k
 std::vector<QImage> DrawDisplays(const QString& folder) {
     PromptRecorder prompts;
     CMainDlg window(&prompts);
-    window.m_link.m_comm.UseDevice(std::make_unique<ScriptedCommDevice>());
+    window.m_link.UseDevice(std::make_unique<ScriptedCommDevice>());
     window.SetLogFolder(folder);
     window.show();
     EXPECT_TRUE(harness::Trigger(window, cmd::kConnect));

@@ -20,7 +20,7 @@ TEST(Shutdown, terminationRequestsEndTheWindowAndCloseTheRecording) {
         ASSERT_TRUE(dir.isValid());
         PromptRecorder prompts;
         CMainDlg window(&prompts);
-        window.m_link.m_comm.UseDevice(std::make_unique<ScriptedCommDevice>());
+        window.m_link.UseDevice(std::make_unique<ScriptedCommDevice>());
         window.SetLogFolder(dir.path());
         ASSERT_TRUE(harness::Trigger(window, cmd::kConnect));
         harness::Configure(window, recording::MakeConfig(20080305, 1000));
@@ -35,7 +35,7 @@ TEST(Shutdown, terminationRequestsEndTheWindowAndCloseTheRecording) {
         EXPECT_FALSE(window.isVisible()) << signalNumber;
         EXPECT_FALSE(window.State().recording) << signalNumber;
         EXPECT_FALSE(window.m_logFile.m_text.IsOpen()) << signalNumber;
-        EXPECT_FALSE(window.m_link.m_comm.GetPortOpen()) << signalNumber;
+        EXPECT_FALSE(window.m_link.IsPortOpen()) << signalNumber;
         CLogFile reader;
         ASSERT_TRUE(reader.Open(base, false)) << signalNumber;
         SampleList samples;
@@ -48,7 +48,7 @@ TEST(Shutdown, terminationRequestsEndTheWindowAndCloseTheRecording) {
 
 TEST(Shutdown, aTerminationRequestAlsoClosesADialogOpenOverTheWindow) {
     CMainDlg window;  // the real prompts: the About box runs its own loop
-    window.m_link.m_comm.UseDevice(std::make_unique<ScriptedCommDevice>());
+    window.m_link.UseDevice(std::make_unique<ScriptedCommDevice>());
     QTimer::singleShot(50, &window, [&window] { harness::Trigger(window, cmd::kAbout); });
     QTimer::singleShot(300, [] { std::raise(SIGTERM); });
     bool hung = false;

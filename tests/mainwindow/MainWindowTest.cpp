@@ -60,7 +60,7 @@ protected:
         m_window = std::make_unique<CMainDlg>(&m_prompts);
         auto device = std::make_unique<ScriptedCommDevice>();
         m_device = device.get();
-        m_window->m_link.m_comm.UseDevice(std::move(device));
+        m_window->m_link.UseDevice(std::move(device));
         m_window->SetLogFolder(m_dir.filePath(QStringLiteral("logs")));
     }
 
@@ -112,7 +112,7 @@ TEST_F(MainWindow, startsWithTheReadoutHalfAndEveryChartButtonDisabled) {
     EXPECT_TRUE(Control<QWidget>(cmd::kProgress)->isHidden());
     EXPECT_EQ(Control<QSlider>(cmd::kSpeedSlider)->value(), 3);
     EXPECT_EQ(+W().m_config.features, meter::kNoMeter);
-    EXPECT_EQ(W().m_readout->m_sensorType, meter::kNoMeter);
+    EXPECT_EQ(W().m_readout->SensorType(), meter::kNoMeter);
     EXPECT_EQ(W().m_settings.comPort, 3);
     EXPECT_EQ(W().m_settings.baudRate, 9600);
     EXPECT_EQ(W().m_settings.logInterval, 1);
@@ -211,8 +211,8 @@ TEST_F(MainWindow, connectDropsALoadedFileAndWaitsForTheSensor) {
     EXPECT_FALSE(Action(W(), cmd::kStartReplay)->isEnabled());
     EXPECT_EQ(W().windowTitle(), QStringLiteral("7300-QX VOVaze"));
     EXPECT_EQ(m_device->TakeWritten(), QByteArray("I"));
-    EXPECT_EQ(W().m_readout->m_sensorType, meter::kNoMeter);
-    EXPECT_EQ(W().m_sensorInfo->m_sensorType, meter::kNoMeter);
+    EXPECT_EQ(W().m_readout->SensorType(), meter::kNoMeter);
+    EXPECT_EQ(W().m_sensorInfo->SensorType(), meter::kNoMeter);
     EXPECT_FALSE(Radio(ctl::kRadioPower)->isEnabled());
 }
 
@@ -224,14 +224,14 @@ TEST_F(MainWindow, configurationsSetButtonsCaptionsAndDisplays) {
         EXPECT_TRUE(Radio(id)->isEnabled()) << id;
     }
     EXPECT_EQ(Radio(ctl::kRadioPower)->text(), QStringLiteral("Fwd && Rfl Power(kw/w/mw/uw)"));
-    EXPECT_EQ(W().m_readout->m_sensorType, meter::kSensor7310);
-    EXPECT_EQ(+W().m_sensorInfo->m_config.features, meter::kSensor7310);
-    EXPECT_TRUE(W().m_chart->m_showReflected);
+    EXPECT_EQ(W().m_readout->SensorType(), meter::kSensor7310);
+    EXPECT_EQ(+W().m_sensorInfo->Config().features, meter::kSensor7310);
+    EXPECT_TRUE(W().m_chart->ShowsReflected());
 
     // A 7311 has no reflected channel: a selected VSWR moves to the first button, while the
     // chart keeps its plot until the user clicks.
     Radio(ctl::kRadioVswr)->click();
-    ASSERT_EQ(W().m_chart->m_plot, meter::plot::kVswr);
+    ASSERT_EQ(W().m_chart->Plot(), meter::plot::kVswr);
     Configure(W(), Config(meter::kSensor7311));
     EXPECT_TRUE(Radio(ctl::kRadioPower)->isChecked());
     EXPECT_FALSE(Radio(ctl::kRadioVswr)->isChecked());
@@ -242,8 +242,8 @@ TEST_F(MainWindow, configurationsSetButtonsCaptionsAndDisplays) {
     }
     EXPECT_EQ(Radio(ctl::kRadioPower)->text(), QStringLiteral("Fwd Power(kw/w/mw/uw)"));
     EXPECT_EQ(Radio(ctl::kRadioDbm)->text(), QStringLiteral("Fwd Power(dBm)"));
-    EXPECT_EQ(W().m_chart->m_plot, meter::plot::kVswr);
-    EXPECT_FALSE(W().m_chart->m_showReflected);
+    EXPECT_EQ(W().m_chart->Plot(), meter::plot::kVswr);
+    EXPECT_FALSE(W().m_chart->ShowsReflected());
 }
 
 TEST_F(MainWindow, chartRadioButtonsAndAutoScaleDriveTheChart) {
@@ -256,12 +256,12 @@ TEST_F(MainWindow, chartRadioButtonsAndAutoScaleDriveTheChart) {
                                          {ctl::kRadioPower, meter::plot::kPowerWatts}};
     for (const auto& [id, plot] : cases) {
         Radio(id)->click();
-        EXPECT_EQ(W().m_chart->m_plot, plot) << id;
+        EXPECT_EQ(W().m_chart->Plot(), plot) << id;
     }
     Control<QCheckBox>(ctl::kAutoScale)->click();
-    EXPECT_EQ(W().m_chart->m_scaleSource, 3);
+    EXPECT_EQ(W().m_chart->ScaleSource(), 3);
     Control<QCheckBox>(ctl::kAutoScale)->click();
-    EXPECT_EQ(W().m_chart->m_scaleSource, 1);
+    EXPECT_EQ(W().m_chart->ScaleSource(), 1);
 }
 
 TEST_F(MainWindow, readoutButtonsStepTheDisplayCodesAsTheMeasurementAllows) {
@@ -291,8 +291,8 @@ TEST_F(MainWindow, readoutButtonsStepTheDisplayCodesAsTheMeasurementAllows) {
         Connect();
         Configure(W(), Config(c.sensor, c.measType));
         Control<QPushButton>(c.button)->click();
-        EXPECT_EQ(W().m_readout->m_fwdCode, c.fwd) << c.name;
-        EXPECT_EQ(W().m_readout->m_rflCode, c.rfl) << c.name;
+        EXPECT_EQ(W().m_readout->FwdCode(), c.fwd) << c.name;
+        EXPECT_EQ(W().m_readout->RflCode(), c.rfl) << c.name;
     }
 }
 
@@ -362,7 +362,7 @@ TEST_F(MainWindow, exitEndsTheWindowAndClosesARunningRecording) {
     ASSERT_TRUE(Trigger(W(), cmd::kExit));
     EXPECT_FALSE(W().isVisible());
     EXPECT_FALSE(W().m_logFile.m_text.IsOpen());
-    EXPECT_FALSE(W().m_link.m_comm.GetPortOpen());
+    EXPECT_FALSE(W().m_link.IsPortOpen());
     CLogFile reader;
     ASSERT_TRUE(reader.Open(base, false));
     SampleList samples;
@@ -380,12 +380,12 @@ TEST_F(MainWindow, startRecordCreatesTheFolderWritesTheConfigurationAndNamesTheF
     ASSERT_TRUE(Trigger(W(), cmd::kStartRecord));
     EXPECT_TRUE(m_prompts.m_messages.empty());
     EXPECT_TRUE(W().State().recording);
-    EXPECT_TRUE(W().m_readout->m_logging);
+    EXPECT_TRUE(W().m_readout->IsLogging());
     EXPECT_EQ(W().RecordingBase(), folder + QStringLiteral("/2008-03-05 14-07-09"));
     EXPECT_EQ(W().windowTitle(), QStringLiteral("7300-QX VOVaze — 2008-03-05 14-07-09.log"));
     ASSERT_TRUE(Trigger(W(), cmd::kToolStop));
     EXPECT_FALSE(W().State().recording);
-    EXPECT_FALSE(W().m_readout->m_logging);
+    EXPECT_FALSE(W().m_readout->IsLogging());
     EXPECT_EQ(W().windowTitle(), QStringLiteral("7300-QX VOVaze"));
     CLogFile reader;
     ASSERT_TRUE(reader.Open(folder + QStringLiteral("/2008-03-05 14-07-09"), false));
@@ -495,7 +495,7 @@ TEST_F(MainWindow, failedOpenFileKeepsThePreviousRecordingLoaded) {
     // And the kept recording still plays.
     ASSERT_TRUE(Trigger(W(), cmd::kStartReplay));
     ASSERT_TRUE(Trigger(W(), cmd::kToolLast));
-    EXPECT_EQ(W().m_readout->m_sample.fwdW, recording::MakeSample(2).fwdW);
+    EXPECT_EQ(W().m_readout->Sample().fwdW, recording::MakeSample(2).fwdW);
 }
 
 TEST_F(MainWindow, cancelledLoadingKeepsThePreviousRecordingPlayable) {
@@ -519,7 +519,7 @@ TEST_F(MainWindow, cancelledLoadingKeepsThePreviousRecordingPlayable) {
     }
     ASSERT_TRUE(Trigger(W(), cmd::kStartReplay));
     ASSERT_TRUE(Trigger(W(), cmd::kToolLast));
-    EXPECT_EQ(W().m_readout->m_sample.fwdW, recording::MakeSample(2).fwdW);
+    EXPECT_EQ(W().m_readout->Sample().fwdW, recording::MakeSample(2).fwdW);
 
     // Not cancelled, the same file loads, with its progress told to the end.
     m_prompts.m_steps.clear();
@@ -601,7 +601,7 @@ TEST_F(MainWindow, aRecordingThatCannotBeWrittenStopsOnceAndLiveDisplayGoesOn) {
         harness::Deliver(W(), sample);
         ++delivered;
         // Shown whether or not it could be written.
-        EXPECT_FLOAT_EQ(+W().m_readout->m_sample.fwdW, sample.fwdW) << delivered;
+        EXPECT_FLOAT_EQ(+W().m_readout->Sample().fwdW, sample.fwdW) << delivered;
     };
     while (m_prompts.m_messages.empty() && delivered < 5000) {
         deliver();
@@ -622,7 +622,7 @@ TEST_F(MainWindow, aRecordingThatCannotBeWrittenStopsOnceAndLiveDisplayGoesOn) {
     // Stopped as Stop Record stops.
     EXPECT_FALSE(W().State().recording);
     EXPECT_TRUE(W().State().connected);
-    EXPECT_FALSE(W().m_readout->m_logging);
+    EXPECT_FALSE(W().m_readout->IsLogging());
     EXPECT_FALSE(W().m_logFile.m_text.IsOpen());
     EXPECT_TRUE(W().RecordingBase().isEmpty());
     EXPECT_TRUE(Action(W(), cmd::kStartRecord)->isEnabled());
@@ -754,10 +754,9 @@ TEST_F(MainWindow, connectFailuresAreShownAndChangeNothing) {
     for (const auto& c : cases) {
         MakeWindow();
         if (c.reason != nullptr) {
-            W().m_link.m_comm.UseDevice(
-                std::make_unique<RefusingDevice>(QString::fromLatin1(c.reason)));
+            W().m_link.UseDevice(std::make_unique<RefusingDevice>(QString::fromLatin1(c.reason)));
         } else {
-            W().m_link.m_comm.UseDevice(std::make_unique<platform::SerialCommDevice>());
+            W().m_link.UseDevice(std::make_unique<platform::SerialCommDevice>());
             W().m_settings.comPort = 250;
             Alias(QStringLiteral("COM7"), QStringLiteral("/dev/null"));
         }
@@ -793,7 +792,7 @@ TEST_F(MainWindow, settingsDialogsEditTheRecordTheLinkAndRecordingsUse) {
     EXPECT_EQ(m_prompts.m_loggingRuns, 1);
     EXPECT_EQ(W().m_settings.comPort, 5);
     EXPECT_EQ(W().LogFolder(), chosen);
-    EXPECT_EQ(W().m_link.m_pSettings, &W().m_settings);
+    EXPECT_EQ(W().m_link.Settings(), &W().m_settings);
     Connect();
     EXPECT_EQ(m_device->m_openedPort, 5);
     EXPECT_FALSE(Trigger(W(), cmd::kDevice));
@@ -810,10 +809,10 @@ TEST_F(MainWindow, disconnectClosesTheRecordingAndForgetsTheSensor) {
     EXPECT_FALSE(W().State().connected);
     EXPECT_FALSE(W().State().recording);
     EXPECT_FALSE(W().m_logFile.m_text.IsOpen());
-    EXPECT_FALSE(W().m_link.m_comm.GetPortOpen());
+    EXPECT_FALSE(W().m_link.IsPortOpen());
     EXPECT_EQ(+W().m_config.features, meter::kNoMeter);
-    EXPECT_EQ(W().m_readout->m_sensorType, meter::kNoMeter);
-    EXPECT_FALSE(W().m_readout->m_logging);
+    EXPECT_EQ(W().m_readout->SensorType(), meter::kNoMeter);
+    EXPECT_FALSE(W().m_readout->IsLogging());
 }
 
 TEST(LoadingDialogShown, onlyForLoadsLongerThanHalfASecondAndCancelStopsThem) {

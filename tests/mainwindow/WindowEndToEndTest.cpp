@@ -153,10 +153,10 @@ TEST_F(WindowEndToEnd, liveRecordingAcrossASilentMeterThenItsReplay) {
     ASSERT_TRUE(m_prompts.m_messages.empty());
     ASSERT_TRUE(W().State().connected);
     ASSERT_TRUE(WaitFor([&] { return m_tap.Count(meter::notify::kNewSample) >= 2; }));
-    EXPECT_EQ(+W().m_sensorInfo->m_config.features, meter::kSensor7310);
-    EXPECT_EQ(W().m_sensorInfo->m_sensorType, meter::kSensor7310);
-    EXPECT_EQ(W().m_readout->m_sensorType, meter::kSensor7310);
-    EXPECT_FLOAT_EQ(+W().m_readout->m_config.fwdFullScale, 500.0f);
+    EXPECT_EQ(+W().m_sensorInfo->Config().features, meter::kSensor7310);
+    EXPECT_EQ(W().m_sensorInfo->SensorType(), meter::kSensor7310);
+    EXPECT_EQ(W().m_readout->SensorType(), meter::kSensor7310);
+    EXPECT_FLOAT_EQ(+W().m_readout->Config().fwdFullScale, 500.0f);
     for (const int id : {ctl::kRadioPower, ctl::kRadioDbm, ctl::kRadioMatch, ctl::kRadioVswr,
                          ctl::kRadioReturnLoss}) {
         auto* radio = W().findChild<QRadioButton*>(QString::number(id));
@@ -166,12 +166,12 @@ TEST_F(WindowEndToEnd, liveRecordingAcrossASilentMeterThenItsReplay) {
     EXPECT_EQ(W().findChild<QRadioButton*>(QString::number(ctl::kRadioDbm))->text(),
               QStringLiteral("Fwd && Rfl Power(dBm)"));
     // Samples reach the readout and the chart, stamped with the sensor type.
-    EXPECT_TRUE(W().m_readout->m_sampleValid);
-    EXPECT_FLOAT_EQ(+W().m_readout->m_sample.fwdW, 100.0f);
-    EXPECT_EQ(+W().m_readout->m_sample.status, meter::kSensor7310);
+    EXPECT_TRUE(W().m_readout->HasValidSample());
+    EXPECT_FLOAT_EQ(+W().m_readout->Sample().fwdW, 100.0f);
+    EXPECT_EQ(+W().m_readout->Sample().status, meter::kSensor7310);
     ASSERT_FALSE(W().m_chart->Samples().empty());
     EXPECT_FLOAT_EQ(W().m_chart->Samples().back().fwdW, 100.0f);
-    EXPECT_TRUE(W().m_chart->m_showReflected);
+    EXPECT_TRUE(W().m_chart->ShowsReflected());
 
     // Record across the silence and the meter's return.
     m_tap.m_on = true;
@@ -183,16 +183,16 @@ TEST_F(WindowEndToEnd, liveRecordingAcrossASilentMeterThenItsReplay) {
     const std::int32_t sensorAtStart = W().m_config.features;
     const MeterConfig configAtStart = W().m_config;
 
-    ASSERT_TRUE(WaitFor([&] { return W().m_readout->m_sensorType == meter::kNoMeter; }))
+    ASSERT_TRUE(WaitFor([&] { return W().m_readout->SensorType() == meter::kNoMeter; }))
         << "the silence went unnoticed";
-    EXPECT_EQ(W().m_sensorInfo->m_sensorType, meter::kNoMeter);
+    EXPECT_EQ(W().m_sensorInfo->SensorType(), meter::kNoMeter);
     EXPECT_FALSE(W().m_chart->Samples().back().valid);
     const std::size_t atLoss = m_tap.m_all.size();
     ASSERT_TRUE(WaitFor([&] {
         return m_tap.Count(meter::notify::kConfigComplete, atLoss) >= 1 &&
                m_tap.Count(meter::notify::kNewSample, atLoss) >= 3;
     })) << "the meter did not come back";
-    EXPECT_EQ(W().m_readout->m_sensorType, meter::kSensor7310);
+    EXPECT_EQ(W().m_readout->SensorType(), meter::kSensor7310);
     ASSERT_TRUE(Trigger(W(), cmd::kToolStop));
     m_tap.m_on = false;
     EXPECT_FALSE(W().State().recording);
@@ -257,7 +257,7 @@ TEST_F(WindowEndToEnd, liveRecordingAcrossASilentMeterThenItsReplay) {
 
     ASSERT_TRUE(Trigger(W(), cmd::kToolStart));
     EXPECT_EQ(W().m_player.Position(), 0);
-    EXPECT_EQ(W().m_readout->m_sensorType, meter::kSensor7310);
+    EXPECT_EQ(W().m_readout->SensorType(), meter::kSensor7310);
     ASSERT_TRUE(WaitFor([&] { return W().m_player.Position() >= 1; }));
 
     // A click on the position bar seeks there.
@@ -271,9 +271,9 @@ TEST_F(WindowEndToEnd, liveRecordingAcrossASilentMeterThenItsReplay) {
     ASSERT_TRUE(Trigger(W(), cmd::kToolLast));
     EXPECT_FALSE(W().State().replaying);
     EXPECT_EQ(bar->value(), count - 1);
-    EXPECT_EQ(+W().m_readout->m_sample.timeMs, expected.back().reading
+    EXPECT_EQ(+W().m_readout->Sample().timeMs, expected.back().reading
                                                    ? expected.back().sample.timeMs
-                                                   : W().m_readout->m_sample.timeMs);
+                                                   : W().m_readout->Sample().timeMs);
     EXPECT_TRUE(harness::Action(W(), cmd::kToolStart)->isEnabled());
     ASSERT_TRUE(Trigger(W(), cmd::kToolStart));
     EXPECT_EQ(W().m_player.Position(), 0);
@@ -332,8 +332,8 @@ TEST_F(WindowEndToEnd, unpluggedMeterIsLostOnceAndFoundAgainWithoutAClick) {
         // Gone: "No ZUZ", and the link waits for the device instead of writing into it.
         ASSERT_TRUE(WaitFor([&] { return losses() >= 1; })) << "the pull went unnoticed";
         const std::size_t lostAt = m_tap.m_all.size();
-        EXPECT_EQ(W().m_readout->m_sensorType, meter::kNoMeter);
-        EXPECT_EQ(W().m_sensorInfo->m_sensorType, meter::kNoMeter);
+        EXPECT_EQ(W().m_readout->SensorType(), meter::kNoMeter);
+        EXPECT_EQ(W().m_sensorInfo->SensorType(), meter::kNoMeter);
         EXPECT_EQ(m_tap.Count(meter::notify::kConfigComplete, 0) > 0, c.configuredBefore);
         EXPECT_TRUE(W().m_link.IsReopening());
         EXPECT_TRUE(W().State().connected);
@@ -346,8 +346,8 @@ TEST_F(WindowEndToEnd, unpluggedMeterIsLostOnceAndFoundAgainWithoutAClick) {
         })) << "the meter was not found again";
         EXPECT_EQ(losses(), 1u);
         EXPECT_FALSE(W().m_link.IsReopening());
-        EXPECT_EQ(W().m_readout->m_sensorType, meter::kSensor7310);
-        EXPECT_FLOAT_EQ(+W().m_readout->m_sample.fwdW, 100.0f);
+        EXPECT_EQ(W().m_readout->SensorType(), meter::kSensor7310);
+        EXPECT_FLOAT_EQ(+W().m_readout->Sample().fwdW, 100.0f);
         EXPECT_TRUE(m_prompts.m_messages.empty());
 
         if (c.record) {
@@ -393,7 +393,7 @@ TEST_F(WindowEndToEnd, disconnectWhileTheMeterIsAwayEndsTheAttempts) {
     // The device returns under its number, and nobody opens it.
     ASSERT_TRUE(WaitFor([] { return !platform::SerialPortList::DeviceFor(3).isEmpty(); }));
     QTest::qWait(2500);
-    EXPECT_FALSE(W().m_link.m_comm.GetPortOpen());
+    EXPECT_FALSE(W().m_link.IsPortOpen());
     EXPECT_FALSE(W().m_link.IsReopening());
     EXPECT_EQ(m_tap.m_all.size(), atDisconnect);
     EXPECT_FALSE(W().State().connected);

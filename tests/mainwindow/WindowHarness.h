@@ -104,9 +104,9 @@ inline bool Trigger(CMainDlg& window, int id) {
 // A configuration as the link delivers it; the link's own record holds it too, as after a real
 // configuration block.
 inline void Configure(CMainDlg& window, const MeterConfig& config) {
-    window.m_link.m_config = config;
+    window.m_link.TakeConfig(config);
     platform::SendMessage(&window, SensorMessage(), meter::notify::kConfigComplete,
-                          reinterpret_cast<platform::LParam>(&window.m_link.m_config));
+                          reinterpret_cast<platform::LParam>(&window.m_link.Config()));
 }
 
 inline void Deliver(CMainDlg& window, const MeasurementSample& sample) {

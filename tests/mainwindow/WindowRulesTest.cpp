@@ -103,16 +103,17 @@ TEST(WindowRules, displayCodesStepThroughTheirCycles) {
         {"forward", 8, false, 6},
         {"forward", 6, false, 11},
         {"forward", 12, false, 11},
-        // the unused unit cycle 9, 8, 10
-        {"unit", 9, true, 8},
-        {"unit", 10, true, 9},
+        // any other cycle steps the same way, e.g. 9, 8, 10
+        {"other", 9, true, 8},
+        {"other", 10, true, 9},
     };
+    static constexpr std::int32_t kOtherCycle[] = {9, 8, 10};
     for (const auto& c : cases) {
         const std::string_view name = c.cycle;
         const std::span<const std::int32_t> cycle =
             name == "reflected" ? std::span<const std::int32_t>(ChartButtonRules::kReflectedCycle)
             : name == "forward" ? std::span<const std::int32_t>(ChartButtonRules::kForwardCycle)
-                                : std::span<const std::int32_t>(ChartButtonRules::kUnitCycle);
+                                : std::span<const std::int32_t>(kOtherCycle);
         EXPECT_EQ(ChartButtonRules::NextCode(cycle, c.current, c.hasReflected), c.next)
             << c.cycle << " from " << c.current << " reflected " << c.hasReflected;
     }

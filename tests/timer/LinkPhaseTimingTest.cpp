@@ -45,8 +45,8 @@ protected:
         auto device = std::make_unique<ScriptedCommDevice>();
         m_device = device.get();
         ASSERT_EQ(m_link->Create(&m_settings), 1);
-        m_link->m_comm.UseDevice(std::move(device));
-        m_link->m_hNotifyWnd = &m_recorder;
+        m_link->UseDevice(std::move(device));
+        m_link->SetNotifyWindow(&m_recorder);
         ASSERT_EQ(m_link->OpenPort(), CMeterLink::kDone);
         ASSERT_EQ(Wire(), "I");
     }
@@ -55,7 +55,7 @@ protected:
     // worker reads the clock afresh.
     void At(std::uint32_t ticks) {
         g_ticks = ticks;
-        m_link->m_timer.SetInterval(m_link->m_timer.Interval());
+        m_link->Timer().SetInterval(m_link->Timer().Interval());
     }
     // Moves the clock while the window's thread stays busy; returns once the worker has looked.
     void AtWhileBusy(std::uint32_t ticks) {
@@ -83,7 +83,7 @@ protected:
         At(at);
         Meter(kConfigBlock);
         ASSERT_EQ(Wire(), "C");
-        ASSERT_EQ(m_link->m_timer.Id(), CMeterLink::kPhasePoll);
+        ASSERT_EQ(m_link->Timer().Id(), CMeterLink::kPhasePoll);
     }
 
     SettingsRecord m_settings;
@@ -135,14 +135,14 @@ TEST_F(LiveTimerLink, aTickOvertakenByAPhaseSwitchSendsNothing) {
     ASSERT_NO_FATAL_FAILURE(Polling(kOpenedAt + 200));
     At(kOpenedAt + 700);
     // The window is busy while the polling tick is queued; then the meter identifies itself.
-    ASSERT_TRUE(WaitWithoutEvents([&] { return m_link->m_timer.TickQueued(); }));
+    ASSERT_TRUE(WaitWithoutEvents([&] { return m_link->Timer().TickQueued(); }));
     Meter(kIdentLine);
     Idle(100);
     // One "C" for the one identification line: the stale polling tick neither counts as a time-out
     // nor asks for the configuration a second time.
     EXPECT_EQ(Wire(), "C");
-    EXPECT_EQ(m_link->m_nTimeouts, 0);
-    EXPECT_EQ(m_link->m_timer.Id(), CMeterLink::kPhaseConfigure);
+    EXPECT_EQ(m_link->Timeouts(), 0);
+    EXPECT_EQ(m_link->Timer().Id(), CMeterLink::kPhaseConfigure);
 }
 
 TEST_F(LiveTimerLink, aBusyWindowCountsOneTimeOutNotABurst) {
@@ -156,7 +156,7 @@ TEST_F(LiveTimerLink, aBusyWindowCountsOneTimeOutNotABurst) {
     }
     Idle(100);
     EXPECT_EQ(Wire(), "D");
-    EXPECT_EQ(m_link->m_nTimeouts, 1);
+    EXPECT_EQ(m_link->Timeouts(), 1);
     EXPECT_EQ(m_recorder.CountOf(1, 0), 0);
 }
 

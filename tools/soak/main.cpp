@@ -142,7 +142,7 @@ int main(int argc, char** argv) {
     SoakObserver observer;
     CMeterLink link;
     link.Create(&settings);
-    link.m_hNotifyWnd = &observer;
+    link.SetNotifyWindow(&observer);
     try {
         link.OpenPort();
     } catch (const std::exception& e) {
