@@ -28,7 +28,9 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <limits>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -710,6 +712,78 @@ TEST_F(MainWindow, replayStartsFromTheFirstSampleAfterTheEnd) {
     ASSERT_TRUE(Trigger(W(), cmd::kCloseFile));
     EXPECT_FALSE(W().State().fileLoaded);
     EXPECT_TRUE(Control<QWidget>(cmd::kProgress)->isHidden());
+}
+
+// A live reading below the link's floor reads 0 in the floor's unit, whether or not a recording
+// was opened before: live readings follow the link's rules, replayed ones the panel's own.
+TEST_F(MainWindow, liveReadingsBelowTheFloorReadTheSameAfterAReplay) {
+    const auto liveBelowFloor = [&] {
+        Connect();
+        // 100 W with 30 dB of range: a floor of 0.1 W.
+        Configure(W(), Config(meter::kSensor7310));
+        const float values[2] = {0.01f, 0.0f};
+        MeasurementSample sample;
+        W().m_link.BuildSample(values, &sample);
+        harness::Deliver(W(), sample);
+        const std::string text = W().m_readout->FormatForward().toStdString();
+        const std::int32_t code = W().m_readout->FwdCode();
+        EXPECT_TRUE(Trigger(W(), cmd::kDisconnect));
+        return std::make_pair(text, code);
+    };
+    const auto fresh = liveBelowFloor();
+    EXPECT_EQ(fresh.first, "0");
+    EXPECT_EQ(fresh.second, meter::display::kMilliWatt);
+
+    Load(3);
+    ASSERT_TRUE(Trigger(W(), cmd::kStartReplay));
+    ASSERT_TRUE(Trigger(W(), cmd::kStopReplay));
+    EXPECT_EQ(liveBelowFloor(), fresh);
+}
+
+// A replay shows a reading as the recording's own configuration scaled it when live: within its
+// full scale, with the same decimals. A recording without a full scale takes the sensor's usual.
+TEST_F(MainWindow, replayedReadingsUseTheRecordedFullScales) {
+    MeterConfig config = Config(meter::kSensor7310);
+    config.fwdFullScale = 500.0f;
+    config.rflFullScale = 50.0f;
+    config.offset = 0.0f;
+    MeasurementSample reading = recording::MakeSample(0, 20080305, 36'000'000, meter::kSensor7310);
+    reading.fwdW = reading.cfwdW = 98.9f;
+    reading.rflW = reading.crflW = 1.5f;
+
+    Connect();
+    Configure(W(), config);
+    harness::Deliver(W(), reading);
+    const std::string live = W().m_readout->FormatForward().toStdString();
+    ASSERT_FALSE(live.empty());
+    EXPECT_FALSE(W().m_readout->IsOverrange());
+    ASSERT_TRUE(Trigger(W(), cmd::kDisconnect));
+
+    const auto replay = [&](const MeterConfig& recorded, const QString& name) {
+        const QString base = m_dir.filePath(name);
+        CLogFile log;
+        EXPECT_TRUE(log.Open(base, true));
+        EXPECT_TRUE(log.WriteConfig(recorded));
+        EXPECT_TRUE(log.WriteSample(reading));
+        log.Close();
+        m_prompts.m_chosen = base + QStringLiteral(".log");
+        EXPECT_TRUE(Trigger(W(), cmd::kOpenFile));
+        EXPECT_TRUE(Trigger(W(), cmd::kStartReplay));
+        EXPECT_TRUE(W().m_readout->HasValidSample());
+    };
+    replay(config, QStringLiteral("recorded"));
+    EXPECT_FLOAT_EQ(W().m_readout->Config().fwdFullScale, 500.0f);
+    EXPECT_FALSE(W().m_readout->IsOverrange());
+    EXPECT_EQ(W().m_readout->FormatForward().toStdString(), live);
+    ASSERT_TRUE(Trigger(W(), cmd::kCloseFile));
+
+    MeterConfig withoutFullScale = config;
+    withoutFullScale.fwdFullScale = 0.0f;
+    withoutFullScale.rflFullScale = std::numeric_limits<float>::quiet_NaN();
+    replay(withoutFullScale, QStringLiteral("without"));
+    EXPECT_FLOAT_EQ(W().m_readout->Config().fwdFullScale, 50.0f);
+    EXPECT_FLOAT_EQ(W().m_readout->Config().rflFullScale, 5.0f);
+    EXPECT_TRUE(W().m_readout->IsOverrange()) << "98.9 W beyond the 7310's usual 50 W";
 }
 
 TEST_F(MainWindow, speedSliderSetsThePlayersSpeed) {

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <limits>
 #include <vector>
 
 namespace {
@@ -158,6 +159,33 @@ TEST(WindowRules, replayedSensorsGetFixedFullScales) {
         EXPECT_EQ(ChartButtonRules::FixedFullScales(c.code, &forward, &reflected), c.known);
         EXPECT_FLOAT_EQ(forward, c.forward) << c.code;
         EXPECT_FLOAT_EQ(reflected, c.reflected) << c.code;
+    }
+}
+
+TEST(WindowRules, replayedConfigurationsKeepTheirFullScalesWhereTheyHaveThem) {
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* name;
+        std::int32_t sensor;
+        float forward, reflected;          // recorded
+        float wantForward, wantReflected;  // shown
+    };
+    const Case cases[] = {
+        {"recordedKept", meter::kSensor7310, 500.0f, 50.0f, 500.0f, 50.0f},
+        {"zeroTakesTheUsual", meter::kSensor7310, 0.0f, 0.0f, 50.0f, 5.0f},
+        {"notFiniteTakesTheUsual", meter::kSensor7312, kNaN, kInf, 150.0f, 15.0f},
+        {"eachChannelOnItsOwn", meter::kSensor7312, 200.0f, 0.0f, 200.0f, 15.0f},
+        {"unknownSensorKeepsZero", meter::kSensor7310B, 0.0f, 0.0f, 0.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        MeterConfig config;
+        config.features = c.sensor;
+        config.fwdFullScale = c.forward;
+        config.rflFullScale = c.reflected;
+        ChartButtonRules::UseFallbackFullScales(c.sensor, &config);
+        EXPECT_FLOAT_EQ(config.fwdFullScale, c.wantForward) << c.name;
+        EXPECT_FLOAT_EQ(config.rflFullScale, c.wantReflected) << c.name;
     }
 }
 
