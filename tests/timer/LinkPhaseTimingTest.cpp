@@ -59,10 +59,11 @@ protected:
     }
     // Moves the clock while the window's thread stays busy; returns once the worker has looked.
     void AtWhileBusy(std::uint32_t ticks) {
+        g_ticks = ticks;
+        // Every read from here on sees the new time, however often the worker wakes.
         const int reads = g_reads.load();
-        At(ticks);
-        // A worker that ticked reads the clock once to decide and once more before it sleeps.
-        ASSERT_TRUE(WaitWithoutEvents([&] { return g_reads.load() >= reads + 2; }));
+        m_link->Timer().SetInterval(m_link->Timer().Interval());
+        ASSERT_TRUE(WaitWithoutEvents([&] { return g_reads.load() > reads; }));
     }
 
     void Meter(const QByteArray& bytes) { m_device->Deliver(bytes); }
@@ -137,7 +138,7 @@ TEST_F(LiveTimerLink, aTickOvertakenByAPhaseSwitchSendsNothing) {
     // The window is busy while the polling tick is queued; then the meter identifies itself.
     ASSERT_TRUE(WaitWithoutEvents([&] { return m_link->Timer().TickQueued(); }));
     Meter(kIdentLine);
-    Idle(100);
+    ASSERT_TRUE(WaitUntil([&] { return !m_link->Timer().TickQueued(); }));
     // One "C" for the one identification line: the stale polling tick neither counts as a time-out
     // nor asks for the configuration a second time.
     EXPECT_EQ(Wire(), "C");
@@ -154,7 +155,7 @@ TEST_F(LiveTimerLink, aBusyWindowCountsOneTimeOutNotABurst) {
     for (std::uint32_t k = 2; k <= 6; ++k) {
         AtWhileBusy(start + 500 * k);
     }
-    Idle(100);
+    ASSERT_TRUE(WaitUntil([&] { return !m_link->Timer().TickQueued(); }));
     EXPECT_EQ(Wire(), "D");
     EXPECT_EQ(m_link->Timeouts(), 1);
     EXPECT_EQ(m_recorder.CountOf(1, 0), 0);
