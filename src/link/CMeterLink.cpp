@@ -12,9 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <string_view>
-#include <vector>
 
 namespace {
 
@@ -136,19 +134,8 @@ void CMeterLink::OnComm() {
     }
     m_bAwaitingReply = 0;
     const QByteArray input = m_comm.GetInput();
-    // A block larger than the whole buffer is taken in buffer-sized pieces, so that the lines it
-    // holds are still framed rather than lost.
-    qsizetype done = 0;
-    do {
-        const auto n =
-            static_cast<std::int32_t>(std::min<qsizetype>(input.size() - done, kRxBufferSize));
-        ReceiveBlock(input.constData() + done, n);
-        done += n;
-    } while (done < input.size());
-}
-
-void CMeterLink::ReceiveBlock(const char* data, std::int32_t n) {
-    m_framer.Receive(data, n, [this](const char* line, int length) { HandleLine(line, length); });
+    m_framer.Receive(input.constData(), static_cast<std::size_t>(input.size()),
+                     [this](const char* line, int length) { HandleLine(line, length); });
 }
 
 // ---------------------------------------------------------------- protocol

@@ -99,7 +99,6 @@ public:
     const CMsgTimerThread& Timer() const { return m_timer; }
 
 private:
-    void ReceiveBlock(const char* data, std::int32_t n);
     void SwitchPhase(int id, unsigned intervalMs, const char* command);
     void Notify(std::uintptr_t wParam, std::intptr_t lParam);
 

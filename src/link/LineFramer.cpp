@@ -46,7 +46,17 @@ bool LineFramer::Append(const char* data, std::int32_t n) {
     return true;
 }
 
-void LineFramer::Receive(const char* data, std::int32_t n, const LineHandler& onLine) {
+void LineFramer::Receive(const char* data, std::size_t n, const LineHandler& onLine) {
+    std::size_t done = 0;
+    do {
+        const auto piece = static_cast<std::int32_t>(
+            std::min<std::size_t>(n - done, static_cast<std::size_t>(kRxBufferSize)));
+        ReceiveBlock(data + done, piece, onLine);
+        done += static_cast<std::size_t>(piece);
+    } while (done < n);
+}
+
+void LineFramer::ReceiveBlock(const char* data, std::int32_t n, const LineHandler& onLine) {
     if (!Append(data, n) || m_nRxCount < 2) {
         return;
     }

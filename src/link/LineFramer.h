@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -25,9 +26,10 @@ public:
 
     // Buffers one received block; false when it was dropped (no buffer, empty, or overflow).
     bool Append(const char* data, std::int32_t n);
-    // Buffers one received block, then hands every complete line to `onLine`, NUL-terminated, in
-    // the order of their terminators.
-    void Receive(const char* data, std::int32_t n, const LineHandler& onLine);
+    // Buffers the received bytes, then hands every complete line to `onLine`, NUL-terminated, in
+    // the order of their terminators. More bytes than the buffer holds are taken in buffer-sized
+    // pieces, so that the lines they hold are still framed rather than lost.
+    void Receive(const char* data, std::size_t n, const LineHandler& onLine);
     // Takes the first complete line out of the buffer: `*size` is the capacity of `out` on entry
     // and the line's length on return (kDone), or the length needed (kBlockTooSmall).
     int ExtractLine(char* out, std::int32_t* size);
@@ -38,6 +40,8 @@ public:
     const char* Buffer() const { return m_pRxBuffer.get(); }
 
 private:
+    void ReceiveBlock(const char* data, std::int32_t n, const LineHandler& onLine);
+
     std::unique_ptr<char[]> m_pRxBuffer;
     std::int32_t m_nRxCount = 0;
 };
