@@ -40,7 +40,7 @@ std::vector<MeasurementSample> MakeSamples(int count) {
 
 void Fill(CTrendChart& chart, const std::vector<MeasurementSample>& samples) {
     chart.Reset();
-    chart.m_showReflected = true;
+    chart.SetShowReflected(true);
     chart.SetPlot(1);
     chart.SetScaleSource(3);
     for (const MeasurementSample& s : samples) {

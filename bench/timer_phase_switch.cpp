@@ -230,7 +230,7 @@ void RunPolling(int seconds) {
             ? Ms(times.back() - times[first]) / static_cast<double>(times.size() - first - 1)
             : 0.0;
     std::printf("polling link, %.1f s (phase %d, %ld samples, one every %.1f ms, %ld losses):\n", s,
-                link.m_timer.Id(), samples, period, counter.m_lost);
+                link.Timer().Id(), samples, period, counter.m_lost);
     std::printf("  wake-ups per second: timer worker %.1f, window thread %.1f, process %.1f\n",
                 static_cast<double>(Sum(workers) - worker0) / s,
                 static_cast<double>(ContextSwitches(self) - main0) / s,

@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     Wait(3000);  // identified, configured, polling
-    if (window.Readout().m_sensorType != 579) {
+    if (window.Readout().SensorType() != 579) {
         std::fprintf(stderr, "the simulator's sensor did not arrive\n");
         return 2;
     }

@@ -18,7 +18,7 @@ namespace {
 struct Harness {
     Harness() {
         // The input drives the ticks; the real timer would only make every input wait on it.
-        link.m_timer.Stop();
+        link.Timer().Stop();
         session.Create(&settings);
         auto owned = std::make_unique<ScriptedCommDevice>();
         device = owned.get();
@@ -61,9 +61,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The arithmetic on whatever the record now holds.
     int code = 11;
-    harness.link.ChoosePowerUnit(static_cast<double>(harness.link.m_config.fwdFullScale),
-                                 harness.link.m_fwdMin, &code);
-    harness.link.DisplayDecimals(code, static_cast<double>(harness.link.m_config.fwdFullScale),
-                                 static_cast<double>(harness.link.m_config.offset));
+    const PowerArithmetic& arithmetic = harness.link.Arithmetic();
+    const MeterConfig& config = harness.link.Config();
+    arithmetic.ChoosePowerUnit(static_cast<double>(config.fwdFullScale), arithmetic.FwdMin(),
+                               &code);
+    arithmetic.DisplayDecimals(code, static_cast<double>(config.fwdFullScale),
+                               static_cast<double>(config.offset));
     return 0;
 }

@@ -16,8 +16,6 @@ public:
     // later calls change nothing.
     virtual void CreateBackBuffer();
 
-    bool HasBackBuffer() const { return !m_backBuffer.isNull(); }
-
     // Font by face and character height in pixels. "Arial Black" falls back to the Arial face at
     // black weight where the face itself is not installed.
     static QFont DisplayFont(const QString& face, int pixelHeight, int weight = 0);

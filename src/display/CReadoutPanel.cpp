@@ -1,7 +1,7 @@
 #include "display/CReadoutPanel.h"
 
-#include "link/CMeterLink.h"
 #include "link/MeterCodes.h"
+#include "link/PowerArithmetic.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -61,6 +61,32 @@ void CReadoutPanel::SetSample(const MeasurementSample& sample) {
     update();
 }
 
+void CReadoutPanel::SetLogging(bool logging) {
+    m_logging = logging;
+    update();
+}
+
+void CReadoutPanel::SetFwdCode(std::int32_t code) {
+    m_fwdCode = code;
+    update();
+}
+
+void CReadoutPanel::SetRflCode(std::int32_t code) {
+    m_rflCode = code;
+    update();
+}
+
+void CReadoutPanel::SetConfig(const MeterConfig& config) {
+    m_config = config;
+    update();
+}
+
+void CReadoutPanel::SetArithmetic(const PowerArithmetic* arithmetic, bool localUnits) {
+    m_arithmetic = arithmetic;
+    m_localUnits = localUnits;
+    update();
+}
+
 double CReadoutPanel::ChooseLocalUnit(double watts, std::int32_t* code) {
     if (watts > 999.0) {
         *code = display::kKiloWatt;
@@ -81,13 +107,13 @@ double CReadoutPanel::ChooseLocalUnit(double watts, std::int32_t* code) {
 QString CReadoutPanel::FormatValue(double watts, double value, std::int32_t* code, double floor,
                                    double fullScale) {
     if (*code >= display::kMicroWatt && *code <= display::kAutoWatt) {
-        if (m_localUnits || m_link == nullptr) {
+        if (m_localUnits || m_arithmetic == nullptr) {
             *code = display::kWatt;
             value = ChooseLocalUnit(watts, code);
         } else {
             *code = display::kAutoWatt;
             int chosen = display::kAutoWatt;
-            value = m_link->ChoosePowerUnit(watts, floor, &chosen);
+            value = m_arithmetic->ChoosePowerUnit(watts, floor, &chosen);
             *code = chosen;
         }
     }
@@ -96,7 +122,8 @@ QString CReadoutPanel::FormatValue(double watts, double value, std::int32_t* cod
         return QStringLiteral("----");
     }
     const double offset = static_cast<double>(m_config.offset);
-    const int decimals = m_link != nullptr ? m_link->DisplayDecimals(*code, fullScale, offset) : 2;
+    const int decimals =
+        m_arithmetic != nullptr ? m_arithmetic->DisplayDecimals(*code, fullScale, offset) : 2;
     return QString::number(value, 'f', decimals);
 }
 
@@ -106,7 +133,7 @@ QString CReadoutPanel::FormatForward() {
     }
     const double watts = static_cast<double>(m_sample.cfwdW);
     const double value = m_fwdCode == display::kDbm ? static_cast<double>(m_sample.fwdDbm) : watts;
-    const double floor = m_link != nullptr ? m_link->m_fwdMin : 0.0;
+    const double floor = m_arithmetic != nullptr ? m_arithmetic->FwdMin() : 0.0;
     return FormatValue(watts, value, &m_fwdCode, floor, static_cast<double>(m_config.fwdFullScale));
 }
 
@@ -135,7 +162,7 @@ QString CReadoutPanel::FormatReflected() {
         default:
             break;
     }
-    const double floor = m_link != nullptr ? m_link->m_rflMin : 0.0;
+    const double floor = m_arithmetic != nullptr ? m_arithmetic->RflMin() : 0.0;
     return FormatValue(watts, value, &m_rflCode, floor, static_cast<double>(m_config.rflFullScale));
 }
 

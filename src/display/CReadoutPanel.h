@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-class CMeterLink;
+class PowerArithmetic;
 
 // The large numeric readout: one forward and one reflected or derived quantity of the last
 // sample, with the sensor model, measurement mode, offset, overrange and recording indicators.
@@ -30,15 +30,23 @@ public:
     static double ChooseLocalUnit(double watts, std::int32_t* code);
     bool IsOverrange() const;
 
-    std::int32_t m_sensorType = meter::kNoMeter;
-    bool m_logging = false;
-    bool m_sampleValid = false;
-    MeasurementSample m_sample;
-    std::int32_t m_fwdCode = meter::display::kAutoWatt;
-    std::int32_t m_rflCode = meter::display::kAutoWatt;
-    MeterConfig m_config;
-    bool m_localUnits = false;
-    CMeterLink* m_link = nullptr;  // not owned
+    // What the owner sets; each repaints.
+    void SetLogging(bool logging);
+    void SetFwdCode(std::int32_t code);
+    void SetRflCode(std::int32_t code);
+    void SetConfig(const MeterConfig& config);
+    // The arithmetic that answers for the readings shown (not owned), and whether the panel picks
+    // watt units itself rather than by that arithmetic's rules.
+    void SetArithmetic(const PowerArithmetic* arithmetic, bool localUnits);
+
+    std::int32_t SensorType() const { return m_sensorType; }
+    bool IsLogging() const { return m_logging; }
+    bool HasValidSample() const { return m_sampleValid; }
+    const MeasurementSample& Sample() const { return m_sample; }
+    std::int32_t FwdCode() const { return m_fwdCode; }
+    std::int32_t RflCode() const { return m_rflCode; }
+    const MeterConfig& Config() const { return m_config; }
+    bool LocalUnits() const { return m_localUnits; }
 
 protected:
     void DrawContent(QPainter& painter, const QRect& client) override;
@@ -50,4 +58,14 @@ private:
                           const QString& text, bool show);
     QString FormatValue(double watts, double value, std::int32_t* code, double floor,
                         double fullScale);
+
+    std::int32_t m_sensorType = meter::kNoMeter;
+    bool m_logging = false;
+    bool m_sampleValid = false;
+    MeasurementSample m_sample;
+    std::int32_t m_fwdCode = meter::display::kAutoWatt;
+    std::int32_t m_rflCode = meter::display::kAutoWatt;
+    MeterConfig m_config;
+    bool m_localUnits = false;
+    const PowerArithmetic* m_arithmetic = nullptr;  // not owned
 };

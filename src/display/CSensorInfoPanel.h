@@ -18,9 +18,13 @@ public:
     void SetConfig(const MeterConfig& config);
     void SetSensorType(std::int32_t sensorType);
 
-    MeterConfig m_config;
-    std::int32_t m_sensorType = meter::kNoSensor;
+    const MeterConfig& Config() const { return m_config; }
+    std::int32_t SensorType() const { return m_sensorType; }
 
 protected:
     void DrawContent(QPainter& painter, const QRect& client) override;
+
+private:
+    MeterConfig m_config;
+    std::int32_t m_sensorType = meter::kNoSensor;
 };

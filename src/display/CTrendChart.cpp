@@ -10,9 +10,6 @@ namespace {
 namespace display = meter::display;
 namespace plot = meter::plot;
 
-// The value axis is 30 cells high; a label every 10 cells.
-constexpr float kThirtieth = 0.033333335f;
-
 const QColor kWhite(255, 255, 255);
 const QColor kGrey(128, 128, 128);
 const QColor kGreen(0, 255, 0);
@@ -230,7 +227,8 @@ void CTrendChart::DrawLabels(QPainter& painter) {
         const double lo = d(min.*quantity) * unitScale;
         const double hi = d(max.*quantity) * unitScale;
         for (int k = 1; k <= 2; ++k) {
-            const double value = lo + (hi - lo) * (10 * k) * static_cast<double>(kThirtieth);
+            const double value =
+                lo + (hi - lo) * (10 * k) * static_cast<double>(TrendChartData::kThirtieth);
             TextOut(painter, x, bottom - 10 * k * m_cellHeight - 8, Fixed(value, 3, 6));
         }
     }

@@ -44,11 +44,15 @@ public:
     const MeasurementSample& ScaleMin() { return m_data.ScaleMin(); }
     const MeasurementSample& AutoMax() { return m_data.AutoMax(); }
     const MeasurementSample& AutoMin() { return m_data.AutoMin(); }
-    const MeasurementSample& DefaultMax() const { return m_data.DefaultMax(); }
-    const MeasurementSample& DefaultMin() const { return m_data.DefaultMin(); }
 
     const std::vector<MeasurementSample>& Samples() const { return m_data.m_samples; }
     TrendChartData& Data() { return m_data; }
+    const TrendChartData& Data() const { return m_data; }
+    int Plot() const { return m_plot; }
+    int ScaleSource() const { return m_data.m_scaleSource; }
+    // Whether the sensor has a reflected channel to plot beside the forward one.
+    bool ShowsReflected() const { return m_data.m_showReflected; }
+    void SetShowReflected(bool show) { m_data.m_showReflected = show; }
 
     static void RoundRange(float max, float min, bool power, float* upper, float* lower) {
         TrendChartData::RoundRange(max, min, power, upper, lower);
@@ -60,7 +64,6 @@ public:
 private:
     TrendChartData m_data;
 
-public:
     // The data's state under the chart's own names.
     std::vector<MeasurementSample>& m_samples = m_data.m_samples;  // oldest first
     int& m_interval = m_data.m_interval;

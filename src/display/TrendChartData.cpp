@@ -1,6 +1,7 @@
 #include "display/TrendChartData.h"
 
 #include "link/NumberText.h"
+#include "link/SampleTime.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,38 +13,12 @@ namespace {
 namespace display = meter::display;
 namespace plot = meter::plot;
 
-constexpr float kThirtieth = 0.033333335f;
 // Coordinates far outside the client area are held here so the int clipping arithmetic stays
 // exact and in range.
 constexpr double kCoordinateLimit = 10000000.0;
 
-std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
-    const std::int64_t q = a / b;
-    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
-}
-
-// Days since 1970-01-01 of a proleptic Gregorian date; month 1 to 12.
-std::int64_t DaysFromCivil(std::int64_t y, std::int64_t m, std::int64_t d) {
-    y -= m <= 2 ? 1 : 0;
-    const std::int64_t era = FloorDiv(y, 400);
-    const std::int64_t yoe = y - era * 400;
-    const std::int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
-
-// Milliseconds since 1970 of a YYYYMMDD date and a time of day. Fields out of their calendar
-// range (a damaged file) still give a defined, ordered number.
 std::int64_t StampMs(const MeasurementSample& s) {
-    const std::int64_t date = s.date;
-    std::int64_t year = FloorDiv(date, 10000);
-    const std::int64_t monthDay = date - year * 10000;
-    const std::int64_t month0 = monthDay / 100 - 1;
-    const std::int64_t day = monthDay % 100;
-    year += FloorDiv(month0, 12);
-    const std::int64_t month = month0 - FloorDiv(month0, 12) * 12 + 1;
-    const std::int64_t days = DaysFromCivil(year, month, 1) + day - 1;
-    return days * 86400000 + s.timeMs;
+    return sample_time::StampMs(s.date, s.timeMs);
 }
 
 int ClampToInt(double value) {

@@ -23,6 +23,9 @@ public:
     static constexpr int kNoRange = 403;
     static constexpr int kNoReflectedChannel = 404;
 
+    // The value axis is 30 cells high: one cell's share of the range, as a float.
+    static constexpr float kThirtieth = 0.033333335f;
+
     TrendChartData() = default;
     // The limits in force point into the object itself.
     TrendChartData(const TrendChartData&) = delete;

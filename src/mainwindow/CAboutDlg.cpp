@@ -2,6 +2,7 @@
 
 #include "mainwindow/CommandIds.h"
 #include "mainwindow/ResourcePaths.h"
+#include "settings/DialogUnits.h"
 
 #include <QLabel>
 #include <QPixmap>
@@ -11,15 +12,7 @@
 #define VOVAZE_BUILD_VERSION "unknown"
 #endif
 
-namespace {
-
-constexpr int kDialogUnit = 2;
-
-QRect Units(int x, int y, int width, int height) {
-    return {x * kDialogUnit, y * kDialogUnit, width * kDialogUnit, height * kDialogUnit};
-}
-
-}  // namespace
+namespace {}  // namespace
 
 CAboutDlg::CAboutDlg(QWidget* parent)
     : QDialog(parent), m_version(tr("Version 1.1.4  03/05/2008")) {
@@ -30,24 +23,24 @@ CAboutDlg::CAboutDlg(QWidget* parent)
     picture->setObjectName(QStringLiteral("139"));
     picture->setPixmap(QPixmap(QString::fromLatin1(res::kAboutPicture)));
     picture->setAlignment(Qt::AlignCenter);
-    picture->setGeometry(Units(7, 7, 247, 50));
+    picture->setGeometry(DialogUnits(7, 7, 247, 50));
 
     auto* name = new QLabel(tr("ZUZ 7300-QX VOVaze"), this);
     name->setObjectName(QStringLiteral("name"));
-    name->setGeometry(Units(7, 62, 180, 10));
+    name->setGeometry(DialogUnits(7, 62, 180, 10));
 
     auto* version = new QLabel(m_version, this);
     version->setObjectName(QString::number(ctl::kVersion));
-    version->setGeometry(Units(7, 74, 180, 10));
+    version->setGeometry(DialogUnits(7, 74, 180, 10));
 
     auto* build = new QLabel(BuildText(), this);
     build->setObjectName(QStringLiteral("build"));
-    build->setGeometry(Units(7, 86, 180, 10));
+    build->setGeometry(DialogUnits(7, 86, 180, 10));
 
     auto* ok = new QPushButton(tr("OK"), this);
     ok->setObjectName(QStringLiteral("1"));
     ok->setDefault(true);
-    ok->setGeometry(Units(204, 94, 50, 14));
+    ok->setGeometry(DialogUnits(204, 94, 50, 14));
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 }
 

@@ -8,6 +8,7 @@
 #include "mainwindow/ResourcePaths.h"
 #include "platform/WindowMessage.h"
 #include "session/RecordingPath.h"
+#include "settings/DialogUnits.h"
 #include "settings/LogFolderField.h"
 
 #include <QActionGroup>
@@ -28,15 +29,10 @@ namespace {
 
 const unsigned kProgressAppointed = platform::RegisterWindowMessage("ProgressAppointed");
 
-constexpr int kDialogUnit = 2;  // pixels per dialog unit, as the displays are sized
 constexpr int kDialogWidth = 441;
 constexpr int kDialogHeight = 225;
 constexpr int kToolBarHeight = 30;
 constexpr int kToolButtonSize = 28;
-
-QRect Units(int x, int y, int width, int height) {
-    return {x * kDialogUnit, y * kDialogUnit, width * kDialogUnit, height * kDialogUnit};
-}
 
 QIcon Picture(const char* path) {
     return QIcon(QString::fromLatin1(path));
@@ -223,7 +219,7 @@ QString CMainDlg::TimeAtPosition(int position) const {
 QPushButton* CMainDlg::MakeButton(int id, int x, int y, int width, int height) {
     auto* button = new QPushButton(this);
     button->setObjectName(QString::number(id));
-    button->setGeometry(Units(x, y, width, height).translated(0, m_top));
+    button->setGeometry(DialogUnits(x, y, width, height).translated(0, m_top));
     // Enter must never press a button of this window.
     button->setAutoDefault(false);
     button->setDefault(false);
@@ -234,7 +230,7 @@ QRadioButton* CMainDlg::MakeRadio(int id, const QString& text, int x, int y, int
                                   int height) {
     auto* radio = new QRadioButton(text, this);
     radio->setObjectName(QString::number(id));
-    radio->setGeometry(Units(x, y, width, height).translated(0, m_top));
+    radio->setGeometry(DialogUnits(x, y, width, height).translated(0, m_top));
     m_chartGroup->addButton(radio, id);
     m_radios[id] = radio;
     return radio;
@@ -243,16 +239,16 @@ QRadioButton* CMainDlg::MakeRadio(int id, const QString& text, int x, int y, int
 void CMainDlg::BuildControls() {
     m_readout = new CReadoutPanel(this);
     m_readout->setObjectName(QString::number(ctl::kReadout));
-    m_readout->setGeometry(Units(7, 7, 211, 159).translated(0, m_top));
+    m_readout->setGeometry(DialogUnits(7, 7, 211, 159).translated(0, m_top));
 
     m_chart = new CTrendChart(this);
     m_chart->setObjectName(QString::number(ctl::kChart));
-    m_chart->setGeometry(Units(221, 7, 213, 159).translated(0, m_top));
+    m_chart->setGeometry(DialogUnits(221, 7, 213, 159).translated(0, m_top));
     m_chart->hide();
 
     m_sensorInfo = new CSensorInfoPanel(this);
     m_sensorInfo->setObjectName(QString::number(ctl::kSensorInfo));
-    m_sensorInfo->setGeometry(Units(17, 169, 188, 25).translated(0, m_top));
+    m_sensorInfo->setGeometry(DialogUnits(17, 169, 188, 25).translated(0, m_top));
 
     m_chartToggle = MakeButton(ctl::kChartToggle, 205, 173, 10, 10);
     m_chartToggle->setIcon(m_bmpExpand);
@@ -283,15 +279,15 @@ void CMainDlg::BuildControls() {
 
     m_autoScale = new QCheckBox(tr("Auto Scale"), this);
     m_autoScale->setObjectName(QString::number(ctl::kAutoScale));
-    m_autoScale->setGeometry(Units(369, 208, 56, 10).translated(0, m_top));
+    m_autoScale->setGeometry(DialogUnits(369, 208, 56, 10).translated(0, m_top));
     connect(m_autoScale, &QCheckBox::clicked, this, &CMainDlg::OnAutoScale);
 
     auto* grid = new QCheckBox(tr("Draw Drid Line"), this);
     grid->setObjectName(QString::number(ctl::kGridLines));
-    grid->setGeometry(Units(369, 195, 60, 10).translated(0, m_top));
+    grid->setGeometry(DialogUnits(369, 195, 60, 10).translated(0, m_top));
     grid->hide();
 
-    m_readout->m_link = &m_link;
+    m_readout->SetArithmetic(&m_link.Arithmetic(), false);
     m_readout->CreateBackBuffer();
     m_sensorInfo->CreateBackBuffer();
     m_chart->Reset();

@@ -6,6 +6,7 @@
 #include "display/CTrendChart.h"
 #include "link/CMeterLink.h"
 #include "link/MeterConfig.h"
+#include "link/PowerArithmetic.h"
 #include "mainwindow/WindowState.h"
 #include "recording/CLogFile.h"
 #include "replay/CReplayPlayer.h"
@@ -99,6 +100,8 @@ private:
     MeterConfig m_config;
     MeterSession m_session;
     CMeterLink& m_link = m_session.Link();
+    // Answers for the replayed sensor while a recording is loaded.
+    PowerArithmetic m_replayArithmetic;
     CLogFile m_logFile;  // the recording read for replay; the session writes its own
     CReplayPlayer m_player;
     ReplayFeed m_replayFeed{m_player};
@@ -130,6 +133,8 @@ private:
     void OnLoggingSettings();
     void OnForwardButton();
     void OnReflectedButton();
+    // The arithmetic the readout follows: the replayed sensor's while a recording is loaded.
+    const PowerArithmetic& ShownArithmetic() const;
     void OnChartToggle();
     void OnRadio(int id);
     void OnAutoScale();

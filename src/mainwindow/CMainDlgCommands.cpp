@@ -145,6 +145,7 @@ void CMainDlg::OnConnect() {
     }
     m_state.fileLoaded = false;
     m_state.connected = true;
+    m_readout->SetArithmetic(&m_link.Arithmetic(), false);
     m_loadedFile.clear();
     SelectChartView();
     UpdateCommandUI();
@@ -156,8 +157,7 @@ void CMainDlg::OnConnect() {
 void CMainDlg::OnDisconnect() {
     m_session.Disconnect();
     m_logFile.Close();
-    m_readout->m_logging = false;
-    m_readout->update();
+    m_readout->SetLogging(false);
     m_state.connected = false;
     m_state.fileLoaded = false;
     m_state.recording = false;
@@ -228,7 +228,7 @@ void CMainDlg::OnOpenFile() {
     UpdateCommandUI();
     m_progress->setRange(0, std::max(m_player.SampleCount() - 1, 0));
     m_progress->setValue(0);
-    m_readout->m_localUnits = true;
+    m_readout->SetArithmetic(&m_replayArithmetic, true);
     m_chart->Reset();
 }
 
@@ -272,28 +272,33 @@ void CMainDlg::OnLoggingSettings() {
 }
 
 void CMainDlg::OnForwardButton() {
-    if (!ChartButtonRules::ForwardButtonActs(m_link.HasFeature(meter::kForwardChannel) != 0)) {
+    const PowerArithmetic& shown = ShownArithmetic();
+    if (!ChartButtonRules::ForwardButtonActs(shown.HasFeature(meter::kForwardChannel) != 0)) {
         return;
     }
-    const bool hasReflected = m_link.HasFeature(meter::kReflectedChannel) != 0;
-    m_link.m_fwdDisplayCode = ChartButtonRules::NextCode(ChartButtonRules::kForwardCycle,
-                                                         m_link.m_fwdDisplayCode, hasReflected);
-    m_readout->m_fwdCode = m_link.m_fwdDisplayCode;
+    const bool hasReflected = shown.HasFeature(meter::kReflectedChannel) != 0;
+    const std::int32_t code = ChartButtonRules::NextCode(
+        ChartButtonRules::kForwardCycle, m_link.Arithmetic().FwdDisplayCode(), hasReflected);
+    m_link.SetFwdDisplayCode(code);
+    m_readout->SetFwdCode(code);
     if (ChartButtonRules::ForwardStepSetsBothRows(hasReflected, m_config.measType)) {
-        m_readout->m_rflCode = m_link.m_fwdDisplayCode;
+        m_readout->SetRflCode(code);
     }
-    m_readout->update();
 }
 
 void CMainDlg::OnReflectedButton() {
-    const bool hasReflected = m_link.HasFeature(meter::kReflectedChannel) != 0;
+    const bool hasReflected = ShownArithmetic().HasFeature(meter::kReflectedChannel) != 0;
     if (!ChartButtonRules::ReflectedButtonActs(hasReflected, m_config.measType)) {
         return;
     }
-    m_link.m_rflDisplayCode = ChartButtonRules::NextCode(ChartButtonRules::kReflectedCycle,
-                                                         m_link.m_rflDisplayCode, hasReflected);
-    m_readout->m_rflCode = m_link.m_rflDisplayCode;
-    m_readout->update();
+    const std::int32_t code = ChartButtonRules::NextCode(
+        ChartButtonRules::kReflectedCycle, m_link.Arithmetic().RflDisplayCode(), hasReflected);
+    m_link.SetRflDisplayCode(code);
+    m_readout->SetRflCode(code);
+}
+
+const PowerArithmetic& CMainDlg::ShownArithmetic() const {
+    return m_state.fileLoaded ? m_replayArithmetic : m_link.Arithmetic();
 }
 
 void CMainDlg::OnChartToggle() {
@@ -323,7 +328,8 @@ void CMainDlg::OnRadio(int id) {
 }
 
 void CMainDlg::OnAutoScale() {
-    m_chart->SetScaleSource(m_autoScale->isChecked() ? 3 : 1);
+    m_chart->SetScaleSource(m_autoScale->isChecked() ? meter::plot::kAutoScale
+                                                     : meter::plot::kFixedScale);
 }
 
 void CMainDlg::OnSpeed(int position) {
@@ -367,16 +373,6 @@ void CMainDlg::UpdateChartButtons(std::int32_t sensorType, bool noSensorYet) {
         }
     }
     SetChartCaptions(plan.reflectedCaptions);
-    if (m_state.fileLoaded) {
-        // The replayed sensor answers for the link's features, and the readout scales to it.
-        m_link.m_config.features = sensorType;
-        float forward = 0;
-        float reflected = 0;
-        if (ChartButtonRules::FixedFullScales(sensorType, &forward, &reflected)) {
-            m_readout->m_config.fwdFullScale = forward;
-            m_readout->m_config.rflFullScale = reflected;
-        }
-    }
     UpdateButtonTips();
 }
 
@@ -437,15 +433,22 @@ void CMainDlg::ApplyConfig(const MeterConfig& config) {
 }
 
 void CMainDlg::ShowConfig(const MeterConfig& config, bool showReflected) {
-    m_readout->m_config = config;
+    MeterConfig shown = config;
+    if (m_state.fileLoaded) {
+        // The replayed sensor answers for the units and decimals; the live link keeps its own.
+        m_replayArithmetic.SetConfig(config);
+        m_replayArithmetic.UpdateFloors(static_cast<double>(config.dynRange));
+        ChartButtonRules::UseFallbackFullScales(config.features, &shown);
+    }
+    m_readout->SetConfig(shown);
     m_sensorInfo->SetConfig(config);
-    if (config.measType == 2) {
-        m_readout->m_rflCode = m_readout->m_fwdCode;
-    } else if (config.measType == 6) {
-        m_readout->m_rflCode = meter::display::kHidden;
+    if (config.measType == meter::mode::kPeak) {
+        m_readout->SetRflCode(m_readout->FwdCode());
+    } else if (config.measType == meter::mode::kAveragePeak) {
+        m_readout->SetRflCode(meter::display::kHidden);
     }
     m_sensorInfo->update();
-    m_chart->m_showReflected = showReflected;
+    m_chart->SetShowReflected(showReflected);
     ApplySensorType();
 }
 
@@ -499,15 +502,13 @@ void CMainDlg::OnReplayEnded() {
 
 void CMainDlg::OnRecordingStarted() {
     m_state.recording = true;
-    m_readout->m_logging = true;
-    m_readout->update();
+    m_readout->SetLogging(true);
     UpdateCommandUI();
 }
 
 void CMainDlg::OnRecordingStopped() {
     m_state.recording = false;
-    m_readout->m_logging = false;
-    m_readout->update();
+    m_readout->SetLogging(false);
     UpdateCommandUI();
 }
 

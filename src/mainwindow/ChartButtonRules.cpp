@@ -3,13 +3,7 @@
 #include "link/MeterCodes.h"
 
 #include <algorithm>
-
-namespace {
-
-constexpr std::int32_t kPeak = 2;
-constexpr std::int32_t kAverageAndPeak = 6;
-
-}  // namespace
+#include <cmath>
 
 ChartButtonRules::Plan ChartButtonRules::PlanFor(std::int32_t sensorType, bool noSensorYet) {
     Plan plan;
@@ -39,11 +33,11 @@ std::int32_t ChartButtonRules::NextCode(std::span<const std::int32_t> cycle, std
 }
 
 bool ChartButtonRules::ReflectedButtonActs(bool hasReflected, std::int32_t measType) {
-    return hasReflected && measType != kPeak && measType != kAverageAndPeak;
+    return hasReflected && measType != meter::mode::kPeak && measType != meter::mode::kAveragePeak;
 }
 
 bool ChartButtonRules::ForwardStepSetsBothRows(bool hasReflected, std::int32_t measType) {
-    return hasReflected && measType == kPeak;
+    return hasReflected && measType == meter::mode::kPeak;
 }
 
 bool ChartButtonRules::FixedFullScales(std::int32_t sensorType, float* forward, float* reflected) {
@@ -62,5 +56,25 @@ bool ChartButtonRules::FixedFullScales(std::int32_t sensorType, float* forward, 
             return true;
         default:
             return false;
+    }
+}
+
+void ChartButtonRules::UseFallbackFullScales(std::int32_t sensorType, MeterConfig* config) {
+    float forward = 0;
+    float reflected = 0;
+    if (!FixedFullScales(sensorType, &forward, &reflected)) {
+        return;
+    }
+    const auto missing = [](float fullScale) {
+        return fullScale == 0.0f || !std::isfinite(fullScale);
+    };
+    // Copied out of the packed record before they are tested.
+    const float recordedForward = config->fwdFullScale;
+    const float recordedReflected = config->rflFullScale;
+    if (missing(recordedForward)) {
+        config->fwdFullScale = forward;
+    }
+    if (missing(recordedReflected)) {
+        config->rflFullScale = reflected;
     }
 }

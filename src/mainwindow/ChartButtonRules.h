@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/MeterConfig.h"
+
 #include <array>
 #include <cstdint>
 #include <span>
@@ -19,7 +21,6 @@ public:
 
     static constexpr std::array<std::int32_t, 5> kReflectedCycle{2, 3, 5, 6, 11};
     static constexpr std::array<std::int32_t, 2> kForwardCycle{6, 11};
-    static constexpr std::array<std::int32_t, 3> kUnitCycle{9, 8, 10};  // no button uses it
 
     // The code after `current` in `cycle`.
     static std::int32_t NextCode(std::span<const std::int32_t> cycle, std::int32_t current,
@@ -31,7 +32,9 @@ public:
     static bool ReflectedButtonActs(bool hasReflected, std::int32_t measType);
     static bool ForwardStepSetsBothRows(bool hasReflected, std::int32_t measType);
 
-    // After a replayed configuration the readout gets fixed full scales for known sensors; false
-    // (values untouched) for the others.
+    // The usual full scales of a known sensor; false (values untouched) for the others.
     static bool FixedFullScales(std::int32_t sensorType, float* forward, float* reflected);
+    // A replayed configuration keeps its own full scales; a channel whose full scale is 0 or not
+    // finite (a recording that lacks it) takes the sensor's usual one instead.
+    static void UseFallbackFullScales(std::int32_t sensorType, MeterConfig* config);
 };

@@ -66,15 +66,13 @@ void CMSComm::SetSettings(const QString& settings) {
 void CMSComm::SetInBufferSize(short size) {
     m_inBufferSize = size;
 }
-void CMSComm::SetOutBufferSize(short size) {
-    m_outBufferSize = size;
-}
+// Writes go straight to the device, whose own queue holds what is not sent yet.
+void CMSComm::SetOutBufferSize(short) {}
 void CMSComm::SetInputLen(short length) {
     m_inputLen = length;
 }
-void CMSComm::SetInputMode(long mode) {
-    m_inputMode = mode;
-}
+// Input is always the bytes as received, which is what binary mode asks for.
+void CMSComm::SetInputMode(long) {}
 void CMSComm::SetRThreshold(short threshold) {
     m_rThreshold = threshold;
 }

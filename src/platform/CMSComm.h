@@ -62,9 +62,7 @@ private:
     QString m_settings = QStringLiteral("9600,n,8,1");
     LineSettings m_line;
     short m_inBufferSize = 1024;
-    short m_outBufferSize = 512;
     short m_inputLen = 0;
-    long m_inputMode = 0;
     short m_rThreshold = 0;
     short m_commEvent = 0;
 };

@@ -1,6 +1,6 @@
 #include "session/LoggingGate.h"
 
-#include <QDate>
+#include "link/SampleTime.h"
 
 void LoggingGate::Reset(std::int32_t intervalSeconds) {
     m_intervalMs = static_cast<std::int64_t>(intervalSeconds) * 1000;
@@ -22,7 +22,5 @@ bool LoggingGate::Admit(const MeasurementSample& sample) {
 }
 
 std::int64_t LoggingGate::StampMs(std::int32_t date, std::int32_t timeMs) {
-    const QDate day(date / 10000, date / 100 % 100, date % 100);
-    const std::int64_t days = day.isValid() ? day.toJulianDay() : 0;
-    return days * 86'400'000 + timeMs;
+    return sample_time::StampMs(date, timeMs);
 }

@@ -46,7 +46,7 @@ void MeterSession::Create(SettingsRecord* settings) {
 }
 
 void MeterSession::UseDevice(std::unique_ptr<platform::CommDevice> device) {
-    m_link.m_comm.UseDevice(std::move(device));
+    m_link.UseDevice(std::move(device));
 }
 
 int MeterSession::Connect() {
@@ -64,7 +64,7 @@ void MeterSession::Disconnect() {
 }
 
 bool MeterSession::IsPortOpen() const {
-    return m_link.m_comm.GetPortOpen();
+    return m_link.IsPortOpen();
 }
 
 void MeterSession::ResetConfig() {

@@ -4,9 +4,11 @@
 #include <QString>
 #include <QWidget>
 
-// The settings dialogs are laid out in dialog units at two pixels each.
+// Windows and dialogs are laid out in dialog units at two pixels each, as the displays are sized.
+inline constexpr int kDialogUnit = 2;
+
 inline QRect DialogUnits(int x, int y, int width, int height) {
-    return {2 * x, 2 * y, 2 * width, 2 * height};
+    return {x * kDialogUnit, y * kDialogUnit, width * kDialogUnit, height * kDialogUnit};
 }
 
 // A combo box's field is one edit line high; the layout's height is that of its open list.

@@ -11,7 +11,7 @@ const QStringList& LoggingFrequency::Frequencies() {
 
 int LoggingFrequency::IntervalFor(int frequency, int unitIndex) {
     const int base = unitIndex == Hour ? 3600 : 60;
-    // The list offers no zero; never divide by one.
+    // The list offers no zero; a frequency below 1 keeps the base instead of dividing by zero.
     return frequency > 0 ? base / frequency : base;
 }
 

@@ -5,13 +5,13 @@ const unsigned kTimerHelpMsg = platform::RegisterWindowMessage("TimerHelpMsg");
 }
 
 CMsgTimerThread::CMsgTimerThread() {
-    m_wnd.m_pOwner = this;
+    m_wnd.SetOwner(this);
 }
 
 CMsgTimerThread::~CMsgTimerThread() {
     // The worker must be gone before the window it posts to; messages already queued die with it.
     Stop();
-    m_wnd.m_pOwner = nullptr;
+    m_wnd.SetOwner(nullptr);
 }
 
 void CMsgTimerThread::OnTick() {

@@ -25,9 +25,8 @@ public:
     // True while a tick message waits in the window's queue.
     bool TickQueued() const { return m_nPostedGeneration.load() != 0; }
 
-    CTimerHelpWnd m_wnd;
-
 private:
+    CTimerHelpWnd m_wnd;
     // The generation of the tick message waiting in the queue; 0 for none.
     std::atomic<std::uint32_t> m_nPostedGeneration{0};
 };

@@ -16,8 +16,12 @@ public:
 
     virtual platform::LResult OnTimerHelp(platform::WParam wParam, platform::LParam lParam);
 
-    CMsgTimerThread* m_pOwner = nullptr;
+    // The timer whose ticks arrive here; nullptr drops them.
+    void SetOwner(CMsgTimerThread* owner) { m_pOwner = owner; }
 
 protected:
     bool event(QEvent* event) override;
+
+private:
+    CMsgTimerThread* m_pOwner = nullptr;
 };

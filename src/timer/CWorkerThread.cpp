@@ -1,12 +1,8 @@
 #include "timer/CWorkerThread.h"
 
 #include <chrono>
-#include <functional>
 
-CWorkerThread::CWorkerThread() : m_hThread([this] { ThreadMain(); }) {
-    m_dwThreadId =
-        static_cast<std::uint32_t>(std::hash<std::thread::id>{}(m_hThread.get_id()) & 0xFFFFFFFFu);
-}
+CWorkerThread::CWorkerThread() : m_hThread([this] { ThreadMain(); }) {}
 
 CWorkerThread::~CWorkerThread() {
     if (m_hThread.joinable()) {

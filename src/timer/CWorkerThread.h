@@ -26,7 +26,6 @@ protected:
     // Lets the worker pass its gate; called once the most derived object is complete.
     void Resume();
 
-    std::uint32_t m_dwThreadId = 0;
     std::atomic<std::uint8_t> m_bStop{0};
 
 private:

@@ -1,6 +1,6 @@
 #include "PixelProbe.h"
 #include "display/CReadoutPanel.h"
-#include "link/CMeterLink.h"
+#include "link/PowerArithmetic.h"
 
 #include <gtest/gtest.h>
 
@@ -34,16 +34,20 @@ MeasurementSample SampleOf(std::int32_t status, float fwdW = 12.5f) {
 class ReadoutPanel : public ::testing::Test {
 protected:
     void SetUp() override {
-        link.m_config.features = 579;
-        panel.m_link = &link;
-        panel.m_config.features = 579;
-        panel.m_config.measType = 1;
-        panel.m_config.fwdFullScale = 100;
-        panel.m_config.rflFullScale = 10;
+        MeterConfig sensor;
+        sensor.features = meter::kSensor7310;
+        arithmetic.SetConfig(sensor);
+        panel.SetArithmetic(&arithmetic, false);
+        config.features = meter::kSensor7310;
+        config.measType = meter::mode::kAverage;
+        config.fwdFullScale = 100;
+        config.rflFullScale = 10;
+        panel.SetConfig(config);
         panel.CreateBackBuffer();
     }
 
-    CMeterLink link;
+    PowerArithmetic arithmetic;
+    MeterConfig config;
     CReadoutPanel panel;
 };
 
@@ -60,37 +64,37 @@ TEST_F(ReadoutPanel, sensorTypeDecidesWhichRowsShowAndWhichCodesSurvive) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.fwd << "/" << c.rfl << " sensor " << c.sensor);
-        panel.m_fwdCode = c.fwd;
-        panel.m_rflCode = c.rfl;
+        panel.SetFwdCode(c.fwd);
+        panel.SetRflCode(c.rfl);
         panel.SetSensorType(c.sensor);
-        EXPECT_EQ(panel.m_sensorType, c.sensor);
-        EXPECT_EQ(panel.m_fwdCode, c.wantFwd);
-        EXPECT_EQ(panel.m_rflCode, c.wantRfl);
+        EXPECT_EQ(panel.SensorType(), c.sensor);
+        EXPECT_EQ(panel.FwdCode(), c.wantFwd);
+        EXPECT_EQ(panel.RflCode(), c.wantRfl);
     }
 }
 
 TEST_F(ReadoutPanel, a7311LeavesTheReflectedRowForTheNextSensorToRestore) {
-    EXPECT_EQ(panel.m_sensorType, -1);
+    EXPECT_EQ(panel.SensorType(), -1);
     panel.SetSensorType(581);
-    EXPECT_EQ(panel.m_rflCode, 0);
+    EXPECT_EQ(panel.RflCode(), 0);
     panel.SetSensorType(579);
-    EXPECT_EQ(panel.m_rflCode, 11);
+    EXPECT_EQ(panel.RflCode(), 11);
 }
 
 TEST_F(ReadoutPanel, sampleFromAnotherSensorSwitchesTheRows) {
     panel.SetSensorType(579);
-    panel.m_rflCode = 3;
+    panel.SetRflCode(3);
     panel.SetSample(SampleOf(581));
-    EXPECT_EQ(panel.m_sensorType, 581);
-    EXPECT_EQ(panel.m_rflCode, 0);
-    EXPECT_TRUE(panel.m_sampleValid);
+    EXPECT_EQ(panel.SensorType(), 581);
+    EXPECT_EQ(panel.RflCode(), 0);
+    EXPECT_TRUE(panel.HasValidSample());
 
-    panel.m_fwdCode = 6;
+    panel.SetFwdCode(6);
     MeasurementSample statusOnly = SampleOf(581);
     statusOnly.valid = 0;
     panel.SetSample(statusOnly);
-    EXPECT_FALSE(panel.m_sampleValid);
-    EXPECT_EQ(panel.m_fwdCode, 6) << "same sensor: codes untouched";
+    EXPECT_FALSE(panel.HasValidSample());
+    EXPECT_EQ(panel.FwdCode(), 6) << "same sensor: codes untouched";
 }
 
 // ---------------------------------------------------------------- formatting
@@ -108,16 +112,17 @@ TEST_F(ReadoutPanel, localUnitsChooseTheUnitByMagnitude) {
         {1000.0, "1.00000", 10}, {0.0, "0", 7},
     };
     panel.SetSensorType(579);
-    panel.m_localUnits = true;
-    panel.m_config.fwdFullScale = 0.01f;
+    panel.SetArithmetic(&arithmetic, true);
+    config.fwdFullScale = 0.01f;
+    panel.SetConfig(config);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.watts);
         MeasurementSample s = SampleOf(579);
         s.cfwdW = static_cast<float>(c.watts);
         panel.SetSample(s);
-        panel.m_fwdCode = 11;
+        panel.SetFwdCode(11);
         EXPECT_EQ(panel.FormatForward().toStdString(), c.text);
-        EXPECT_EQ(panel.m_fwdCode, c.code);
+        EXPECT_EQ(panel.FwdCode(), c.code);
     }
     std::int32_t code = 0;
     EXPECT_DOUBLE_EQ(CReadoutPanel::ChooseLocalUnit(0.0005, &code), 500.0);
@@ -139,18 +144,22 @@ TEST_F(ReadoutPanel, linkChoosesTheUnitWhenNotLocal) {
         {581, 8, 2000.0, "2.000", 10},
     };
     panel.SetSensorType(579);
-    panel.m_config.fwdFullScale = 0.01f;
+    config.fwdFullScale = 0.01f;
+    panel.SetConfig(config);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.watts);
-        link.m_config.features = c.features;
-        link.m_nRangeCode = c.rangeCode;
-        link.m_fwdMin = 0.0001;
+        MeterConfig sensor;
+        sensor.features = c.features;
+        sensor.fwdFullScale = 0.1f;
+        arithmetic.SetConfig(sensor);
+        arithmetic.UpdateFloors(30.0);  // floor 0.0001 W
+        arithmetic.SetRangeCode(c.rangeCode);
         MeasurementSample s = SampleOf(579);
         s.cfwdW = static_cast<float>(c.watts);
         panel.SetSample(s);
-        panel.m_fwdCode = 9;
+        panel.SetFwdCode(9);
         EXPECT_EQ(panel.FormatForward().toStdString(), c.text);
-        EXPECT_EQ(panel.m_fwdCode, c.code);
+        EXPECT_EQ(panel.FwdCode(), c.code);
     }
 }
 
@@ -170,13 +179,13 @@ TEST_F(ReadoutPanel, eachRowShowsTheQuantityOfItsCode) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.forward ? "forward " : "reflected ") << c.code);
         if (c.forward) {
-            panel.m_fwdCode = c.code;
+            panel.SetFwdCode(c.code);
             EXPECT_EQ(panel.FormatForward().toStdString(), c.text);
-            EXPECT_EQ(panel.m_fwdCode, c.code);
+            EXPECT_EQ(panel.FwdCode(), c.code);
         } else {
-            panel.m_rflCode = c.code;
+            panel.SetRflCode(c.code);
             EXPECT_EQ(panel.FormatReflected().toStdString(), c.text);
-            EXPECT_EQ(panel.m_rflCode, c.code);
+            EXPECT_EQ(panel.RflCode(), c.code);
         }
     }
 }
@@ -197,8 +206,8 @@ TEST_F(ReadoutPanel, valuesBeyondFiveDigitsOrNotFiniteShowDashes) {
         s.fwdDbm = c.value;
         s.vswr = c.value;
         panel.SetSample(s);
-        panel.m_fwdCode = 6;
-        panel.m_rflCode = 3;
+        panel.SetFwdCode(6);
+        panel.SetRflCode(3);
         EXPECT_EQ(panel.FormatForward().toStdString(), c.text);
         const std::string reflected = panel.FormatReflected().toStdString();
         EXPECT_EQ(reflected == "----", std::string(c.text) == "----") << reflected;
@@ -206,13 +215,13 @@ TEST_F(ReadoutPanel, valuesBeyondFiveDigitsOrNotFiniteShowDashes) {
     // Watts in an automatic unit too.
     MeasurementSample s = SampleOf(579, kInf);
     panel.SetSample(s);
-    panel.m_fwdCode = 11;
-    panel.m_localUnits = true;
+    panel.SetFwdCode(11);
+    panel.SetArithmetic(&arithmetic, true);
     EXPECT_EQ(panel.FormatForward().toStdString(), "----");
     s.cfwdW = kNaN;
     panel.SetSample(s);
-    panel.m_localUnits = false;
-    panel.m_fwdCode = 11;
+    panel.SetArithmetic(&arithmetic, false);
+    panel.SetFwdCode(11);
     EXPECT_EQ(panel.FormatForward().toStdString(), "----");
 }
 
@@ -223,7 +232,7 @@ TEST_F(ReadoutPanel, invalidSampleFormatsToNothing) {
     panel.SetSample(s);
     EXPECT_TRUE(panel.FormatForward().isEmpty());
     EXPECT_TRUE(panel.FormatReflected().isEmpty());
-    EXPECT_EQ(panel.m_fwdCode, 11) << "no unit chosen";
+    EXPECT_EQ(panel.FwdCode(), 11) << "no unit chosen";
 }
 
 TEST_F(ReadoutPanel, overrangeAtFullScaleForwardAnd120PercentReflected) {
@@ -239,7 +248,8 @@ TEST_F(ReadoutPanel, overrangeAtFullScaleForwardAnd120PercentReflected) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.fwdW << " " << c.rflW << " " << c.features);
-        panel.m_config.features = c.features;
+        config.features = c.features;
+        panel.SetConfig(config);
         MeasurementSample s = SampleOf(579);
         s.fwdW = c.fwdW;
         s.rflW = c.rflW;
@@ -280,35 +290,37 @@ protected:
     QImage image;
 };
 
-TEST_F(ReadoutDrawing, noMeterShowsOnlyItsStatus) {
-    panel.SetSensorType(579);
-    panel.SetSample(SampleOf(579));
-    panel.SetSensorType(-1);
-    Render();
-    EXPECT_GT(InkIn(kNoMeter), 20);
-    EXPECT_EQ(InkOutside({kNoMeter}), 0);
-
-    panel.m_logging = true;
-    Render();
-    EXPECT_GT(InkIn(kLogging), 20);
-    EXPECT_EQ(InkOutside({kNoMeter, kLogging}), 0);
-}
-
-TEST_F(ReadoutDrawing, noSensorShowsOnlyItsStatus) {
-    panel.SetSample(SampleOf(579));
-    panel.SetSensorType(0);
-    Render();
-    EXPECT_GT(InkIn(kNoSensor), 20);
-    EXPECT_EQ(InkOutside({kNoSensor}), 0);
-}
-
-TEST_F(ReadoutDrawing, invalidSampleLeavesOnlyTheSensorName) {
-    MeasurementSample s = SampleOf(579);
-    s.valid = 0;
-    panel.SetSample(s);
-    Render();
-    EXPECT_GT(InkIn(kSensorName), 20);
-    EXPECT_EQ(InkOutside({kSensorName}), 0);
+TEST_F(ReadoutDrawing, statusStatesShowOnlyTheirStatus) {
+    struct Case {
+        const char* name;
+        std::int32_t sensorAfter;  // set after the sample; kSensor7310 keeps the sample's
+        bool valid;
+        bool logging;
+        std::vector<QRect> inked;
+    };
+    const Case cases[] = {
+        {"noMeter", meter::kNoMeter, true, false, {kNoMeter}},
+        {"noMeterWhileLogging", meter::kNoMeter, true, true, {kNoMeter, kLogging}},
+        {"noSensor", meter::kNoSensor, true, false, {kNoSensor}},
+        {"invalidSampleLeavesTheSensorName", meter::kSensor7310, false, false, {kSensorName}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CReadoutPanel fresh;
+        fresh.SetArithmetic(&arithmetic, false);
+        fresh.SetConfig(config);
+        fresh.CreateBackBuffer();
+        MeasurementSample s = SampleOf(meter::kSensor7310);
+        s.valid = c.valid ? 1 : 0;
+        fresh.SetSample(s);
+        fresh.SetSensorType(c.sensorAfter);
+        fresh.SetLogging(c.logging);
+        image = pixelprobe::Render(fresh);
+        for (const QRect& area : c.inked) {
+            EXPECT_GT(InkIn(area), 20);
+        }
+        EXPECT_EQ(InkOutside(c.inked), 0);
+    }
 }
 
 TEST_F(ReadoutDrawing, rowsCaptionsAndTitlesFollowSensorAndMode) {
@@ -328,11 +340,12 @@ TEST_F(ReadoutDrawing, rowsCaptionsAndTitlesFollowSensorAndMode) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        panel.m_config.measType = c.mode;
+        config.measType = c.mode;
+        panel.SetConfig(config);
         panel.SetSample(SampleOf(c.sensor, 12.5f));
-        panel.m_fwdCode = 11;
-        if (panel.m_rflCode != 0) {
-            panel.m_rflCode = c.rflCode;
+        panel.SetFwdCode(11);
+        if (panel.RflCode() != 0) {
+            panel.SetRflCode(c.rflCode);
         }
         Render();
         EXPECT_GT(InkIn(kSensorName), 20);
@@ -359,7 +372,7 @@ TEST_F(ReadoutDrawing, codeLabelStandsAtItsOwnPlace) {
     panel.SetSample(SampleOf(579));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
-        panel.m_fwdCode = c.code;
+        panel.SetFwdCode(c.code);
         Render();
         const QRect label(c.x, 140, c.width, 16);
         EXPECT_GT(InkIn(label), 5);
@@ -376,7 +389,7 @@ TEST_F(ReadoutDrawing, overrangeWarningAppearsAboveFullScale) {
 TEST_F(ReadoutDrawing, valuesAreRightAligned) {
     // A short and a long value end at the same right edge.
     panel.SetSample(SampleOf(579));
-    panel.m_fwdCode = 6;
+    panel.SetFwdCode(6);
     Render();
     const auto rightmostInk = [&](const QRect& area) {
         for (int x = area.right(); x >= area.left(); --x) {

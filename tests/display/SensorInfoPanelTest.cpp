@@ -93,7 +93,7 @@ TEST(SensorInfoPanel, meterLostBlanksTheStripAtOnce) {
     EXPECT_GT(Count(pixelprobe::Render(panel), QRect(0, 0, 376, 50), pixelprobe::Is(frame)), 0);
     panel.SetSensorType(-1);
     EXPECT_EQ(Count(pixelprobe::Render(panel), QRect(0, 0, 376, 50), pixelprobe::Is(frame)), 0);
-    EXPECT_EQ(std::int32_t{panel.m_config.features}, 579)
+    EXPECT_EQ(std::int32_t{panel.Config().features}, 579)
         << "the configuration is kept while blank";
 }
 

@@ -53,26 +53,26 @@ TEST(TrendChartGrid, plotGridIsCentredInWholeCells) {
         CTrendChart chart;
         chart.setFixedSize(c.width, c.height);
         EXPECT_TRUE(chart.Reset());
-        EXPECT_EQ(chart.m_cellWidth, c.cellWidth);
-        EXPECT_EQ(chart.m_cellHeight, c.cellHeight);
-        EXPECT_EQ(chart.m_plotWidth, c.plotWidth);
-        EXPECT_EQ(chart.m_plotHeight, c.plotHeight);
-        EXPECT_EQ(chart.m_marginX, c.marginX);
-        EXPECT_EQ(chart.m_marginY, c.marginY);
-        EXPECT_EQ(chart.m_plotLeft, c.plotLeft);
-        EXPECT_EQ(chart.m_plotBottom, c.plotBottom);
+        EXPECT_EQ(chart.Data().m_cellWidth, c.cellWidth);
+        EXPECT_EQ(chart.Data().m_cellHeight, c.cellHeight);
+        EXPECT_EQ(chart.Data().m_plotWidth, c.plotWidth);
+        EXPECT_EQ(chart.Data().m_plotHeight, c.plotHeight);
+        EXPECT_EQ(chart.Data().m_marginX, c.marginX);
+        EXPECT_EQ(chart.Data().m_marginY, c.marginY);
+        EXPECT_EQ(chart.Data().m_plotLeft, c.plotLeft);
+        EXPECT_EQ(chart.Data().m_plotBottom, c.plotBottom);
     }
 }
 
 TEST_F(TrendChartData, resetEmptiesTheChartAndRestoresDefaults) {
-    chart.m_showReflected = true;
+    chart.SetShowReflected(true);
     chart.SetPlot(7);
     AddSeconds({5, 6, 7});
     chart.SetScaleSource(3);
     chart.Reset();
     EXPECT_TRUE(chart.Samples().empty());
-    EXPECT_FALSE(chart.m_showReflected);
-    EXPECT_EQ(chart.m_plot, 0);
+    EXPECT_FALSE(chart.ShowsReflected());
+    EXPECT_EQ(chart.Plot(), 0);
     const MeasurementSample& max = chart.AutoMax();
     const MeasurementSample& min = chart.AutoMin();
     EXPECT_FLOAT_EQ(max.cfwdW, 1000);
@@ -90,27 +90,27 @@ TEST_F(TrendChartData, resetEmptiesTheChartAndRestoresDefaults) {
 
 TEST_F(TrendChartData, intervalIsMeasuredOnceFromTheFirstTwoSamples) {
     chart.AddSample(Reading(1000, 1), false);
-    EXPECT_EQ(chart.m_interval, -1);
+    EXPECT_EQ(chart.Data().m_interval, -1);
     chart.AddSample(Reading(1500, 1), false);
-    EXPECT_EQ(chart.m_interval, 500);
+    EXPECT_EQ(chart.Data().m_interval, 500);
     chart.AddSample(Reading(5000, 1), false);
-    EXPECT_EQ(chart.m_interval, 500);
+    EXPECT_EQ(chart.Data().m_interval, 500);
     EXPECT_EQ(chart.Samples().size(), 3u);
     EXPECT_EQ(chart.Samples().back().timeMs, 5000);
 
     chart.ClearSamples();
     EXPECT_TRUE(chart.Samples().empty());
     chart.AddSample(Reading(9000, 1), false);
-    EXPECT_EQ(chart.m_interval, -1);
+    EXPECT_EQ(chart.Data().m_interval, -1);
     chart.AddSample(Reading(9000, 1), false);
     chart.AddSample(Reading(9900, 1), false);
-    EXPECT_EQ(chart.m_interval, 0) << "equal first timestamps keep an interval of 0";
+    EXPECT_EQ(chart.Data().m_interval, 0) << "equal first timestamps keep an interval of 0";
 }
 
 TEST_F(TrendChartData, intervalSpanningDaysDoesNotOverflow) {
     chart.AddSample(Reading(0, 1, 10000101), false);
     chart.AddSample(Reading(0, 1, 99991231), false);
-    EXPECT_EQ(chart.m_interval, std::numeric_limits<int>::max());
+    EXPECT_EQ(chart.Data().m_interval, std::numeric_limits<int>::max());
 }
 
 struct SpanCase {
@@ -155,13 +155,13 @@ TEST_F(TrendChartData, samplesAcrossMidnightAndMonthEndArePlacedByTrueElapsedTim
     chart.AddSample(Reading(86398000, 500, 20240131), false);
     chart.AddSample(Reading(86399000, 500, 20240131), false);
     chart.AddSample(Reading(1000, 500, 20240201), false);
-    ASSERT_EQ(chart.m_interval, 1000);
-    const int right = chart.m_plotLeft + chart.m_plotWidth;
+    ASSERT_EQ(chart.Data().m_interval, 1000);
+    const int right = chart.Data().m_plotLeft + chart.Data().m_plotWidth;
     QPoint p;
     ASSERT_EQ(chart.PointFor(2, chart.Samples()[0], &p), 0);
-    EXPECT_EQ(p.x(), right - 3 * chart.m_cellWidth);
+    EXPECT_EQ(p.x(), right - 3 * chart.Data().m_cellWidth);
     ASSERT_EQ(chart.PointFor(2, chart.Samples()[1], &p), 0);
-    EXPECT_EQ(p.x(), right - 2 * chart.m_cellWidth);
+    EXPECT_EQ(p.x(), right - 2 * chart.Data().m_cellWidth);
     ASSERT_EQ(chart.PointFor(2, chart.Samples()[2], &p), 0);
     EXPECT_EQ(p.x(), right);
 }
@@ -246,7 +246,7 @@ TEST_F(TrendChartData, constantVswrIsRangedOnlyWithTheReflectedChannel) {
     for (bool reflected : {true, false}) {
         SCOPED_TRACE(reflected);
         chart.Reset();
-        chart.m_showReflected = reflected;
+        chart.SetShowReflected(reflected);
         for (int t = 0; t < 5; ++t) {
             chart.AddSample(WithVswr(Reading(t * 1000, 10), 1.2f), false);
         }
@@ -300,7 +300,7 @@ TEST(TrendChartAutoScale, rangesDoNotDependOnWhenTheyAreRead) {
         });
     };
     const auto reflected = [](bool on) {
-        return Step([=](CTrendChart& c, int) { c.m_showReflected = on; });
+        return Step([=](CTrendChart& c, int) { c.SetShowReflected(on); });
     };
     const Step clear = [](CTrendChart& c, int) { c.ClearSamples(); };
     const auto addAt = [](int ms, float watts) {
@@ -373,8 +373,8 @@ TEST_F(TrendChartData, axisUnitFollowsTheUpperWattLimit) {
             SCOPED_TRACE(testing::Message() << c.high << (reflected ? " with" : " without"));
             chart.Reset();
             chart.SetScaleSource(3);
-            chart.m_showReflected = reflected;
-            chart.m_rflUnit = 1;
+            chart.SetShowReflected(reflected);
+            chart.Data().m_rflUnit = 1;
             MeasurementSample a = Reading(0, c.low);
             MeasurementSample b = Reading(1000, c.high);
             a.crflW = c.low;
@@ -382,13 +382,13 @@ TEST_F(TrendChartData, axisUnitFollowsTheUpperWattLimit) {
             chart.AddSample(a, false);
             chart.AddSample(b, false);
             chart.ChooseAxisUnits();
-            EXPECT_EQ(chart.m_fwdUnit, c.unit);
-            EXPECT_EQ(chart.m_rflUnit, reflected ? c.unit : 1);
+            EXPECT_EQ(chart.Data().m_fwdUnit, c.unit);
+            EXPECT_EQ(chart.Data().m_rflUnit, reflected ? c.unit : 1);
         }
     }
     chart.Reset();
     chart.ChooseAxisUnits();
-    EXPECT_EQ(chart.m_fwdUnit, 9) << "default range up to 1000 W";
+    EXPECT_EQ(chart.Data().m_fwdUnit, 9) << "default range up to 1000 W";
 }
 
 // ---------------------------------------------------------------- mapping to points
@@ -435,7 +435,7 @@ TEST_F(TrendChartData, pointForReportsWhyASampleCannotBePlaced) {
 TEST_F(TrendChartData, pointForPlacesValuesInTheirBand) {
     chart.AddSample(Reading(0, 500), false);
     chart.AddSample(Reading(1000, 500), false);
-    const int right = chart.m_plotLeft + chart.m_plotWidth;
+    const int right = chart.Data().m_plotLeft + chart.Data().m_plotWidth;
     struct Case {
         bool reflected;
         int series;
@@ -451,14 +451,14 @@ TEST_F(TrendChartData, pointForPlacesValuesInTheirBand) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "series " << c.series << " " << c.reflected);
-        chart.m_showReflected = c.reflected;
+        chart.SetShowReflected(c.reflected);
         QPoint p;
         ASSERT_EQ(chart.PointFor(c.series, chart.Samples().back(), &p), CTrendChart::kPlaced);
         EXPECT_EQ(p, QPoint(c.x, c.y));
     }
     QPoint p;
     ASSERT_EQ(chart.PointFor(2, chart.Samples().front(), &p), CTrendChart::kPlaced);
-    EXPECT_EQ(p.x(), right - chart.m_cellWidth) << "one interval old: one column left";
+    EXPECT_EQ(p.x(), right - chart.Data().m_cellWidth) << "one interval old: one column left";
 }
 
 TEST_F(TrendChartData, hugeValuesAndAgesAreClampedNotWrapped) {

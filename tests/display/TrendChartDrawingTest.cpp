@@ -131,7 +131,7 @@ TEST_F(TrendChartDrawing, dividerOnlyWithTwoPowerBands) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.plot << " " << c.reflected);
         chart.SetPlot(c.plot);
-        chart.m_showReflected = c.reflected;
+        chart.SetShowReflected(c.reflected);
         const QImage image = Render();
         const int y = kBottom - 10 * kCell;
         // Inside the plot the divider's second pixel row shows beside the grid line.
@@ -201,7 +201,7 @@ TEST_F(TrendChartDrawing, invalidOrUnplaceableSampleBreaksTheLine) {
 
 TEST_F(TrendChartDrawing, forwardAndReflectedStayInTheirBands) {
     chart.SetPlot(1);
-    chart.m_showReflected = true;
+    chart.SetShowReflected(true);
     for (int t = 0; t < 20; ++t) {
         chart.AddSample(Reading(t * 1000, 500), true);  // 500 W forward, 50 W reflected
     }
@@ -215,7 +215,7 @@ TEST_F(TrendChartDrawing, forwardAndReflectedStayInTheirBands) {
     // A 7311 has no reflected channel: no reflected series even with the flag set.
     chart.Reset();
     chart.SetPlot(1);
-    chart.m_showReflected = true;
+    chart.SetShowReflected(true);
     for (int t = 0; t < 20; ++t) {
         chart.AddSample(WithStatus(Reading(t * 1000, 500), 581), true);
     }

@@ -37,7 +37,7 @@ TEST(TrendChartModel, withoutAWidgetPlacesSamplesAsTheChartDoes) {
         for (const int source : {1, 3}) {
             SCOPED_TRACE(testing::Message() << "reflected " << reflected << ", source " << source);
             model.m_showReflected = reflected;
-            chart.m_showReflected = reflected;
+            chart.SetShowReflected(reflected);
             model.SetScaleSource(source);
             chart.SetScaleSource(source);
             model.ClearSamples();
@@ -46,8 +46,8 @@ TEST(TrendChartModel, withoutAWidgetPlacesSamplesAsTheChartDoes) {
                 model.AddSample(s);
                 chart.AddSample(s, false);
             }
-            EXPECT_EQ(model.m_interval, chart.m_interval);
-            EXPECT_EQ(model.m_plotLeft, chart.m_plotLeft);
+            EXPECT_EQ(model.m_interval, chart.Data().m_interval);
+            EXPECT_EQ(model.m_plotLeft, chart.Data().m_plotLeft);
             for (int series = 0; series <= 10; ++series) {
                 for (const MeasurementSample& s : samples) {
                     QPoint fromModel(-1, -1);
@@ -61,25 +61,24 @@ TEST(TrendChartModel, withoutAWidgetPlacesSamplesAsTheChartDoes) {
             }
             model.ChooseAxisUnits();
             chart.ChooseAxisUnits();
-            EXPECT_EQ(model.m_fwdUnit, chart.m_fwdUnit);
-            EXPECT_EQ(model.m_rflUnit, chart.m_rflUnit);
+            EXPECT_EQ(model.m_fwdUnit, chart.Data().m_fwdUnit);
+            EXPECT_EQ(model.m_rflUnit, chart.Data().m_rflUnit);
         }
     }
 }
 
-// The chart's names are the model's state, not copies of it.
-TEST(TrendChartModel, chartNamesShareTheModelState) {
+// The chart's accessors show the model's state, not copies of it.
+TEST(TrendChartModel, chartAnswersFromTheModelState) {
     CTrendChart chart;
     chart.Reset();
-    chart.m_showReflected = true;
+    chart.SetShowReflected(true);
     EXPECT_TRUE(chart.Data().m_showReflected);
     chart.AddSample(Reading(0, 1.0f), false);
     chart.AddSample(Reading(250, 2.0f), false);
     EXPECT_EQ(chart.Data().m_interval, 250);
     EXPECT_EQ(&chart.Samples(), &chart.Data().m_samples);
-    EXPECT_EQ(&chart.m_samples, &chart.Data().m_samples);
-    chart.Data().m_plotLeft = 7;
-    EXPECT_EQ(chart.m_plotLeft, 7);
+    chart.Data().m_showReflected = false;
+    EXPECT_FALSE(chart.ShowsReflected());
 }
 
 }  // namespace

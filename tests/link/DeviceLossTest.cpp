@@ -8,7 +8,7 @@ namespace {
 class DeviceLoss : public LinkFixture {
 protected:
     int Lost() const { return m_recorder.CountOf(1, 0); }
-    bool PortOpen() { return m_link->m_comm.GetPortOpen(); }
+    bool PortOpen() { return m_link->IsPortOpen(); }
 };
 
 // Where the link is when the device goes: identifying, or configured and polling.
@@ -33,7 +33,7 @@ TEST_P(DeviceLossInPhase, isReportedOnceAndTheSamePortIsOpenedAgainWhenBack) {
     m_device->Unplug();
     EXPECT_EQ(Lost(), 1);
     EXPECT_FALSE(PortOpen());
-    EXPECT_FALSE(m_link->m_timer.IsEnabled()) << "no commands into a dead port";
+    EXPECT_FALSE(m_link->Timer().IsEnabled()) << "no commands into a dead port";
     EXPECT_TRUE(m_link->IsReopening());
 
     // Attempts while the device is away change nothing and report nothing more.
@@ -78,7 +78,7 @@ TEST_F(DeviceLoss, partialLineOfTheLostDeviceDoesNotJoinTheNextOne) {
 TEST_F(DeviceLoss, reopeningRunsByItselfOnceASecond) {
     m_device->Unplug();
     ASSERT_TRUE(m_link->IsReopening());
-    EXPECT_EQ(m_link->m_reopen.interval(), CMeterLink::kReopenMs);
+    EXPECT_EQ(m_link->ReopenIntervalMs(), CMeterLink::kReopenMs);
     QTRY_VERIFY_WITH_TIMEOUT(PortOpen(), 10 * CMeterLink::kReopenMs);
     EXPECT_FALSE(m_link->IsReopening());
 }

@@ -147,8 +147,8 @@ TEST_F(EndToEnd, sensorErrorReachesTheWindow) {
     ASSERT_EQ(m_link.OpenPort(), CMeterLink::kDone);
     ASSERT_TRUE(WaitFor([&] { return Count(1, 1) >= 1; }));
     EXPECT_EQ(Count(3, 0), 0u);
-    EXPECT_EQ(m_link.m_timer.Id(), CMeterLink::kPhaseConfigure);
-    EXPECT_EQ(+m_link.m_config.features, 0);  // copied out of the packed record
+    EXPECT_EQ(m_link.Timer().Id(), CMeterLink::kPhaseConfigure);
+    EXPECT_EQ(+m_link.Config().features, 0);  // copied out of the packed record
 }
 
 TEST_F(EndToEnd, noisyByteByByteLineStillGivesExactReadings) {
@@ -174,8 +174,8 @@ TEST_F(EndToEnd, portWithoutDeviceFailsToOpenWithAClearReason) {
         EXPECT_FALSE(error.Reason().isEmpty());
         EXPECT_TRUE(error.Text().contains(QStringLiteral("COM251"))) << qPrintable(error.Text());
     }
-    EXPECT_FALSE(m_link.m_comm.GetPortOpen());
-    EXPECT_FALSE(m_link.m_timer.IsEnabled());
+    EXPECT_FALSE(m_link.IsPortOpen());
+    EXPECT_FALSE(m_link.Timer().IsEnabled());
     EXPECT_TRUE(m_recorder.m_entries.empty());
 }
 
@@ -186,7 +186,7 @@ TEST_F(EndToEnd, pulledDeviceIsLostOnceAndFoundAgainUnderItsComNumber) {
     ASSERT_TRUE(WaitFor([&] { return Count(3, 0) >= 2; }));
     ASSERT_TRUE(WaitFor([&] { return Count(1, 0) >= 1; }));
     const std::size_t lostAt = m_recorder.m_entries.size();
-    EXPECT_FALSE(m_link.m_comm.GetPortOpen());
+    EXPECT_FALSE(m_link.IsPortOpen());
     EXPECT_TRUE(m_link.IsReopening());
 
     // The simulator comes back on a new terminal under the same alias.

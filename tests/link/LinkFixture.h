@@ -21,11 +21,11 @@ class LinkFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         m_link = MakeLink();
-        StopRealTimer(m_link->m_timer);
+        StopRealTimer(m_link->Timer());
         auto device = std::make_unique<ScriptedCommDevice>();
         m_device = device.get();
         ASSERT_EQ(m_link->Create(&m_settings), 1);
-        m_link->m_comm.UseDevice(std::move(device));
+        m_link->UseDevice(std::move(device));
         m_link->SetNotifyWindow(&m_recorder);
         ASSERT_EQ(m_link->OpenPort(), CMeterLink::kDone);
     }
@@ -40,8 +40,8 @@ protected:
         Wire();
     }
 
-    int Phase() const { return m_link->m_timer.Id(); }
-    unsigned Period() const { return m_link->m_timer.Interval(); }
+    int Phase() const { return m_link->Timer().Id(); }
+    unsigned Period() const { return m_link->Timer().Interval(); }
 
     SettingsRecord m_settings;
     SensorMessageRecorder m_recorder;

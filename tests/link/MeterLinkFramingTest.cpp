@@ -41,7 +41,7 @@ TEST_P(FramingTable, deliversCompleteLinesInArrivalOrder) {
         Meter(event);
     }
     EXPECT_EQ(Lines(), GetParam().lines);
-    EXPECT_EQ(m_link->m_nRxCount, GetParam().leftOver);
+    EXPECT_EQ(m_link->Framer().Count(), GetParam().leftOver);
     for (bool terminated : Probe().m_terminated) {
         EXPECT_TRUE(terminated);
     }
@@ -76,7 +76,7 @@ TEST_F(Framing, lineLongerThanTheLineBlockIsDeliveredWhole) {
 TEST_F(Framing, exactlyFullBufferIsAcceptedAndOneMoreByteOverflows) {
     DebugOutputCapture debug;
     Meter(QByteArray(CMeterLink::kRxBufferSize, 'x'));
-    EXPECT_EQ(m_link->m_nRxCount, CMeterLink::kRxBufferSize);
+    EXPECT_EQ(m_link->Framer().Count(), CMeterLink::kRxBufferSize);
     EXPECT_EQ(debug.Count(QStringLiteral("Data Buffer Overflow\n")), 0);
 
     Meter("y");
@@ -90,11 +90,11 @@ TEST_F(Framing, overflowWithoutLineEndResynchronisesOnTheNewBlock) {
     Meter("D12.5,0.5\r\n");
     EXPECT_EQ(debug.Count(QStringLiteral("Data Buffer Overflow\n")), 1);
     EXPECT_EQ(Lines(), std::vector<std::string>{"D12.5,0.5\r\n"});
-    EXPECT_EQ(m_link->m_nRxCount, 0);
+    EXPECT_EQ(m_link->Framer().Count(), 0);
 
     // The tail of the buffer is zero again once the line is out.
     for (int i = 0; i < CMeterLink::kRxBufferSize; ++i) {
-        ASSERT_EQ(m_link->m_pRxBuffer[static_cast<std::size_t>(i)], '\0') << "at " << i;
+        ASSERT_EQ(m_link->Framer().Buffer()[i], '\0') << "at " << i;
     }
 }
 
@@ -109,15 +109,15 @@ TEST_F(Framing, blockLargerThanTheBufferKeepsItsLines) {
 
 TEST_F(Framing, anyArrivalCountsAsAnAnswer) {
     m_link->Send("D", 1);
-    ASSERT_EQ(m_link->m_bAwaitingReply, 1);
+    ASSERT_TRUE(m_link->IsAwaitingReply());
     Meter("x");
-    EXPECT_EQ(m_link->m_bAwaitingReply, 0);
+    EXPECT_FALSE(m_link->IsAwaitingReply());
 }
 
 TEST_F(Framing, partialLineSurvivesReconnection) {
     Meter("73");
     m_link->ClosePort();
-    EXPECT_FALSE(m_link->m_comm.GetPortOpen());
+    EXPECT_FALSE(m_link->IsPortOpen());
     ASSERT_EQ(m_link->OpenPort(), CMeterLink::kDone);
     Meter("00\r\n");
     EXPECT_EQ(Lines(), std::vector<std::string>{"7300\r\n"});
@@ -126,31 +126,39 @@ TEST_F(Framing, partialLineSurvivesReconnection) {
 TEST_F(Framing, otherCommEventsAreIgnored) {
     m_link->Send("D", 1);
     emit m_device->LineError();
-    EXPECT_EQ(m_link->m_bAwaitingReply, 1);
+    EXPECT_TRUE(m_link->IsAwaitingReply());
     EXPECT_TRUE(Lines().empty());
 }
 
 TEST(ExtractLine, reportsTheNeededSizeWithoutRemovingAnything) {
-    CMeterLink link;
-    SettingsRecord settings;
-    ASSERT_EQ(link.Create(&settings), 1);
+    LineFramer framer;
+    framer.Allocate();
     const char text[] = "hello\r\nrest";
-    std::memcpy(link.m_pRxBuffer.get(), text, sizeof text - 1);
-    link.m_nRxCount = sizeof text - 1;
+    ASSERT_TRUE(framer.Append(text, sizeof text - 1));
 
     char small[4] = {};
     std::int32_t size = sizeof small;
-    EXPECT_EQ(link.ExtractLine(small, &size), CMeterLink::kBlockTooSmall);
+    EXPECT_EQ(framer.ExtractLine(small, &size), LineFramer::kBlockTooSmall);
     EXPECT_EQ(size, 7);
-    EXPECT_EQ(link.m_nRxCount, 11);
+    EXPECT_EQ(framer.Count(), 11);
 
     char block[16] = {};
     size = sizeof block;
-    EXPECT_EQ(link.ExtractLine(block, &size), CMeterLink::kDone);
+    EXPECT_EQ(framer.ExtractLine(block, &size), LineFramer::kDone);
     EXPECT_EQ(std::string(block, 7), "hello\r\n");
-    EXPECT_EQ(link.m_nRxCount, 4);
-    EXPECT_EQ(std::string(link.m_pRxBuffer.get(), 5), std::string("rest\0", 5));
-    EXPECT_EQ(link.ExtractLine(block, &size), CMeterLink::kNoLine);
+    EXPECT_EQ(framer.Count(), 4);
+    EXPECT_EQ(std::string(framer.Buffer(), 5), std::string("rest\0", 5));
+    EXPECT_EQ(framer.ExtractLine(block, &size), LineFramer::kNoLine);
+}
+
+TEST(LineFramer, dropsBlocksUntilItHasABuffer) {
+    LineFramer framer;
+    std::vector<std::string> lines;
+    framer.Receive("7300\r\n", 6, [&](const char* line, int length) {
+        lines.emplace_back(line, static_cast<std::size_t>(length));
+    });
+    EXPECT_TRUE(lines.empty());
+    EXPECT_EQ(framer.Count(), 0);
 }
 
 TEST(OpenPort, refusedPortPassesTheErrorOutAndStartsNothing) {
@@ -161,7 +169,7 @@ TEST(OpenPort, refusedPortPassesTheErrorOutAndStartsNothing) {
     auto device = std::make_unique<ScriptedCommDevice>();
     device->m_refuseOpen = true;
     ScriptedCommDevice* wire = device.get();
-    link.m_comm.UseDevice(std::move(device));
+    link.UseDevice(std::move(device));
     try {
         link.OpenPort();
         FAIL() << "no error raised";
@@ -170,7 +178,7 @@ TEST(OpenPort, refusedPortPassesTheErrorOutAndStartsNothing) {
         EXPECT_EQ(error.Reason(), QStringLiteral("refused by the script"));
     }
     EXPECT_TRUE(wire->TakeWritten().isEmpty());
-    EXPECT_FALSE(link.m_timer.IsEnabled());
+    EXPECT_FALSE(link.Timer().IsEnabled());
 }
 
 TEST(OpenPort, opensTheConfiguredPortAndLineSettings) {
@@ -181,14 +189,14 @@ TEST(OpenPort, opensTheConfiguredPortAndLineSettings) {
     ASSERT_EQ(link.Create(&settings), 1);
     auto device = std::make_unique<ScriptedCommDevice>();
     ScriptedCommDevice* wire = device.get();
-    link.m_comm.UseDevice(std::move(device));
+    link.UseDevice(std::move(device));
     ASSERT_EQ(link.OpenPort(), CMeterLink::kDone);
     EXPECT_EQ(wire->m_openedPort, 5);
     EXPECT_EQ(wire->m_settings.baudRate, 19200);
     EXPECT_EQ(wire->m_settings.parity, 'n');
     EXPECT_EQ(wire->m_settings.dataBits, 8);
     EXPECT_EQ(wire->m_settings.stopBits, 1);
-    EXPECT_EQ(link.m_comm.GetSettings(), QStringLiteral("19200,n,8,1"));
+    EXPECT_EQ(link.Comm().GetSettings(), QStringLiteral("19200,n,8,1"));
     EXPECT_EQ(wire->TakeWritten(), QByteArray("I"));
 }
 
@@ -196,9 +204,9 @@ TEST(Send, closedPortSendsNothingAndLeavesTheReplyFlag) {
     CMeterLink link;
     SettingsRecord settings;
     ASSERT_EQ(link.Create(&settings), 1);
-    link.m_comm.UseDevice(std::make_unique<ScriptedCommDevice>());
+    link.UseDevice(std::make_unique<ScriptedCommDevice>());
     EXPECT_EQ(link.Send("D", 1), 0);
-    EXPECT_EQ(link.m_bAwaitingReply, 0);
+    EXPECT_FALSE(link.IsAwaitingReply());
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ protected:
 TEST_F(Protocol, handDrivenLinkGetsNoRealTicks) {
     Configure(kConfigBlock);
     ASSERT_EQ(Phase(), CMeterLink::kPhasePoll);
-    ASSERT_TRUE(m_link->m_timer.IsEnabled());
+    ASSERT_TRUE(m_link->Timer().IsEnabled());
     // Two polling periods and more with the event loop running: no poll goes out by itself.
     QTest::qWait(1300);
     EXPECT_EQ(Wire(), QByteArray());
@@ -42,7 +42,7 @@ TEST_F(Protocol, healthyConnectionIdentifiesConfiguresAndPolls) {
     EXPECT_EQ(Wire(), QByteArray("I"));
     EXPECT_EQ(Phase(), CMeterLink::kPhaseIdentify);
     EXPECT_EQ(Period(), 1000u);
-    EXPECT_TRUE(m_link->m_timer.IsEnabled());
+    EXPECT_TRUE(m_link->Timer().IsEnabled());
 
     Meter("7300 ZUZ V2.1\r\n");
     EXPECT_EQ(Wire(), QByteArray("C"));
@@ -102,7 +102,7 @@ TEST_F(Protocol, silentMeterDuringPollingIsLostTwiceThenIdentifiedAgain) {
     EXPECT_EQ(Wire(), QByteArray("DDDDID"));
     EXPECT_EQ(m_recorder.CountOf(1, 0), 2);
     EXPECT_EQ(Phase(), CMeterLink::kPhaseIdentify);
-    EXPECT_EQ(m_link->m_nTimeouts, 0);
+    EXPECT_EQ(m_link->Timeouts(), 0);
 
     for (int i = 0; i < 3; ++i) {
         Tick();
@@ -127,10 +127,10 @@ TEST_F(Protocol, anyAnswerResetsTheTimeoutCount) {
     Tick();
     Tick();
     Tick();
-    EXPECT_EQ(m_link->m_nTimeouts, 2);
+    EXPECT_EQ(m_link->Timeouts(), 2);
     Meter("?");  // not a line, but an answer
     Tick();
-    EXPECT_EQ(m_link->m_nTimeouts, 0);
+    EXPECT_EQ(m_link->Timeouts(), 0);
     EXPECT_EQ(m_recorder.CountOf(1, 0), 0);
 }
 
@@ -157,12 +157,12 @@ class IgnoredLines : public Protocol, public ::testing::WithParamInterface<Ignor
 
 TEST_P(IgnoredLines, leaveThePhaseAndTheRecordAlone) {
     Configure(kConfigBlock);
-    const MeterConfig before = m_link->m_config;
+    const MeterConfig before = m_link->Config();
     Meter(GetParam().line);
     EXPECT_EQ(Phase(), CMeterLink::kPhasePoll);
     EXPECT_EQ(Wire(), QByteArray());
     EXPECT_EQ(m_recorder.m_entries.size(), 1u);  // the configuration only
-    EXPECT_EQ(std::memcmp(&before, &m_link->m_config, sizeof before), 0);
+    EXPECT_EQ(std::memcmp(&before, &m_link->Config(), sizeof before), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, IgnoredLines,
@@ -212,7 +212,7 @@ TEST_F(Protocol, loneDynRangeCompletesTheBlockWithWhatTheRecordHeld) {
 TEST_F(Protocol, zeroRatioKeepsTheReflectedFullScale) {
     Configure(kConfigBlock);
     Meter("CfwdRflRatio=0\r\nCfwdFullScale=900\r\nCDynRange=30\r\n");
-    EXPECT_FLOAT_EQ(m_link->m_config.rflFullScale, 10.0f);
+    EXPECT_FLOAT_EQ(m_link->Config().rflFullScale, 10.0f);
 }
 
 struct ConfigValue {
@@ -226,8 +226,8 @@ class ConfigValues : public Protocol, public ::testing::WithParamInterface<Confi
 
 TEST_P(ConfigValues, readAsCNumbersWhateverTheLocale) {
     Meter(GetParam().line);
-    EXPECT_FLOAT_EQ(m_link->m_config.fwdFullScale, GetParam().fwdFullScale);
-    EXPECT_EQ(+m_link->m_config.features, GetParam().features);
+    EXPECT_FLOAT_EQ(m_link->Config().fwdFullScale, GetParam().fwdFullScale);
+    EXPECT_EQ(+m_link->Config().features, GetParam().features);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -253,7 +253,7 @@ TEST_F(Protocol, withoutNotifyWindowTheProtocolRunsButNothingIsBuilt) {
     Configure(kConfigBlock);
     EXPECT_EQ(Phase(), CMeterLink::kPhasePoll);
     Meter("D12.5,7\r\n");
-    EXPECT_EQ(m_link->m_nRangeCode, 0);  // no sample built
+    EXPECT_EQ(m_link->Arithmetic().RangeCode(), 0);  // no sample built
     EXPECT_TRUE(m_recorder.m_entries.empty());
 }
 
@@ -269,12 +269,16 @@ TEST_P(GarbledDataLines, becomeSamplesWithoutUndefinedBehaviour) {
     Configure(kConfigBlock);
     Meter(GetParam().line);
     ASSERT_EQ(m_recorder.Of(3).size(), 1u);
-    EXPECT_EQ(m_link->m_nRangeCode, GetParam().rangeCode);
-    int code = 11;
-    m_link->m_config.features = 0;
-    m_link->ChoosePowerUnit(static_cast<double>(m_recorder.Of(3)[0].sample.cfwdW), m_link->m_fwdMin,
-                            &code);
-    EXPECT_EQ(code, 11);
+    EXPECT_EQ(m_link->Arithmetic().RangeCode(), GetParam().rangeCode);
+    // A sensor without a reflected channel picks its unit by that range code.
+    PowerArithmetic arithmetic = m_link->Arithmetic();
+    MeterConfig forwardOnly = m_link->Config();
+    forwardOnly.features = meter::kForwardChannel;
+    arithmetic.SetConfig(forwardOnly);
+    int code = meter::display::kAutoWatt;
+    arithmetic.ChoosePowerUnit(static_cast<double>(m_recorder.Of(3)[0].sample.cfwdW),
+                               arithmetic.FwdMin(), &code);
+    EXPECT_EQ(code, meter::display::kAutoWatt);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GarbledDataLines,

@@ -79,7 +79,7 @@ TEST_P(SensorConversation, configurationAndReadingsArriveAsSent) {
         EXPECT_LT(+entry.sample.fwdW, c.fullScale / 2);
         EXPECT_FLOAT_EQ(+entry.sample.rflW, c.second);
     }
-    EXPECT_EQ(m_link->m_nTimeouts, 0);
+    EXPECT_EQ(m_link->Timeouts(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sensors, SensorConversation,

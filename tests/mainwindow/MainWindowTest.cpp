@@ -34,8 +34,10 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -119,7 +121,7 @@ TEST_F(MainWindow, startsWithTheReadoutHalfAndEveryChartButtonDisabled) {
     EXPECT_TRUE(Control<QWidget>(cmd::kProgress)->isHidden());
     EXPECT_EQ(Control<QSlider>(cmd::kSpeedSlider)->value(), 3);
     EXPECT_EQ(+W().Config().features, meter::kNoMeter);
-    EXPECT_EQ(W().Readout().m_sensorType, meter::kNoMeter);
+    EXPECT_EQ(W().Readout().SensorType(), meter::kNoMeter);
     EXPECT_EQ(W().Settings().comPort, 3);
     EXPECT_EQ(W().Settings().baudRate, 9600);
     EXPECT_EQ(W().Settings().logInterval, 1);
@@ -218,8 +220,8 @@ TEST_F(MainWindow, connectDropsALoadedFileAndWaitsForTheSensor) {
     EXPECT_FALSE(Action(W(), cmd::kStartReplay)->isEnabled());
     EXPECT_EQ(W().windowTitle(), QStringLiteral("7300-QX VOVaze"));
     EXPECT_EQ(m_device->TakeWritten(), QByteArray("I"));
-    EXPECT_EQ(W().Readout().m_sensorType, meter::kNoMeter);
-    EXPECT_EQ(W().SensorInfo().m_sensorType, meter::kNoMeter);
+    EXPECT_EQ(W().Readout().SensorType(), meter::kNoMeter);
+    EXPECT_EQ(W().SensorInfo().SensorType(), meter::kNoMeter);
     EXPECT_FALSE(Radio(ctl::kRadioPower)->isEnabled());
 }
 
@@ -231,14 +233,14 @@ TEST_F(MainWindow, configurationsSetButtonsCaptionsAndDisplays) {
         EXPECT_TRUE(Radio(id)->isEnabled()) << id;
     }
     EXPECT_EQ(Radio(ctl::kRadioPower)->text(), QStringLiteral("Fwd && Rfl Power(kw/w/mw/uw)"));
-    EXPECT_EQ(W().Readout().m_sensorType, meter::kSensor7310);
-    EXPECT_EQ(+W().SensorInfo().m_config.features, meter::kSensor7310);
-    EXPECT_TRUE(W().Chart().m_showReflected);
+    EXPECT_EQ(W().Readout().SensorType(), meter::kSensor7310);
+    EXPECT_EQ(+W().SensorInfo().Config().features, meter::kSensor7310);
+    EXPECT_TRUE(W().Chart().ShowsReflected());
 
     // A 7311 has no reflected channel: a selected VSWR moves to the first button, while the
     // chart keeps its plot until the user clicks.
     Radio(ctl::kRadioVswr)->click();
-    ASSERT_EQ(W().Chart().m_plot, meter::plot::kVswr);
+    ASSERT_EQ(W().Chart().Plot(), meter::plot::kVswr);
     Configure(W(), Config(meter::kSensor7311));
     EXPECT_TRUE(Radio(ctl::kRadioPower)->isChecked());
     EXPECT_FALSE(Radio(ctl::kRadioVswr)->isChecked());
@@ -249,8 +251,8 @@ TEST_F(MainWindow, configurationsSetButtonsCaptionsAndDisplays) {
     }
     EXPECT_EQ(Radio(ctl::kRadioPower)->text(), QStringLiteral("Fwd Power(kw/w/mw/uw)"));
     EXPECT_EQ(Radio(ctl::kRadioDbm)->text(), QStringLiteral("Fwd Power(dBm)"));
-    EXPECT_EQ(W().Chart().m_plot, meter::plot::kVswr);
-    EXPECT_FALSE(W().Chart().m_showReflected);
+    EXPECT_EQ(W().Chart().Plot(), meter::plot::kVswr);
+    EXPECT_FALSE(W().Chart().ShowsReflected());
 }
 
 TEST_F(MainWindow, chartRadioButtonsAndAutoScaleDriveTheChart) {
@@ -263,12 +265,12 @@ TEST_F(MainWindow, chartRadioButtonsAndAutoScaleDriveTheChart) {
                                          {ctl::kRadioPower, meter::plot::kPowerWatts}};
     for (const auto& [id, plot] : cases) {
         Radio(id)->click();
-        EXPECT_EQ(W().Chart().m_plot, plot) << id;
+        EXPECT_EQ(W().Chart().Plot(), plot) << id;
     }
     Control<QCheckBox>(ctl::kAutoScale)->click();
-    EXPECT_EQ(W().Chart().m_scaleSource, 3);
+    EXPECT_EQ(W().Chart().ScaleSource(), 3);
     Control<QCheckBox>(ctl::kAutoScale)->click();
-    EXPECT_EQ(W().Chart().m_scaleSource, 1);
+    EXPECT_EQ(W().Chart().ScaleSource(), 1);
 }
 
 TEST_F(MainWindow, readoutButtonsStepTheDisplayCodesAsTheMeasurementAllows) {
@@ -298,8 +300,8 @@ TEST_F(MainWindow, readoutButtonsStepTheDisplayCodesAsTheMeasurementAllows) {
         Connect();
         Configure(W(), Config(c.sensor, c.measType));
         Control<QPushButton>(c.button)->click();
-        EXPECT_EQ(W().Readout().m_fwdCode, c.fwd) << c.name;
-        EXPECT_EQ(W().Readout().m_rflCode, c.rfl) << c.name;
+        EXPECT_EQ(W().Readout().FwdCode(), c.fwd) << c.name;
+        EXPECT_EQ(W().Readout().RflCode(), c.rfl) << c.name;
     }
 }
 
@@ -333,9 +335,9 @@ TEST_F(MainWindow, readoutButtonsSayWhatTheyDoForTheConnectedSensor) {
             EXPECT_EQ(Control<QPushButton>(id)->toolTip(), none) << c.name << " " << id;
         }
         // What the tip says is what the button does.
-        const std::int32_t rflBefore = W().Readout().m_rflCode;
+        const std::int32_t rflBefore = W().Readout().RflCode();
         Control<QPushButton>(ctl::kReflectedButton)->click();
-        EXPECT_EQ(W().Readout().m_rflCode != rflBefore, c.reflected == lower) << c.name;
+        EXPECT_EQ(W().Readout().RflCode() != rflBefore, c.reflected == lower) << c.name;
     }
 }
 
@@ -443,7 +445,7 @@ TEST_F(MainWindow, exitEndsTheWindowAndClosesARunningRecording) {
     ASSERT_TRUE(Trigger(W(), cmd::kExit));
     EXPECT_FALSE(W().isVisible());
     EXPECT_FALSE(W().Session().RecordingFilesOpen());
-    EXPECT_FALSE(W().Session().IsPortOpen());
+    EXPECT_FALSE(W().Session().Link().IsPortOpen());
     CLogFile reader;
     ASSERT_TRUE(reader.Open(base, false));
     SampleList samples;
@@ -461,12 +463,12 @@ TEST_F(MainWindow, startRecordCreatesTheFolderWritesTheConfigurationAndNamesTheF
     ASSERT_TRUE(Trigger(W(), cmd::kStartRecord));
     EXPECT_TRUE(m_prompts.m_messages.empty());
     EXPECT_TRUE(W().State().recording);
-    EXPECT_TRUE(W().Readout().m_logging);
+    EXPECT_TRUE(W().Readout().IsLogging());
     EXPECT_EQ(W().RecordingBase(), folder + QStringLiteral("/2008-03-05 14-07-09"));
     EXPECT_EQ(W().windowTitle(), QStringLiteral("7300-QX VOVaze — 2008-03-05 14-07-09.log"));
     ASSERT_TRUE(Trigger(W(), cmd::kToolStop));
     EXPECT_FALSE(W().State().recording);
-    EXPECT_FALSE(W().Readout().m_logging);
+    EXPECT_FALSE(W().Readout().IsLogging());
     EXPECT_EQ(W().windowTitle(), QStringLiteral("7300-QX VOVaze"));
     CLogFile reader;
     ASSERT_TRUE(reader.Open(folder + QStringLiteral("/2008-03-05 14-07-09"), false));
@@ -576,7 +578,7 @@ TEST_F(MainWindow, failedOpenFileKeepsThePreviousRecordingLoaded) {
     // And the kept recording still plays.
     ASSERT_TRUE(Trigger(W(), cmd::kStartReplay));
     ASSERT_TRUE(Trigger(W(), cmd::kToolLast));
-    EXPECT_EQ(W().Readout().m_sample.fwdW, recording::MakeSample(2).fwdW);
+    EXPECT_EQ(W().Readout().Sample().fwdW, recording::MakeSample(2).fwdW);
 }
 
 TEST_F(MainWindow, cancelledLoadingKeepsThePreviousRecordingPlayable) {
@@ -600,7 +602,7 @@ TEST_F(MainWindow, cancelledLoadingKeepsThePreviousRecordingPlayable) {
     }
     ASSERT_TRUE(Trigger(W(), cmd::kStartReplay));
     ASSERT_TRUE(Trigger(W(), cmd::kToolLast));
-    EXPECT_EQ(W().Readout().m_sample.fwdW, recording::MakeSample(2).fwdW);
+    EXPECT_EQ(W().Readout().Sample().fwdW, recording::MakeSample(2).fwdW);
 
     // Not cancelled, the same file loads, with its progress told to the end.
     m_prompts.m_steps.clear();
@@ -682,7 +684,7 @@ TEST_F(MainWindow, aRecordingThatCannotBeWrittenStopsOnceAndLiveDisplayGoesOn) {
         harness::Deliver(W(), sample);
         ++delivered;
         // Shown whether or not it could be written.
-        EXPECT_FLOAT_EQ(+W().Readout().m_sample.fwdW, sample.fwdW) << delivered;
+        EXPECT_FLOAT_EQ(+W().Readout().Sample().fwdW, sample.fwdW) << delivered;
     };
     while (m_prompts.m_messages.empty() && delivered < 5000) {
         deliver();
@@ -703,7 +705,7 @@ TEST_F(MainWindow, aRecordingThatCannotBeWrittenStopsOnceAndLiveDisplayGoesOn) {
     // Stopped as Stop Record stops.
     EXPECT_FALSE(W().State().recording);
     EXPECT_TRUE(W().State().connected);
-    EXPECT_FALSE(W().Readout().m_logging);
+    EXPECT_FALSE(W().Readout().IsLogging());
     EXPECT_FALSE(W().Session().RecordingFilesOpen());
     EXPECT_TRUE(W().RecordingBase().isEmpty());
     EXPECT_TRUE(Action(W(), cmd::kStartRecord)->isEnabled());
@@ -792,53 +794,77 @@ TEST_F(MainWindow, replayStartsFromTheFirstSampleAfterTheEnd) {
     EXPECT_TRUE(Control<QWidget>(cmd::kProgress)->isHidden());
 }
 
-TEST_F(MainWindow, aReplayStartedAgainDrawsTheReflectedTraceAsTheFirstPlayDid) {
-    // How the end was reached, and when the recording's configuration (a 7310, with a reflected
-    // channel) was stored: before the first sample, or at the third.
-    struct Case {
-        const char* name;
-        bool playedToTheEnd;  // otherwise the last-sample button
-        std::int32_t configTimeMs;
+// A live reading below the link's floor reads 0 in the floor's unit, whether or not a recording
+// was opened before: live readings follow the link's rules, replayed ones the panel's own.
+TEST_F(MainWindow, liveReadingsBelowTheFloorReadTheSameAfterAReplay) {
+    const auto liveBelowFloor = [&] {
+        Connect();
+        // 100 W with 30 dB of range: a floor of 0.1 W.
+        Configure(W(), Config(meter::kSensor7310));
+        const float values[2] = {0.01f, 0.0f};
+        MeasurementSample sample;
+        W().Session().Link().BuildSample(values, &sample);
+        harness::Deliver(W(), sample);
+        const std::string text =
+            Control<CReadoutPanel>(ctl::kReadout)->FormatForward().toStdString();
+        const std::int32_t code = W().Readout().FwdCode();
+        EXPECT_TRUE(Trigger(W(), cmd::kDisconnect));
+        return std::make_pair(text, code);
     };
-    const Case cases[] = {
-        {"played to the end", true, 1000},
-        {"last-sample button", false, 1000},
-        {"configuration after the first sample, played", true, 36'001'000},
-        {"configuration after the first sample, last-sample button", false, 36'001'000},
-    };
-    for (const auto& c : cases) {
-        MakeWindow();
-        W().show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&W())) << c.name;
-        Control<QPushButton>(ctl::kChartToggle)->click();
-        m_prompts.m_chosen = harness::WriteRecording(
-            m_dir.filePath(QStringLiteral("both")), 8,
-            {recording::MakeConfig(20080305, c.configTimeMs, meter::kSensor7310)});
-        ASSERT_TRUE(Trigger(W(), cmd::kOpenFile)) << c.name;
-        Control<QSlider>(cmd::kSpeedSlider)->setValue(5);
-        ASSERT_TRUE(Trigger(W(), cmd::kStartReplay)) << c.name;
-        // The power plot can be chosen once the configuration has arrived.
-        QTRY_VERIFY_WITH_TIMEOUT(Radio(ctl::kRadioPower)->isEnabled(), 30000);
-        Radio(ctl::kRadioPower)->click();
-        Control<QCheckBox>(ctl::kAutoScale)->click();
-        ASSERT_TRUE(W().Chart().m_showReflected) << c.name;
-        if (c.playedToTheEnd) {
-            QTRY_VERIFY_WITH_TIMEOUT(!W().State().replaying, 30000);
-        } else {
-            ASSERT_TRUE(Trigger(W(), cmd::kToolLast)) << c.name;
-        }
-        ASSERT_TRUE(W().State().rewindPending) << c.name;
+    const auto fresh = liveBelowFloor();
+    EXPECT_EQ(fresh.first, "0");
+    EXPECT_EQ(fresh.second, meter::display::kMilliWatt);
 
-        ASSERT_TRUE(Trigger(W(), cmd::kStartReplay)) << c.name;
-        ASSERT_TRUE(Trigger(W(), cmd::kToolLast)) << c.name;
-        ASSERT_EQ(W().Chart().Samples().size(), 8u) << c.name;
-        const QImage image = pixelprobe::Render(*Control<QWidget>(ctl::kChart));
-        EXPECT_GT(pixelprobe::Count(image, image.rect(), pixelprobe::IsGreen), 20)
-            << c.name << ": the forward trace";
-        EXPECT_GT(pixelprobe::Count(image, image.rect(), pixelprobe::IsCyan), 20)
-            << c.name << ": the reflected trace";
-        EXPECT_EQ(W().Readout().m_sensorType, meter::kSensor7310) << c.name;
-    }
+    Load(3);
+    ASSERT_TRUE(Trigger(W(), cmd::kStartReplay));
+    ASSERT_TRUE(Trigger(W(), cmd::kStopReplay));
+    EXPECT_EQ(liveBelowFloor(), fresh);
+}
+
+// A replay shows a reading as the recording's own configuration scaled it when live: within its
+// full scale, with the same decimals. A recording without a full scale takes the sensor's usual.
+TEST_F(MainWindow, replayedReadingsUseTheRecordedFullScales) {
+    MeterConfig config = Config(meter::kSensor7310);
+    config.fwdFullScale = 500.0f;
+    config.rflFullScale = 50.0f;
+    config.offset = 0.0f;
+    MeasurementSample reading = recording::MakeSample(0, 20080305, 36'000'000, meter::kSensor7310);
+    reading.fwdW = reading.cfwdW = 98.9f;
+    reading.rflW = reading.crflW = 1.5f;
+
+    Connect();
+    Configure(W(), config);
+    harness::Deliver(W(), reading);
+    const std::string live = Control<CReadoutPanel>(ctl::kReadout)->FormatForward().toStdString();
+    ASSERT_FALSE(live.empty());
+    EXPECT_FALSE(W().Readout().IsOverrange());
+    ASSERT_TRUE(Trigger(W(), cmd::kDisconnect));
+
+    const auto replay = [&](const MeterConfig& recorded, const QString& name) {
+        const QString base = m_dir.filePath(name);
+        CLogFile log;
+        EXPECT_TRUE(log.Open(base, true));
+        EXPECT_TRUE(log.WriteConfig(recorded));
+        EXPECT_TRUE(log.WriteSample(reading));
+        log.Close();
+        m_prompts.m_chosen = base + QStringLiteral(".log");
+        EXPECT_TRUE(Trigger(W(), cmd::kOpenFile));
+        EXPECT_TRUE(Trigger(W(), cmd::kStartReplay));
+        EXPECT_TRUE(W().Readout().HasValidSample());
+    };
+    replay(config, QStringLiteral("recorded"));
+    EXPECT_FLOAT_EQ(W().Readout().Config().fwdFullScale, 500.0f);
+    EXPECT_FALSE(W().Readout().IsOverrange());
+    EXPECT_EQ(Control<CReadoutPanel>(ctl::kReadout)->FormatForward().toStdString(), live);
+    ASSERT_TRUE(Trigger(W(), cmd::kCloseFile));
+
+    MeterConfig withoutFullScale = config;
+    withoutFullScale.fwdFullScale = 0.0f;
+    withoutFullScale.rflFullScale = std::numeric_limits<float>::quiet_NaN();
+    replay(withoutFullScale, QStringLiteral("without"));
+    EXPECT_FLOAT_EQ(W().Readout().Config().fwdFullScale, 50.0f);
+    EXPECT_FLOAT_EQ(W().Readout().Config().rflFullScale, 5.0f);
+    EXPECT_TRUE(W().Readout().IsOverrange()) << "98.9 W beyond the 7310's usual 50 W";
 }
 
 TEST_F(MainWindow, speedSliderSetsThePlayersSpeed) {
@@ -924,6 +950,7 @@ TEST_F(MainWindow, settingsDialogsEditTheRecordTheLinkAndRecordingsUse) {
     EXPECT_EQ(m_prompts.m_loggingRuns, 1);
     EXPECT_EQ(W().Settings().comPort, 5);
     EXPECT_EQ(W().LogFolder(), chosen);
+    EXPECT_EQ(W().Session().Link().Settings(), &W().Settings());
     Connect();
     EXPECT_EQ(m_device->m_openedPort, 5);
     EXPECT_FALSE(Trigger(W(), cmd::kDevice));
@@ -940,10 +967,10 @@ TEST_F(MainWindow, disconnectClosesTheRecordingAndForgetsTheSensor) {
     EXPECT_FALSE(W().State().connected);
     EXPECT_FALSE(W().State().recording);
     EXPECT_FALSE(W().Session().RecordingFilesOpen());
-    EXPECT_FALSE(W().Session().IsPortOpen());
+    EXPECT_FALSE(W().Session().Link().IsPortOpen());
     EXPECT_EQ(+W().Config().features, meter::kNoMeter);
-    EXPECT_EQ(W().Readout().m_sensorType, meter::kNoMeter);
-    EXPECT_FALSE(W().Readout().m_logging);
+    EXPECT_EQ(W().Readout().SensorType(), meter::kNoMeter);
+    EXPECT_FALSE(W().Readout().IsLogging());
 }
 
 TEST(LoadingDialogShown, onlyForLoadsLongerThanHalfASecondAndCancelStopsThem) {

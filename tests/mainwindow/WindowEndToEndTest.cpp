@@ -149,10 +149,10 @@ TEST_F(WindowEndToEnd, liveRecordingAcrossASilentMeterThenItsReplay) {
     ASSERT_TRUE(m_prompts.m_messages.empty());
     ASSERT_TRUE(W().State().connected);
     ASSERT_TRUE(WaitFor([&] { return m_tap.Count(meter::notify::kNewSample) >= 2; }));
-    EXPECT_EQ(+W().SensorInfo().m_config.features, meter::kSensor7310);
-    EXPECT_EQ(W().SensorInfo().m_sensorType, meter::kSensor7310);
-    EXPECT_EQ(W().Readout().m_sensorType, meter::kSensor7310);
-    EXPECT_FLOAT_EQ(+W().Readout().m_config.fwdFullScale, 50.0f);
+    EXPECT_EQ(+W().SensorInfo().Config().features, meter::kSensor7310);
+    EXPECT_EQ(W().SensorInfo().SensorType(), meter::kSensor7310);
+    EXPECT_EQ(W().Readout().SensorType(), meter::kSensor7310);
+    EXPECT_FLOAT_EQ(+W().Readout().Config().fwdFullScale, 50.0f);
     for (const int id : {ctl::kRadioPower, ctl::kRadioDbm, ctl::kRadioMatch, ctl::kRadioVswr,
                          ctl::kRadioReturnLoss}) {
         auto* radio = W().findChild<QRadioButton*>(QString::number(id));
@@ -162,12 +162,12 @@ TEST_F(WindowEndToEnd, liveRecordingAcrossASilentMeterThenItsReplay) {
     EXPECT_EQ(W().findChild<QRadioButton*>(QString::number(ctl::kRadioDbm))->text(),
               QStringLiteral("Fwd && Rfl Power(dBm)"));
     // Samples reach the readout and the chart, stamped with the sensor type.
-    EXPECT_TRUE(W().Readout().m_sampleValid);
-    EXPECT_FLOAT_EQ(+W().Readout().m_sample.fwdW, 20.0f);
-    EXPECT_EQ(+W().Readout().m_sample.status, meter::kSensor7310);
+    EXPECT_TRUE(W().Readout().HasValidSample());
+    EXPECT_FLOAT_EQ(+W().Readout().Sample().fwdW, 20.0f);
+    EXPECT_EQ(+W().Readout().Sample().status, meter::kSensor7310);
     ASSERT_FALSE(W().Chart().Samples().empty());
     EXPECT_FLOAT_EQ(W().Chart().Samples().back().fwdW, 20.0f);
-    EXPECT_TRUE(W().Chart().m_showReflected);
+    EXPECT_TRUE(W().Chart().ShowsReflected());
 
     // Record across the silence and the meter's return.
     m_tap.m_on = true;
@@ -179,16 +179,16 @@ TEST_F(WindowEndToEnd, liveRecordingAcrossASilentMeterThenItsReplay) {
     const std::int32_t sensorAtStart = W().Config().features;
     const MeterConfig configAtStart = W().Config();
 
-    ASSERT_TRUE(WaitFor([&] { return W().Readout().m_sensorType == meter::kNoMeter; }))
+    ASSERT_TRUE(WaitFor([&] { return W().Readout().SensorType() == meter::kNoMeter; }))
         << "the silence went unnoticed";
-    EXPECT_EQ(W().SensorInfo().m_sensorType, meter::kNoMeter);
+    EXPECT_EQ(W().SensorInfo().SensorType(), meter::kNoMeter);
     EXPECT_FALSE(W().Chart().Samples().back().valid);
     const std::size_t atLoss = m_tap.m_all.size();
     ASSERT_TRUE(WaitFor([&] {
         return m_tap.Count(meter::notify::kConfigComplete, atLoss) >= 1 &&
                m_tap.Count(meter::notify::kNewSample, atLoss) >= 3;
     })) << "the meter did not come back";
-    EXPECT_EQ(W().Readout().m_sensorType, meter::kSensor7310);
+    EXPECT_EQ(W().Readout().SensorType(), meter::kSensor7310);
     ASSERT_TRUE(Trigger(W(), cmd::kToolStop));
     m_tap.m_on = false;
     EXPECT_FALSE(W().State().recording);
@@ -253,7 +253,7 @@ TEST_F(WindowEndToEnd, liveRecordingAcrossASilentMeterThenItsReplay) {
 
     ASSERT_TRUE(Trigger(W(), cmd::kToolStart));
     EXPECT_EQ(W().Player().Position(), 0);
-    EXPECT_EQ(W().Readout().m_sensorType, meter::kSensor7310);
+    EXPECT_EQ(W().Readout().SensorType(), meter::kSensor7310);
     ASSERT_TRUE(WaitFor([&] { return W().Player().Position() >= 1; }));
 
     // A click on the position bar seeks there.
@@ -267,9 +267,9 @@ TEST_F(WindowEndToEnd, liveRecordingAcrossASilentMeterThenItsReplay) {
     ASSERT_TRUE(Trigger(W(), cmd::kToolLast));
     EXPECT_FALSE(W().State().replaying);
     EXPECT_EQ(bar->value(), count - 1);
-    EXPECT_EQ(+W().Readout().m_sample.timeMs, expected.back().reading
+    EXPECT_EQ(+W().Readout().Sample().timeMs, expected.back().reading
                                                   ? expected.back().sample.timeMs
-                                                  : W().Readout().m_sample.timeMs);
+                                                  : W().Readout().Sample().timeMs);
     EXPECT_TRUE(harness::Action(W(), cmd::kToolStart)->isEnabled());
     ASSERT_TRUE(Trigger(W(), cmd::kToolStart));
     EXPECT_EQ(W().Player().Position(), 0);
@@ -328,8 +328,8 @@ TEST_F(WindowEndToEnd, unpluggedMeterIsLostOnceAndFoundAgainWithoutAClick) {
         // Gone: "No ZUZ", and the link waits for the device instead of writing into it.
         ASSERT_TRUE(WaitFor([&] { return losses() >= 1; })) << "the pull went unnoticed";
         const std::size_t lostAt = m_tap.m_all.size();
-        EXPECT_EQ(W().Readout().m_sensorType, meter::kNoMeter);
-        EXPECT_EQ(W().SensorInfo().m_sensorType, meter::kNoMeter);
+        EXPECT_EQ(W().Readout().SensorType(), meter::kNoMeter);
+        EXPECT_EQ(W().SensorInfo().SensorType(), meter::kNoMeter);
         EXPECT_EQ(m_tap.Count(meter::notify::kConfigComplete, 0) > 0, c.configuredBefore);
         EXPECT_TRUE(W().Session().Link().IsReopening());
         EXPECT_TRUE(W().State().connected);
@@ -342,8 +342,8 @@ TEST_F(WindowEndToEnd, unpluggedMeterIsLostOnceAndFoundAgainWithoutAClick) {
         })) << "the meter was not found again";
         EXPECT_EQ(losses(), 1u);
         EXPECT_FALSE(W().Session().Link().IsReopening());
-        EXPECT_EQ(W().Readout().m_sensorType, meter::kSensor7310);
-        EXPECT_FLOAT_EQ(+W().Readout().m_sample.fwdW, 20.0f);
+        EXPECT_EQ(W().Readout().SensorType(), meter::kSensor7310);
+        EXPECT_FLOAT_EQ(+W().Readout().Sample().fwdW, 20.0f);
         EXPECT_TRUE(m_prompts.m_messages.empty());
 
         if (c.record) {

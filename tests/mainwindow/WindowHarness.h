@@ -108,9 +108,9 @@ inline bool Trigger(CMainDlg& window, int id) {
 // configuration block.
 inline void Configure(CMainDlg& window, const MeterConfig& config) {
     CMeterLink& link = window.Session().Link();
-    link.m_config = config;
+    link.TakeConfig(config);
     platform::SendMessage(&window.Session(), SensorMessage(), meter::notify::kConfigComplete,
-                          reinterpret_cast<platform::LParam>(&link.m_config));
+                          reinterpret_cast<platform::LParam>(&link.Config()));
 }
 
 inline void Deliver(CMainDlg& window, const MeasurementSample& sample) {

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <limits>
 #include <vector>
 
 namespace {
@@ -101,16 +102,17 @@ TEST(WindowRules, displayCodesStepThroughTheirCycles) {
         {"forward", 8, false, 6},
         {"forward", 6, false, 11},
         {"forward", 12, false, 11},
-        // the unused unit cycle 9, 8, 10
-        {"unit", 9, true, 8},
-        {"unit", 10, true, 9},
+        // any other cycle steps the same way, e.g. 9, 8, 10
+        {"other", 9, true, 8},
+        {"other", 10, true, 9},
     };
+    static constexpr std::int32_t kOtherCycle[] = {9, 8, 10};
     for (const auto& c : cases) {
         const std::string_view name = c.cycle;
         const std::span<const std::int32_t> cycle =
             name == "reflected" ? std::span<const std::int32_t>(ChartButtonRules::kReflectedCycle)
             : name == "forward" ? std::span<const std::int32_t>(ChartButtonRules::kForwardCycle)
-                                : std::span<const std::int32_t>(ChartButtonRules::kUnitCycle);
+                                : std::span<const std::int32_t>(kOtherCycle);
         EXPECT_EQ(ChartButtonRules::NextCode(cycle, c.current, c.hasReflected), c.next)
             << c.cycle << " from " << c.current << " reflected " << c.hasReflected;
     }
@@ -155,6 +157,33 @@ TEST(WindowRules, replayedSensorsGetFixedFullScales) {
         EXPECT_EQ(ChartButtonRules::FixedFullScales(c.code, &forward, &reflected), c.known);
         EXPECT_FLOAT_EQ(forward, c.forward) << c.code;
         EXPECT_FLOAT_EQ(reflected, c.reflected) << c.code;
+    }
+}
+
+TEST(WindowRules, replayedConfigurationsKeepTheirFullScalesWhereTheyHaveThem) {
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* name;
+        std::int32_t sensor;
+        float forward, reflected;          // recorded
+        float wantForward, wantReflected;  // shown
+    };
+    const Case cases[] = {
+        {"recordedKept", meter::kSensor7310, 500.0f, 50.0f, 500.0f, 50.0f},
+        {"zeroTakesTheUsual", meter::kSensor7310, 0.0f, 0.0f, 50.0f, 5.0f},
+        {"notFiniteTakesTheUsual", meter::kSensor7312, kNaN, kInf, 150.0f, 15.0f},
+        {"eachChannelOnItsOwn", meter::kSensor7312, 200.0f, 0.0f, 200.0f, 15.0f},
+        {"unknownSensorKeepsZero", meter::kSensor7310B, 0.0f, 0.0f, 0.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        MeterConfig config;
+        config.features = c.sensor;
+        config.fwdFullScale = c.forward;
+        config.rflFullScale = c.reflected;
+        ChartButtonRules::UseFallbackFullScales(c.sensor, &config);
+        EXPECT_FLOAT_EQ(config.fwdFullScale, c.wantForward) << c.name;
+        EXPECT_FLOAT_EQ(config.rflFullScale, c.wantReflected) << c.name;
     }
 }
 

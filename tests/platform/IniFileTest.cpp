@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include <functional>
 #include <ostream>
 #include <string>
 
@@ -203,32 +204,33 @@ TEST_F(IniFileTest, everyReadGoesToTheFile) {
     EXPECT_EQ(ini.Path(), path);
 }
 
-TEST_F(IniFileTest, missingFileReadsAsEmpty) {
-    const CIniFile ini(m_dir.filePath(QStringLiteral("absent.ini")));
-    EXPECT_EQ(ini.ReadString(QStringLiteral("S"), QStringLiteral("Key"), QStringLiteral("ENG")),
-              QStringLiteral("ENG"));
-    QStringList names{QStringLiteral("stale")};
-    ini.ReadKeyNames(QStringLiteral("S"), names);
-    EXPECT_TRUE(names.isEmpty());
-    EXPECT_FALSE(ini.HasSection(QStringLiteral("S")));
-}
-
-TEST_F(IniFileTest, directoryReadsAsEmpty) {
-    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("Config.ini")));
-    const CIniFile ini(m_dir.filePath(QStringLiteral("Config.ini")));
-    EXPECT_EQ(ini.ReadString(QStringLiteral("S"), QStringLiteral("Key"), QStringLiteral("ENG")),
-              QStringLiteral("ENG"));
-    EXPECT_FALSE(ini.HasSection(QStringLiteral("S")));
-}
-
-TEST_F(IniFileTest, fifoIsNotWaitedOn) {
-    // Opening a FIFO without a writer would block for ever.
-    const QString path = m_dir.filePath(QStringLiteral("Config.ini"));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-    const CIniFile ini(path);
-    EXPECT_EQ(ini.ReadString(QStringLiteral("S"), QStringLiteral("Key"), QStringLiteral("ENG")),
-              QStringLiteral("ENG"));
-    EXPECT_FALSE(ini.HasSection(QStringLiteral("S")));
+// What is not a readable regular file reads as an empty one, without waiting on it.
+TEST_F(IniFileTest, somethingOtherThanAFileReadsAsEmpty) {
+    struct Case {
+        const char* name;
+        std::function<bool(const QString& path)> make;
+    };
+    const Case cases[] = {
+        {"missing", [](const QString&) { return true; }},
+        {"directory", [](const QString& path) { return QDir().mkdir(path); }},
+        // Opening a FIFO without a writer would block for ever.
+        {"fifo",
+         [](const QString& path) {
+             return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = m_dir.filePath(QString::fromLatin1(c.name) + QStringLiteral(".ini"));
+        ASSERT_TRUE(c.make(path));
+        const CIniFile ini(path);
+        EXPECT_EQ(ini.ReadString(QStringLiteral("S"), QStringLiteral("Key"), QStringLiteral("ENG")),
+                  QStringLiteral("ENG"));
+        QStringList names{QStringLiteral("stale")};
+        ini.ReadKeyNames(QStringLiteral("S"), names);
+        EXPECT_TRUE(names.isEmpty());
+        EXPECT_FALSE(ini.HasSection(QStringLiteral("S")));
+    }
 }
 
 TEST_F(IniFileTest, onlyTheFirstMebibyteIsRead) {

@@ -100,7 +100,7 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         g_now = {2008, 3, 5, 10, 0, 0, 0};
         platform::LocalClock::SetSource(&Now);
-        StopRealTimer(m_session.Link().m_timer);
+        StopRealTimer(m_session.Link().Timer());
         auto device = std::make_unique<ScriptedCommDevice>();
         m_device = device.get();
         m_session.Create(&m_settings);

@@ -45,7 +45,7 @@ protected:
         auto device = std::make_unique<ScriptedCommDevice>();
         m_device = device.get();
         ASSERT_EQ(m_link->Create(&m_settings), 1);
-        m_link->m_comm.UseDevice(std::move(device));
+        m_link->UseDevice(std::move(device));
         m_link->SetNotifyWindow(&m_recorder);
         ASSERT_EQ(m_link->OpenPort(), CMeterLink::kDone);
         ASSERT_EQ(Wire(), "I");
@@ -55,14 +55,15 @@ protected:
     // worker reads the clock afresh.
     void At(std::uint32_t ticks) {
         g_ticks = ticks;
-        m_link->m_timer.SetInterval(m_link->m_timer.Interval());
+        m_link->Timer().SetInterval(m_link->Timer().Interval());
     }
     // Moves the clock while the window's thread stays busy; returns once the worker has looked.
     void AtWhileBusy(std::uint32_t ticks) {
+        g_ticks = ticks;
+        // Every read from here on sees the new time, however often the worker wakes.
         const int reads = g_reads.load();
-        At(ticks);
-        // A worker that ticked reads the clock once to decide and once more before it sleeps.
-        ASSERT_TRUE(WaitWithoutEvents([&] { return g_reads.load() >= reads + 2; }));
+        m_link->Timer().SetInterval(m_link->Timer().Interval());
+        ASSERT_TRUE(WaitWithoutEvents([&] { return g_reads.load() > reads; }));
     }
 
     void Meter(const QByteArray& bytes) { m_device->Deliver(bytes); }
@@ -83,7 +84,7 @@ protected:
         At(at);
         Meter(kConfigBlock);
         ASSERT_EQ(Wire(), "C");
-        ASSERT_EQ(m_link->m_timer.Id(), CMeterLink::kPhasePoll);
+        ASSERT_EQ(m_link->Timer().Id(), CMeterLink::kPhasePoll);
     }
 
     SettingsRecord m_settings;
@@ -135,14 +136,14 @@ TEST_F(LiveTimerLink, aTickOvertakenByAPhaseSwitchSendsNothing) {
     ASSERT_NO_FATAL_FAILURE(Polling(kOpenedAt + 200));
     At(kOpenedAt + 700);
     // The window is busy while the polling tick is queued; then the meter identifies itself.
-    ASSERT_TRUE(WaitWithoutEvents([&] { return m_link->m_timer.TickQueued(); }));
+    ASSERT_TRUE(WaitWithoutEvents([&] { return m_link->Timer().TickQueued(); }));
     Meter(kIdentLine);
-    Idle(100);
+    ASSERT_TRUE(WaitUntil([&] { return !m_link->Timer().TickQueued(); }));
     // One "C" for the one identification line: the stale polling tick neither counts as a time-out
     // nor asks for the configuration a second time.
     EXPECT_EQ(Wire(), "C");
-    EXPECT_EQ(m_link->m_nTimeouts, 0);
-    EXPECT_EQ(m_link->m_timer.Id(), CMeterLink::kPhaseConfigure);
+    EXPECT_EQ(m_link->Timeouts(), 0);
+    EXPECT_EQ(m_link->Timer().Id(), CMeterLink::kPhaseConfigure);
 }
 
 TEST_F(LiveTimerLink, aBusyWindowCountsOneTimeOutNotABurst) {
@@ -154,9 +155,9 @@ TEST_F(LiveTimerLink, aBusyWindowCountsOneTimeOutNotABurst) {
     for (std::uint32_t k = 2; k <= 6; ++k) {
         AtWhileBusy(start + 500 * k);
     }
-    Idle(100);
+    ASSERT_TRUE(WaitUntil([&] { return !m_link->Timer().TickQueued(); }));
     EXPECT_EQ(Wire(), "D");
-    EXPECT_EQ(m_link->m_nTimeouts, 1);
+    EXPECT_EQ(m_link->Timeouts(), 1);
     EXPECT_EQ(m_recorder.CountOf(1, 0), 0);
 }
 

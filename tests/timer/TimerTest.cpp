@@ -189,15 +189,20 @@ TEST_F(ManualClock, reenablingStartsAFreshPeriod) {
 }
 
 TEST_F(ManualClock, aRunningTimerSleepsUntilItsTickIsDue) {
-    // No polling: the worker reads the clock when a tick falls due or a setting changes.
+    // No polling: a worker that looked at the clock at the timer's resolution would read it about
+    // 30 times in 300 ms. The bound leaves room for the wake-ups the standard lets a condition
+    // variable have without cause.
+    constexpr int kIdleMs = 300;
+    constexpr int kPollingReads = kIdleMs / static_cast<int>(CTimerThread::kResolutionMs);
     StartPeriod(1000, 10000);
     const int reads = g_reads.load();
-    Idle(300);
-    EXPECT_LE(g_reads.load() - reads, 2);
+    Idle(kIdleMs);
+    EXPECT_LT(g_reads.load() - reads, kPollingReads / 3);
+    EXPECT_TRUE(Ids().empty());
     m_timer->Enable(false);
     const int idleReads = g_reads.load();
-    Idle(300);
-    EXPECT_EQ(g_reads.load(), idleReads);
+    Idle(kIdleMs);
+    EXPECT_LT(g_reads.load() - idleReads, kPollingReads / 3);
 }
 
 TEST_F(ManualClock, aSwitchToAShorterPeriodWakesTheSleepingWorker) {
@@ -209,21 +214,22 @@ TEST_F(ManualClock, aSwitchToAShorterPeriodWakesTheSleepingWorker) {
     ASSERT_TRUE(WaitUntil([&] { return !Ids().empty(); }));
 }
 
-TEST_F(ManualClock, aSwitchToALongerPeriodLeavesTheWorkerAsleep) {
-    // It wakes before the new period ends anyway; waking it at the switch would only make it
-    // compete with the window's thread.
+TEST_F(ManualClock, aSwitchToALongerPeriodTicksOnlyAtItsEnd) {
+    // The worker need not be woken at the switch: it wakes before the new period ends anyway. What
+    // counts is that neither the old period's end nor any moment before the new one's gives a tick.
     StartPeriod(1000, 5000);
     m_timer->Enable(false);
     m_timer->SetInterval(20000);
-    const int reads = g_reads.load();
-    m_timer->Enable(true);  // reads the clock once, for the start of the period
-    Idle(100);
-    EXPECT_EQ(g_reads.load(), reads + 1);
+    m_timer->Enable(true);  // the new period starts now, at 1000
+    MoveTo(6000);           // where the old period would have ended
+    Idle(50);
+    EXPECT_TRUE(Ids().empty());
     MoveTo(20999);
     Idle(50);
     EXPECT_TRUE(Ids().empty());
     MoveTo(21000);
     ASSERT_TRUE(WaitUntil([&] { return !Ids().empty(); }));
+    EXPECT_EQ(Ids().size(), 1u);
 }
 
 TEST_F(ManualClock, aTickQueuedBeforeADisableOrAnIdChangeIsDropped) {

@@ -4,7 +4,7 @@
 #include "display/CReplayProgressBar.h"
 #include "display/CSensorInfoPanel.h"
 #include "display/CTrendChart.h"
-#include "link/CMeterLink.h"
+#include "link/PowerArithmetic.h"
 
 #include <QApplication>
 #include <QDir>
@@ -60,28 +60,31 @@ int main(int argc, char** argv) {
     }
     bool ok = true;
 
-    CMeterLink link;
-    link.m_config.features = 579;
-    link.m_config.fwdFullScale = 50;
-    link.m_config.rflFullScale = 5;
-    MeterConfig config = link.m_config;
+    MeterConfig config;
+    config.features = 579;
+    config.fwdFullScale = 50;
+    config.rflFullScale = 5;
     config.measType = 1;
     config.offset = 0;
+    PowerArithmetic arithmetic;
+    arithmetic.SetConfig(config);
 
     {
         CReadoutPanel readout;
-        readout.m_link = &link;
+        readout.SetArithmetic(&arithmetic, false);
         readout.CreateBackBuffer();
         ok &= Save(readout, dir, QStringLiteral("readout-no-meter"));
-        readout.m_config = config;
+        readout.SetConfig(config);
         readout.SetSensorType(579);
         readout.SetSample(Reading(0, 12.5f, 0.5f));
         ok &= Save(readout, dir, QStringLiteral("readout-7310"));
-        readout.m_config.measType = 2;
-        readout.m_config.features = 707;
-        readout.m_fwdCode = 6;
-        readout.m_rflCode = 6;
-        readout.m_logging = true;
+        MeterConfig peak = config;
+        peak.measType = 2;
+        peak.features = 707;
+        readout.SetConfig(peak);
+        readout.SetFwdCode(6);
+        readout.SetRflCode(6);
+        readout.SetLogging(true);
         readout.SetSample(Reading(0, 62.0f, 2.0f, 707));
         ok &= Save(readout, dir, QStringLiteral("readout-7310b-peak-logging"));
     }
@@ -102,7 +105,7 @@ int main(int argc, char** argv) {
         chart.Reset();
         chart.CreateBackBuffer();
         chart.SetScaleSource(3);
-        chart.m_showReflected = true;
+        chart.SetShowReflected(true);
         chart.SetPlot(1);
         for (int t = 0; t < 60; ++t) {
             const float fwd = 30.0f + 8.0f * static_cast<float>(std::sin(t * 0.2));

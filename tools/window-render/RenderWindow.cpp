@@ -181,7 +181,7 @@ int main(int argc, char** argv) {
     // Connected to a 7310 as the simulator presents it, recording, with the chart shown.
     Trigger(window, cmd::kConnect);
     static const unsigned sensorMessage = platform::RegisterWindowMessage("SensorMessage");
-    MeterConfig& config = window.Session().Link().m_config;
+    MeterConfig config;
     config.date = g_now.year * 10000 + g_now.month * 100 + g_now.day;
     config.elemType = 3;
     config.measType = 1;
@@ -191,6 +191,7 @@ int main(int argc, char** argv) {
     config.fwdRflRatio = 10.0f;
     config.features = meter::kSensor7310;
     config.dynRange = 30.0f;
+    window.Session().Link().TakeConfig(config);
     platform::SendMessage(&window.Session(), sensorMessage, meter::notify::kConfigComplete,
                           reinterpret_cast<platform::LParam>(&config));
     window.findChild<QRadioButton*>(QString::number(ctl::kRadioPower))->click();
