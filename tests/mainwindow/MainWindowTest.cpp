@@ -565,6 +565,9 @@ TEST_F(MainWindow, hostileRecordingsEndInTheirMessageOrLoad) {
                                                     ? QStringLiteral("Failed to Open File!")
                                                     : QStringLiteral("Failed to read data!"))
             << c.name;
+        const QString detail = m_prompts.m_messages[0].detail;
+        EXPECT_TRUE(detail.contains(base + QString::fromLatin1(c.failedFile))) << c.name;
+        EXPECT_TRUE(detail.contains(QString::fromLatin1(c.reason))) << qPrintable(detail);
         EXPECT_TRUE(W().State().fileLoaded) << c.name;
         EXPECT_EQ(W().m_player.SampleCount(), 3) << c.name;
         EXPECT_EQ(W().windowTitle(), QStringLiteral("7300-QX VOVaze — good.log")) << c.name;

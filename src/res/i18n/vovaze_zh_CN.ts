@@ -338,6 +338,21 @@
     </message>
 </context>
 <context>
+    <name>HelpLauncher</name>
+    <message>
+        <source>The help could not be opened.</source>
+        <translation>无法打开帮助。</translation>
+    </message>
+    <message>
+        <source>No viewer for the help file and no web browser could be started. The help is here:
+%1
+%2</source>
+        <translation>无法启动帮助文件查看器，也无法启动网页浏览器。帮助位于：
+%1
+%2</translation>
+    </message>
+</context>
+<context>
     <name>LoadingDialog</name>
     <message>
         <source>Loading %1</source>
