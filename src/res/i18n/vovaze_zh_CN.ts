@@ -4,8 +4,8 @@
 <context>
     <name>CAboutDlg</name>
     <message>
-        <source>Version 1.1.4  03/05/2008</source>
-        <translation>版本 1.1.4  03/05/2008</translation>
+        <source>Version %1</source>
+        <translation>版本 %1</translation>
     </message>
     <message>
         <source>About 7300-QX VOVaze</source>
