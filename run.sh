@@ -15,7 +15,7 @@ for argument in "$@"; do
 usage: ./run.sh [--no-simulator] [simulator options...]
 Builds the program and starts it with the meter simulator zuz-sim as COM3.
   --no-simulator   start the program alone, for a real meter
-Every other option goes to the simulator, e.g. ./run.sh --sensor 7311 --forward 20
+Every other option goes to the simulator, e.g. ./run.sh --sensor 7312 --forward 20
 (build/tools/zuz-sim --help lists them).
 USAGE
             exit 0
