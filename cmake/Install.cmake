@@ -49,7 +49,11 @@ function(vovaze_gzip source output)
     set(vovaze_compressed_docs ${vovaze_compressed_docs} ${output} PARENT_SCOPE)
 endfunction()
 foreach(program ${VOVAZE_MAN_PROGRAMS})
-    vovaze_gzip(${packaging_dir}/man/${program}.1 ${PROJECT_BINARY_DIR}/packaging/${program}.1.gz)
+    # The page names the project's version (@PROJECT_VERSION@).
+    configure_file(${packaging_dir}/man/${program}.1 ${PROJECT_BINARY_DIR}/packaging/man/${program}.1
+                   @ONLY)
+    vovaze_gzip(${PROJECT_BINARY_DIR}/packaging/man/${program}.1
+                ${PROJECT_BINARY_DIR}/packaging/${program}.1.gz)
     install(FILES ${PROJECT_BINARY_DIR}/packaging/${program}.1.gz DESTINATION share/man/man1)
 endforeach()
 
