@@ -1,23 +1,32 @@
 #!/usr/bin/env bash
 # Builds and starts the program with the meter simulator attached as COM3, the default port, so
-# that Connect works at once. ./run.sh --no-simulator starts the program alone.
+# that Connect works at once; options it does not know itself go to the simulator.
+# ./run.sh --no-simulator starts the program alone.
 set -euo pipefail
 cd "$(dirname "$0")"
 
 simulator=1
+simulator_options=()
 for argument in "$@"; do
     case "$argument" in
         --no-simulator) simulator=0 ;;
         -h|--help)
-            echo "usage: ./run.sh [--no-simulator]"
+            cat <<'USAGE'
+usage: ./run.sh [--no-simulator] [simulator options...]
+Builds the program and starts it with the meter simulator zuz-sim as COM3.
+  --no-simulator   start the program alone, for a real meter
+Every other option goes to the simulator, e.g. ./run.sh --sensor 7312 --forward 20
+(build/tools/zuz-sim --help lists them).
+USAGE
             exit 0
             ;;
-        *)
-            echo "run.sh: unknown option $argument (try --help)" >&2
-            exit 2
-            ;;
+        *) simulator_options+=("$argument") ;;
     esac
 done
+if [ "$simulator" = 0 ] && [ ${#simulator_options[@]} -gt 0 ]; then
+    echo "run.sh: simulator options given with --no-simulator: ${simulator_options[*]}" >&2
+    exit 2
+fi
 
 ./cmake/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -30,7 +39,7 @@ fi
 
 # The simulator ends with its parent; after the exec below that parent is the program.
 out=$(mktemp)
-./build/tools/zuz-sim --com 3 --end-with-parent >"$out" &
+./build/tools/zuz-sim --com 3 --end-with-parent "${simulator_options[@]}" >"$out" &
 sim=$!
 for _ in $(seq 100); do
     grep -q '^device: ' "$out" && break

@@ -30,6 +30,45 @@ if(VOVAZE_CHMCMD)
 endif()
 
 install(FILES ${packaging_dir}/vovaze.desktop DESTINATION share/applications)
+
+# A man page for every program in bin: packaging/man/<program>.1, installed gzip-compressed as
+# Debian wants it. A new program (say vovaze-recorder) adds its page and its name here.
+set(VOVAZE_MAN_PROGRAMS vovaze zuz-sim)
+set(vovaze_compressed_docs "")
+# Compressed without names or times in the header (gzip -n), so the package is reproducible.
+function(vovaze_gzip source output)
+    get_filename_component(name ${output} NAME)
+    string(REGEX REPLACE "\\.gz$" "" plain ${name})
+    set(copy ${PROJECT_BINARY_DIR}/packaging/${plain})
+    add_custom_command(OUTPUT ${output}
+                       COMMAND ${CMAKE_COMMAND} -E copy ${source} ${copy}
+                       COMMAND gzip -9nf ${copy}
+                       DEPENDS ${source}
+                       COMMENT "Compressing ${plain}"
+                       VERBATIM)
+    set(vovaze_compressed_docs ${vovaze_compressed_docs} ${output} PARENT_SCOPE)
+endfunction()
+foreach(program ${VOVAZE_MAN_PROGRAMS})
+    # The page names the project's version (@PROJECT_VERSION@).
+    configure_file(${packaging_dir}/man/${program}.1 ${PROJECT_BINARY_DIR}/packaging/man/${program}.1
+                   @ONLY)
+    vovaze_gzip(${PROJECT_BINARY_DIR}/packaging/man/${program}.1
+                ${PROJECT_BINARY_DIR}/packaging/${program}.1.gz)
+    install(FILES ${PROJECT_BINARY_DIR}/packaging/${program}.1.gz DESTINATION share/man/man1)
+endforeach()
+
+# The package's own documents: its copyright (machine-readable) and its change log.
+vovaze_gzip(${packaging_dir}/changelog ${PROJECT_BINARY_DIR}/packaging/changelog.gz)
+install(FILES ${packaging_dir}/copyright ${PROJECT_BINARY_DIR}/packaging/changelog.gz
+        DESTINATION share/doc/vovaze)
+add_custom_target(vovaze_package_docs ALL DEPENDS ${vovaze_compressed_docs})
+
+# The change log's newest entry is the version being built.
+file(STRINGS ${packaging_dir}/changelog vovaze_changelog_top LIMIT_COUNT 1)
+if(NOT vovaze_changelog_top MATCHES "^vovaze \\(${PROJECT_VERSION}\\) ")
+    message(FATAL_ERROR "packaging/changelog begins with \"${vovaze_changelog_top}\"; its "
+                        "newest entry must be version ${PROJECT_VERSION}")
+endif()
 foreach(size ${VOVAZE_ICON_SIZES})
     install(FILES ${PROJECT_SOURCE_DIR}/src/res/icons/vovaze-${size}.png
             DESTINATION share/icons/hicolor/${size}x${size}/apps RENAME vovaze.png)
@@ -63,11 +102,13 @@ set(CPACK_PACKAGE_NAME vovaze)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "7300-QX VOVaze developers <vovaze@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "desktop companion for the ZUZ RF power meter")
+# Lines of at most 80 characters, as Debian's tools show them.
 set(CPACK_PACKAGE_DESCRIPTION
-    "7300-QX VOVaze shows the readings of a ZUZ RF through-line power meter on RS-232: forward\n"
-    "and reflected power, VSWR, return loss and match efficiency, live and as a trend chart.\n"
-    "It records the readings to files and replays them. The user interface is in English or\n"
-    "Simplified Chinese. The meter simulator zuz-sim lets the program be tried without a meter.")
+    "7300-QX VOVaze shows the readings of a ZUZ RF through-line power meter on\n"
+    "RS-232: forward and reflected power, VSWR, return loss and match efficiency,\n"
+    "live and as a trend chart. It records the readings to files and replays them.\n"
+    "The user interface is in English or Simplified Chinese. The meter simulator\n"
+    "zuz-sim lets the program be tried without a meter.")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
@@ -75,16 +116,19 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 find_program(VOVAZE_DPKG_SHLIBDEPS dpkg-shlibdeps DOC "Debian package dpkg-dev")
+# sensible-utils: F1 may start its sensible-browser. The libraries come on top.
 if(VOVAZE_DPKG_SHLIBDEPS)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "sensible-utils")
 else()
     # Debian 12's names; dpkg-shlibdeps would work them out from the executables.
-    set(CPACK_DEBIAN_PACKAGE_DEPENDS
-        "libc6, libstdc++6, libqt6core6, libqt6gui6, libqt6widgets6, libqt6serialport6")
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libqt6core6, libqt6gui6, libqt6widgets6, "
+                                     "libqt6serialport6, sensible-utils")
+    string(CONCAT CPACK_DEBIAN_PACKAGE_DEPENDS ${CPACK_DEBIAN_PACKAGE_DEPENDS})
 endif()
-# Chinese needs a font with its characters; a viewer for Help.chm is optional, F1 falls back to
-# the HTML pages in the browser.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk | fonts-wqy-zenhei")
+# Chinese needs a font with its characters; F1 opens the help through the desktop's opener
+# (xdg-open), and without it finds a CHM viewer or a browser itself.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk | fonts-wqy-zenhei, xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xchm | kchmviewer")
 file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/packaging/conffiles CONTENT "/etc/vovaze/Config.ini\n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_BINARY_DIR}/packaging/conffiles)

@@ -20,7 +20,7 @@ packages=(
     # Chinese user interface: a font with Chinese characters, Qt's own Chinese texts.
     fonts-wqy-zenhei qt6-translations-l10n
     xvfb xauth xdotool fp-utils
-    desktop-file-utils dpkg-dev
+    desktop-file-utils dpkg-dev lintian
 )
 
 missing=()

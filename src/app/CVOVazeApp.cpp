@@ -2,6 +2,7 @@
 
 #include "mainwindow/CMainDlg.h"
 #include "platform/AppPaths.h"
+#include "platform/FileSizeSignal.h"
 #include "platform/TerminationSignals.h"
 #include "settings/LanguageSelection.h"
 
@@ -36,6 +37,8 @@ void CVOVazeApp::RunMainWindow(CMainDlg& window) {
 }
 
 int CVOVazeApp::InitInstance() {
+    // A recording that reaches the file-size limit is reported like a full disk, not the end.
+    platform::FileSizeSignal::Ignore();
     std::unique_ptr<LanguageSelection> language;
     try {
         language = ChooseLanguage(platform::AppPaths::ExecutableFolder());

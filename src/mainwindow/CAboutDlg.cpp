@@ -8,14 +8,17 @@
 #include <QPixmap>
 #include <QPushButton>
 
-#ifndef VOVAZE_BUILD_VERSION
-#define VOVAZE_BUILD_VERSION "unknown"
+#ifndef VOVAZE_VERSION
+#define VOVAZE_VERSION "unknown"
+#endif
+#ifndef VOVAZE_BUILD_ID
+#define VOVAZE_BUILD_ID "unknown"
 #endif
 
 namespace {}  // namespace
 
 CAboutDlg::CAboutDlg(QWidget* parent)
-    : QDialog(parent), m_version(tr("Version 1.1.4  03/05/2008")) {
+    : QDialog(parent), m_version(tr("Version %1").arg(QStringLiteral(VOVAZE_VERSION))) {
     setWindowTitle(tr("About 7300-QX VOVaze"));
     setFixedSize(261 * kDialogUnit, 115 * kDialogUnit);
 
@@ -46,5 +49,5 @@ CAboutDlg::CAboutDlg(QWidget* parent)
 
 QString CAboutDlg::BuildText() {
     return tr("Build %1, Qt %2")
-        .arg(QStringLiteral(VOVAZE_BUILD_VERSION), QString::fromLatin1(qVersion()));
+        .arg(QStringLiteral(VOVAZE_BUILD_ID), QString::fromLatin1(qVersion()));
 }

@@ -10,7 +10,7 @@ class CAboutDlg : public QDialog {
 public:
     explicit CAboutDlg(QWidget* parent = nullptr);
 
-    // The build's own version and the Qt version it runs on.
+    // This build's identifier (its commit and date) and the Qt version it runs on.
     static QString BuildText();
 
     QString m_version;

@@ -199,7 +199,9 @@ void CMainDlg::OnOpenFile() {
         BusyCursor busy;
         if (!m_logFile.Open(base, false)) {
             m_logFile.Close();
-            m_prompts->ShowMessage(this, tr("Failed to Open File!"), QString());
+            m_prompts->ShowMessage(
+                this, tr("Failed to Open File!"),
+                QStringLiteral("%1: %2").arg(m_logFile.FailedFile(), m_logFile.FailureReason()));
             return;
         }
         // Read beside the player: a file that fails or is cancelled leaves the loaded recording
@@ -216,7 +218,9 @@ void CMainDlg::OnOpenFile() {
         if (!read) {
             m_logFile.Close();
             if (!cancelled) {
-                m_prompts->ShowMessage(this, tr("Failed to read data!"), QString());
+                m_prompts->ShowMessage(this, tr("Failed to read data!"),
+                                       QStringLiteral("%1: %2").arg(m_logFile.FailedFile(),
+                                                                    m_logFile.FailureReason()));
             }
             return;
         }

@@ -89,6 +89,6 @@ void DialogPrompts::RunAbout(QWidget* parent) {
     about.exec();
 }
 
-void DialogPrompts::OpenHelp(QWidget*) {
-    HelpLauncher(platform::AppPaths::ExecutableFolder()).Open();
+void DialogPrompts::OpenHelp(QWidget* parent) {
+    HelpLauncher(platform::AppPaths::ExecutableFolder()).OpenOrExplain(*this, parent);
 }

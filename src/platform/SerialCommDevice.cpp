@@ -2,6 +2,10 @@
 
 #include "platform/SerialPortList.h"
 
+#ifdef Q_OS_UNIX
+#include <poll.h>
+#endif
+
 namespace platform {
 
 namespace {
@@ -25,26 +29,45 @@ QSerialPort::Parity ParityOf(char parity) {
 
 SerialCommDevice::SerialCommDevice(QObject* parent) : CommDevice(parent) {
     connect(&m_port, &QSerialPort::readyRead, this, &CommDevice::DataArrived);
-    connect(&m_port, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError error) {
-        if (error == QSerialPort::NoError || !m_port.isOpen()) {
-            return;
-        }
-        if (error != QSerialPort::ResourceError) {
-            emit LineError();
-            return;
-        }
-        // A device that is gone fails every read and write from now on; the port is closed after
-        // QSerialPort has finished reporting, not from inside its own signal.
-        QMetaObject::invokeMethod(
-            this,
-            [this, reason = m_port.errorString()] {
-                if (m_port.isOpen()) {
-                    Close();
-                    emit DeviceLost(reason);
-                }
-            },
-            Qt::QueuedConnection);
-    });
+    connect(&m_port, &QSerialPort::errorOccurred, this, &SerialCommDevice::OnError);
+}
+
+void SerialCommDevice::OnError(QSerialPort::SerialPortError error) {
+    if (error == QSerialPort::NoError || !m_port.isOpen() || m_lossPending) {
+        return;
+    }
+    // After a hang-up the device stays readable and every read returns nothing, which QSerialPort
+    // reports as a read error again and again: that is the device lost, not a line error.
+    if (error != QSerialPort::ResourceError && !HungUp()) {
+        emit LineError();
+        return;
+    }
+    // The port is closed after QSerialPort has finished reporting, not from inside its own signal.
+    m_lossPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this, reason = error == QSerialPort::ResourceError
+                            ? m_port.errorString()
+                            : QStringLiteral("the device hung up")] {
+            if (m_lossPending && m_port.isOpen()) {
+                Close();
+                emit DeviceLost(reason);
+            }
+            m_lossPending = false;
+        },
+        Qt::QueuedConnection);
+}
+
+bool SerialCommDevice::HungUp() const {
+#ifdef Q_OS_UNIX
+    pollfd entry{};
+    entry.fd = m_port.handle();
+    entry.events = POLLIN;
+    return entry.fd >= 0 && ::poll(&entry, 1, 0) == 1 &&
+           (entry.revents & (POLLHUP | POLLNVAL)) != 0;
+#else
+    return false;
+#endif
 }
 
 bool SerialCommDevice::Open(int port, const LineSettings& settings, qint64 bufferSize,
@@ -77,6 +100,7 @@ bool SerialCommDevice::Open(int port, const LineSettings& settings, qint64 buffe
 }
 
 void SerialCommDevice::Close() {
+    m_lossPending = false;
     if (m_port.isOpen()) {
         m_port.close();
     }

@@ -22,7 +22,13 @@ public:
     void Write(const QByteArray& bytes) override;
 
 private:
+    void OnError(QSerialPort::SerialPortError error);
+    // True when the open device reports a hang-up: its far end is gone (a pulled adapter, a
+    // closed pseudo-terminal) and every read would return nothing at once.
+    bool HungUp() const;
+
     QSerialPort m_port;
+    bool m_lossPending = false;
 };
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "recording/CConfigLog.h"
 
-#include <QFileInfo>
+#include "platform/RegularFile.h"
+
 #include <QIODevice>
 #include <QString>
 
@@ -120,12 +121,14 @@ MeterConfig CConfigLog::DecodeRecord(const unsigned char* bytes) {
 
 bool CConfigLog::Open(const QString& path, bool forWriting) {
     Close();
+    m_failure.clear();
+    m_path = path;
     m_file.setFileName(path);
-    const QIODevice::OpenMode mode =
-        forWriting ? QIODevice::ReadWrite | QIODevice::Truncate | QIODevice::Unbuffered
-                   : QIODevice::ReadOnly | QIODevice::Unbuffered;
-    // Only a regular file is read: a FIFO would block for ever.
-    if ((!forWriting && !QFileInfo(path).isFile()) || !m_file.open(mode)) {
+    if (forWriting) {
+        if (!m_file.open(QIODevice::ReadWrite | QIODevice::Truncate | QIODevice::Unbuffered)) {
+            return false;
+        }
+    } else if (!platform::RegularFile::OpenForReading(m_file, path, &m_failure)) {
         return false;
     }
     m_header = Header{};
@@ -133,12 +136,25 @@ bool CConfigLog::Open(const QString& path, bool forWriting) {
     return !forWriting || WriteHeader();
 }
 
+bool CConfigLog::WriteAt(qint64 position, const unsigned char* bytes, qint64 size) {
+    if (!m_file.seek(position)) {
+        return false;
+    }
+    // QFile hands back a short count without a reason; the next write meets the error itself.
+    qint64 done = 0;
+    while (done < size) {
+        const qint64 n = m_file.write(reinterpret_cast<const char*>(bytes) + done, size - done);
+        if (n <= 0) {
+            return false;
+        }
+        done += n;
+    }
+    return m_file.flush();
+}
+
 bool CConfigLog::WriteHeader() {
     const HeaderBytes bytes = EncodeHeader(m_header);
-    const auto size = static_cast<qint64>(bytes.size());
-    return m_file.seek(0) &&
-           m_file.write(reinterpret_cast<const char*>(bytes.data()), size) == size &&
-           m_file.flush();
+    return WriteAt(0, bytes.data(), static_cast<qint64>(bytes.size()));
 }
 
 bool CConfigLog::Append(const MeterConfig& config) {
@@ -150,10 +166,7 @@ bool CConfigLog::Append(const MeterConfig& config) {
     const qint64 position =
         static_cast<qint64>(kHeaderSize) + static_cast<qint64>(kRecordSize) * m_header.count;
     const RecordBytes bytes = EncodeRecord(config);
-    const auto size = static_cast<qint64>(bytes.size());
-    if (!m_file.seek(position) ||
-        m_file.write(reinterpret_cast<const char*>(bytes.data()), size) != size ||
-        !m_file.flush()) {
+    if (!WriteAt(position, bytes.data(), static_cast<qint64>(bytes.size()))) {
         return false;
     }
     m_header.count += 1;
@@ -178,31 +191,44 @@ void CConfigLog::Close() {
 }
 
 bool CConfigLog::ReadAll(std::vector<MeterConfig>& configs) {
+    m_failure.clear();
     if (!m_file.isOpen() || !m_file.isReadable()) {
+        m_failure = QStringLiteral("the file is not open for reading");
         return false;
     }
     if (!m_file.seek(0)) {
+        m_failure = m_file.errorString();
         return false;
     }
-    return ReadStream(m_file, configs);
+    return ReadStream(m_file, configs, &m_failure);
 }
 
-bool CConfigLog::ReadStream(QIODevice& in, std::vector<MeterConfig>& configs) {
+bool CConfigLog::ReadStream(QIODevice& in, std::vector<MeterConfig>& configs, QString* reason) {
     HeaderBytes headerBytes{};
     const auto headerSize = static_cast<qint64>(headerBytes.size());
-    if (ReadFully(in, headerBytes.data(), headerSize) != headerSize) {
+    const qint64 got = ReadFully(in, headerBytes.data(), headerSize);
+    if (got != headerSize) {
+        if (reason != nullptr) {
+            *reason = QStringLiteral("the file ends after %1 bytes, inside its %2-byte header")
+                          .arg(got)
+                          .arg(headerSize);
+        }
         return false;
     }
     const Header header = DecodeHeader(headerBytes);
     try {
-        return ReadRecords(in, header.count, configs);
+        return ReadRecords(in, header.count, configs, reason);
     } catch (const std::exception&) {  // out of memory for the lists
+        if (reason != nullptr) {
+            *reason =
+                QStringLiteral("not enough memory for its %1 configurations").arg(header.count);
+        }
         return false;
     }
 }
 
-bool CConfigLog::ReadRecords(QIODevice& in, std::uint32_t count,
-                             std::vector<MeterConfig>& configs) {
+bool CConfigLog::ReadRecords(QIODevice& in, std::uint32_t count, std::vector<MeterConfig>& configs,
+                             QString* reason) {
     // Reserve no more than the file can hold: the count is not to be trusted.
     if (!in.isSequential()) {
         const qint64 available = std::max<qint64>(0, in.size() - in.pos());
@@ -221,6 +247,14 @@ bool CConfigLog::ReadRecords(QIODevice& in, std::uint32_t count,
             configs.push_back(DecodeRecord(chunk.data() + i * kRecordSize));
         }
         if (whole < wanted) {
+            if (reason != nullptr) {
+                const std::uint32_t present = count - remaining + static_cast<std::uint32_t>(whole);
+                *reason = QStringLiteral(
+                              "shorter than its header says: %1 of its %2 configurations "
+                              "are there")
+                              .arg(present)
+                              .arg(count);
+            }
             return false;
         }
         remaining -= static_cast<std::uint32_t>(wanted);

@@ -41,8 +41,10 @@ public:
     // Writing creates or truncates the file and writes the header; false when either fails (the
     // file then stays open until Close).
     bool Open(const QString& path, bool forWriting);
-    QString Path() const { return m_file.fileName(); }
+    QString Path() const { return m_path; }
     QString ErrorText() const { return m_file.errorString(); }
+    // Why the last Open for reading or ReadAll failed.
+    QString FailureReason() const { return m_failure; }
     // False when the record or the header update did not reach the file; the count then leaves
     // the record out and the next append writes over it.
     bool Append(const MeterConfig& config);
@@ -58,14 +60,22 @@ public:
     static Header DecodeHeader(const HeaderBytes& bytes);
     static RecordBytes EncodeRecord(const MeterConfig& config);
     static MeterConfig DecodeRecord(const unsigned char* bytes);
-    // ReadAll on any device positioned at the start of the file.
-    static bool ReadStream(QIODevice& in, std::vector<MeterConfig>& configs);
+    // ReadAll on any device positioned at the start of the file; on failure *reason (when given)
+    // says why.
+    static bool ReadStream(QIODevice& in, std::vector<MeterConfig>& configs,
+                           QString* reason = nullptr);
 
 private:
     bool WriteHeader();
-    static bool ReadRecords(QIODevice& in, std::uint32_t count, std::vector<MeterConfig>& configs);
+    // Writes all of `bytes` at `position`; a write cut short is tried on for the rest, so that a
+    // full disk leaves the system's reason in the file's error.
+    bool WriteAt(qint64 position, const unsigned char* bytes, qint64 size);
+    static bool ReadRecords(QIODevice& in, std::uint32_t count, std::vector<MeterConfig>& configs,
+                            QString* reason);
 
     Header m_header;
     bool m_writing = false;
     QFile m_file;
+    QString m_path;
+    QString m_failure;
 };

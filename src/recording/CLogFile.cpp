@@ -9,10 +9,22 @@ CLogFile::~CLogFile() {
 bool CLogFile::Open(const QString& basePath, bool forWriting) {
     // A .dat left open by an earlier recording must not linger when the new text log fails.
     Close();
+    m_failedFile.clear();
+    m_failureReason.clear();
     if (!m_text.Open(basePath + QStringLiteral(".log"), forWriting)) {
+        Failed(m_text.Path(), forWriting ? m_text.ErrorText() : m_text.FailureReason());
         return false;
     }
-    return m_configs.Open(basePath + QStringLiteral(".dat"), forWriting);
+    if (!m_configs.Open(basePath + QStringLiteral(".dat"), forWriting)) {
+        Failed(m_configs.Path(), forWriting ? m_configs.ErrorText() : m_configs.FailureReason());
+        return false;
+    }
+    return true;
+}
+
+void CLogFile::Failed(const QString& file, const QString& reason) {
+    m_failedFile = file;
+    m_failureReason = reason;
 }
 
 void CLogFile::Close() {
@@ -24,8 +36,7 @@ bool CLogFile::WriteSample(const MeasurementSample& sample) {
     if (m_text.WriteLine(sample)) {
         return true;
     }
-    m_failedFile = m_text.Path();
-    m_failureReason = m_text.ErrorText();
+    Failed(m_text.Path(), m_text.ErrorText());
     return false;
 }
 
@@ -33,10 +44,9 @@ bool CLogFile::WriteConfig(const MeterConfig& config) {
     if (m_configs.Append(config)) {
         return true;
     }
-    m_failedFile = m_configs.Path();
-    m_failureReason = m_configs.Count() >= CConfigLog::kMaxRecords
-                          ? QStringLiteral("the file holds as many records as it can")
-                          : m_configs.ErrorText();
+    Failed(m_configs.Path(), m_configs.Count() >= CConfigLog::kMaxRecords
+                                 ? QStringLiteral("the file holds as many records as it can")
+                                 : m_configs.ErrorText());
     return false;
 }
 
@@ -45,7 +55,12 @@ bool CLogFile::ReadAll(SampleList& samples, std::vector<MeterConfig>& configs,
     samples.clear();
     configs.clear();
     if (!m_configs.ReadAll(configs)) {
+        Failed(m_configs.Path(), m_configs.FailureReason());
         return false;
     }
-    return m_text.ReadAll(samples, progress);
+    if (!m_text.ReadAll(samples, progress)) {
+        Failed(m_text.Path(), m_text.FailureReason());
+        return false;
+    }
+    return true;
 }

@@ -27,7 +27,9 @@ public:
     // Whether either file is open.
     bool IsOpen() const { return m_text.IsOpen() || m_configs.IsOpen(); }
     // False when the line or record did not reach its file whole; FailedFile and FailureReason
-    // then name the file and the system's reason.
+    // then name the file and the system's reason. They do the same after a failed Open or
+    // ReadAll (a missing .dat beside the .log, a foreign first line, a short .dat, ...), and
+    // Close keeps them.
     bool WriteSample(const MeasurementSample& sample);
     bool WriteConfig(const MeterConfig& config);
     QString FailedFile() const { return m_failedFile; }
@@ -45,6 +47,8 @@ public:
 private:
     CTextLog m_text;
     CConfigLog m_configs;
+    void Failed(const QString& file, const QString& reason);
+
     QString m_failedFile;
     QString m_failureReason;
 };

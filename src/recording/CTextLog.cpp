@@ -2,8 +2,8 @@
 
 #include "link/MeterCodes.h"
 #include "link/NumberText.h"
+#include "platform/RegularFile.h"
 
-#include <QFileInfo>
 #include <QIODevice>
 #include <QString>
 
@@ -256,6 +256,8 @@ CTextLog::~CTextLog() {
 
 bool CTextLog::Open(const QString& path, bool forWriting) {
     Close();
+    m_failure.clear();
+    m_path = path;
     m_file.setFileName(path);
     if (forWriting) {
         // Unbuffered: every write goes straight to the operating system.
@@ -268,7 +270,7 @@ bool CTextLog::Open(const QString& path, bool forWriting) {
                    static_cast<qint64>(header.size()) &&
                m_file.flush();
     }
-    return QFileInfo(path).isFile() && m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    return platform::RegularFile::OpenForReading(m_file, path, &m_failure);
 }
 
 bool CTextLog::WriteLine(const MeasurementSample& sample) {
@@ -300,10 +302,12 @@ void CTextLog::Close() {
 }
 
 bool CTextLog::ReadAll(SampleList& samples, const Progress& progress) {
+    m_failure.clear();
     if (!m_file.isOpen() || !m_file.isReadable()) {
+        m_failure = QStringLiteral("the file is not open for reading");
         return false;
     }
-    return ReadStream(m_file, samples, progress);
+    return ReadStream(m_file, samples, progress, &m_failure);
 }
 
 std::string_view CTextLog::StatusWord(std::int32_t code) {
@@ -387,7 +391,15 @@ bool CTextLog::ParseLine(std::string_view line, MeasurementSample* sample) {
     return true;
 }
 
-bool CTextLog::ReadStream(QIODevice& in, SampleList& samples, const Progress& progress) {
+bool CTextLog::ReadStream(QIODevice& in, SampleList& samples, const Progress& progress,
+                          QString* reason) {
+    const auto fail = [reason](const QString& why) {
+        if (reason != nullptr) {
+            *reason = why;
+        }
+        return false;
+    };
+    const QString notAHeader = QStringLiteral("the first line is not the recording header");
     // Progress is told once a chunk: a few milliseconds of parsing.
     constexpr std::size_t kChunk = std::size_t{1} << 20;
     static_assert(kChunk > kMaxLine + 1);
@@ -419,11 +431,11 @@ bool CTextLog::ReadStream(QIODevice& in, SampleList& samples, const Progress& pr
             const qint64 got =
                 in.read(buffer.get() + carried, static_cast<qint64>(kChunk - carried));
             if (got < 0) {
-                return false;
+                return fail(in.errorString());
             }
             done += got;
             if (progress && !progress(done, total)) {
-                return false;
+                return fail(QStringLiteral("the reading was stopped"));
             }
             const char* p = buffer.get();
             const char* const end = p + carried + static_cast<std::size_t>(got);
@@ -431,7 +443,7 @@ bool CTextLog::ReadStream(QIODevice& in, SampleList& samples, const Progress& pr
                 const char* const lineEnd = static_cast<const char*>(found);
                 if (!skipping &&
                     !takeLine(std::string_view(p, static_cast<std::size_t>(lineEnd - p)))) {
-                    return false;
+                    return fail(notAHeader);
                 }
                 skipping = false;
                 p = lineEnd + 1;
@@ -442,13 +454,13 @@ bool CTextLog::ReadStream(QIODevice& in, SampleList& samples, const Progress& pr
                 // a crash: its values may be wrong and it is dropped. Only a lone header line is
                 // still judged, as a cut header cannot match.
                 if (!skipping && rest > 0 && !headerSeen && !takeLine(std::string_view(p, rest))) {
-                    return false;
+                    return fail(notAHeader);
                 }
-                return headerSeen;
+                return headerSeen || fail(QStringLiteral("the file is empty"));
             }
             if (skipping || rest > kMaxLine) {
                 if (!headerSeen) {
-                    return false;
+                    return fail(notAHeader);
                 }
                 skipping = true;
                 carried = 0;
@@ -458,6 +470,6 @@ bool CTextLog::ReadStream(QIODevice& in, SampleList& samples, const Progress& pr
             }
         }
     } catch (const std::exception&) {  // out of memory for the lists
-        return false;
+        return fail(QStringLiteral("not enough memory for its readings"));
     }
 }

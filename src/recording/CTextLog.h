@@ -33,13 +33,15 @@ public:
     ~CTextLog();
 
     // Writing creates or truncates the file and writes the header line. True when open.
-    // Reading opens only a regular file (or a link to one): a FIFO would block for ever, a
-    // directory or a device is no recording.
+    // Reading opens only a regular file (or a link to one), judged on the opened file: a FIFO
+    // would block for ever, a directory or a device is no recording.
     bool Open(const QString& path, bool forWriting);
     // False when the line did not reach the file whole (disk full, file too large, ...).
     bool WriteLine(const MeasurementSample& sample);
-    QString Path() const { return m_file.fileName(); }
+    QString Path() const { return m_path; }
     QString ErrorText() const { return m_file.errorString(); }
+    // Why the last Open for reading or ReadAll failed.
+    QString FailureReason() const { return m_failure; }
     void Close();
     bool IsOpen() const { return m_file.isOpen(); }
     // Told how many bytes of how many (-1: unknown) were read, after every MiB and at the
@@ -58,9 +60,13 @@ public:
                                   const platform::LocalDateTime& now);
     // One line (its line end may be left on); false for a line holding only blanks.
     static bool ParseLine(std::string_view line, MeasurementSample* sample);
-    // ReadAll on any device positioned at the start of the text.
-    static bool ReadStream(QIODevice& in, SampleList& samples, const Progress& progress = {});
+    // ReadAll on any device positioned at the start of the text; on failure *reason (when given)
+    // says why.
+    static bool ReadStream(QIODevice& in, SampleList& samples, const Progress& progress = {},
+                           QString* reason = nullptr);
 
 private:
     QFile m_file;
+    QString m_path;
+    QString m_failure;
 };

@@ -245,7 +245,7 @@ TEST_P(ProgramLanguage, aboutBoxShowsThisBuildAndQt) {
     EXPECT_EQ(about.windowTitle(), Want().aboutTitle);
     auto* build = about.findChild<QLabel*>(QStringLiteral("build"));
     ASSERT_NE(build, nullptr);
-    EXPECT_TRUE(build->text().contains(QStringLiteral(VOVAZE_VERSION)))
+    EXPECT_TRUE(build->text().contains(QStringLiteral(VOVAZE_BUILD_ID)))
         << build->text().toStdString();
     EXPECT_TRUE(build->text().contains(QString::fromLatin1(qVersion())));
     CheckEveryText(about);

@@ -18,6 +18,8 @@
 #include <QTest>
 
 #include <functional>
+
+#include <signal.h>
 #include <string>
 
 namespace {
@@ -148,9 +150,26 @@ protected:
     QProcessEnvironment m_environment;
 };
 
+// Whether the running process ignores `signal`, from the mask the system shows for it.
+bool Ignores(qint64 pid, int signal) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("SigIgn:")) {
+            const quint64 mask = line.mid(7).trimmed().toULongLong(nullptr, 16);
+            return ((mask >> (signal - 1)) & 1U) != 0;
+        }
+    }
+    return false;
+}
+
 TEST_F(RealWindow, mapsItsWindowAndEndsCleanlyOnTerminate) {
     ASSERT_NO_FATAL_FAILURE(StartProgram());
     ASSERT_TRUE(QTest::qWaitFor([&] { return WindowMapped(); }, kWaitMs)) << "no window";
+    // A write beyond the file-size limit fails and is reported instead of ending the program.
+    EXPECT_TRUE(Ignores(m_app.processId(), SIGXFSZ));
     m_app.terminate();
     ASSERT_TRUE(m_app.waitForFinished(kWaitMs));
     EXPECT_EQ(m_app.exitStatus(), QProcess::NormalExit);

@@ -92,6 +92,41 @@ TEST(HelpFiles, everyLinkReachesAPage) {
     }
 }
 
+// Some CHM viewers show the pages without their style sheet: the navigation must still be a list
+// (not links run together) and tables must still have their lines.
+TEST(HelpFiles, pagesReadWellWithoutTheStyleSheet) {
+    const QRegularExpression table(QStringLiteral(R"re(<table\b([^>]*)>)re"));
+    const QRegularExpression border(QStringLiteral(R"re(\bborder\s*=\s*"[1-9])re"));
+    const QRegularExpression navigation(QStringLiteral(R"re(class\s*=\s*"nav")re"));
+    const QRegularExpression navigationList(QStringLiteral(
+        R"re(<ul\s+class\s*=\s*"nav"\s*>(\s*<li>\s*<a [^>]*>[^<]*</a>\s*</li>)+\s*</ul>)re"));
+    int listed = 0;
+    for (const QString& name : HelpSources()) {
+        if (!name.endsWith(QStringLiteral(".html"))) {
+            continue;
+        }
+        const QString text = QString::fromUtf8(ReadAll(QDir(kSources).filePath(name)));
+        for (auto it = table.globalMatch(text); it.hasNext();) {
+            const QString attributes = it.next().captured(1);
+            EXPECT_TRUE(border.match(attributes).hasMatch())
+                << name.toStdString() << ": a table without a border: <table"
+                << attributes.toStdString() << ">";
+        }
+        const auto count = [&text](const QRegularExpression& pattern) {
+            int found = 0;
+            for (auto it = pattern.globalMatch(text); it.hasNext(); it.next()) {
+                ++found;
+            }
+            return found;
+        };
+        const int lists = count(navigationList);
+        EXPECT_EQ(lists, count(navigation))
+            << name.toStdString() << ": navigation that is not a list";
+        listed += lists;
+    }
+    EXPECT_GT(listed, 0) << "no page has its navigation";
+}
+
 // The reader itself must refuse what is not an archive, or the checks above prove nothing.
 struct BrokenCase {
     const char* name;

@@ -1,5 +1,5 @@
 # Installs the build into PREFIX and checks what landed there: exactly the expected files (no
-# tests, tools or benchmarks), the bin link resolving to the program's own folder, an icon of
+# tests, tools or benchmarks), a man page for every program in bin, the bin link resolving to the program's own folder, an icon of
 # the right size in each hicolor folder, an English Config.ini that says how to switch, and a
 # valid desktop entry naming the installed program and icon.
 #
@@ -37,6 +37,11 @@ endif()
 foreach(size ${icon_sizes})
     list(APPEND expected share/icons/hicolor/${size}x${size}/apps/vovaze.png)
 endforeach()
+# Every program on the PATH has its man page; the package its copyright and change log.
+foreach(program vovaze zuz-sim)
+    list(APPEND expected share/man/man1/${program}.1.gz)
+endforeach()
+list(APPEND expected share/doc/vovaze/copyright share/doc/vovaze/changelog.gz)
 
 file(GLOB_RECURSE installed LIST_DIRECTORIES false RELATIVE "${PREFIX}" "${PREFIX}/*")
 foreach(file ${expected})
@@ -47,6 +52,13 @@ endforeach()
 foreach(file ${installed})
     if(NOT file IN_LIST expected)
         fail("not expected: ${file}")
+    endif()
+endforeach()
+
+file(GLOB programs RELATIVE "${PREFIX}/bin" "${PREFIX}/bin/*")
+foreach(program ${programs})
+    if(NOT EXISTS "${PREFIX}/share/man/man1/${program}.1.gz")
+        fail("bin/${program} has no man page")
     endif()
 endforeach()
 

@@ -2,7 +2,8 @@
 # the same files under /usr, Config.ini in /etc/vovaze as a conffile linked into the program's
 # folder, nothing else (no path of the build machine), and the control fields apt relies on.
 #
-# cmake -DCPACK=<cpack> -DBUILD_DIR=... -DPREFIX=... -DWORK_DIR=... -P CheckPackage.cmake
+# cmake -DCPACK=<cpack> -DBUILD_DIR=... -DPREFIX=... -DWORK_DIR=... -DVERSION=<project version>
+#       -P CheckPackage.cmake
 cmake_minimum_required(VERSION 3.21)
 
 set(failures "")
@@ -65,10 +66,12 @@ if(NOT conffiles STREQUAL "/etc/vovaze/Config.ini")
     fail("conffiles should list /etc/vovaze/Config.ini, lists: ${conffiles}")
 endif()
 
-execute_process(COMMAND "${dpkg_deb}" --field ${packages} Package Depends Section Maintainer
+execute_process(COMMAND "${dpkg_deb}" --field ${packages} Package Version Depends Recommends
+                        Section Maintainer
                 OUTPUT_VARIABLE fields)
-foreach(wanted "Package: vovaze" "Depends: [^\n]*libqt6widgets6" "Depends: [^\n]*libqt6serialport6"
-               "Section: [a-z]" "Maintainer: [^\n]*@")
+foreach(wanted "Package: vovaze" "Version: ${VERSION}\n" "Depends: [^\n]*libqt6widgets6"
+               "Depends: [^\n]*libqt6serialport6" "Recommends: [^\n]*xdg-utils" "Section: [a-z]"
+               "Maintainer: [^\n]*@")
     if(NOT fields MATCHES "${wanted}")
         fail("control lacks ${wanted}:\n${fields}")
     endif()

@@ -648,6 +648,9 @@ TEST_F(MainWindow, hostileRecordingsEndInTheirMessageOrLoad) {
                                                     ? QStringLiteral("Failed to Open File!")
                                                     : QStringLiteral("Failed to read data!"))
             << c.name;
+        const QString detail = m_prompts.m_messages[0].detail;
+        EXPECT_TRUE(detail.contains(base + QString::fromLatin1(c.failedFile))) << c.name;
+        EXPECT_TRUE(detail.contains(QString::fromLatin1(c.reason))) << qPrintable(detail);
         EXPECT_TRUE(W().State().fileLoaded) << c.name;
         EXPECT_EQ(W().Player().SampleCount(), 3) << c.name;
         EXPECT_EQ(W().windowTitle(), QStringLiteral("7300-QX VOVaze — good.log")) << c.name;
@@ -1000,13 +1003,17 @@ TEST(AboutBox, showsNameVersionBuildAndQt) {
     EXPECT_EQ(about.size(), QSize(522, 230));
     auto* version = about.findChild<QLabel*>(QString::number(ctl::kVersion));
     ASSERT_NE(version, nullptr);
-    EXPECT_EQ(version->text(), QStringLiteral("Version 1.1.4  03/05/2008"));
+    EXPECT_EQ(version->text(), QStringLiteral("Version 1.1.4"));
     auto* name = about.findChild<QLabel*>(QStringLiteral("name"));
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(name->text(), QStringLiteral("ZUZ 7300-QX VOVaze"));
     auto* build = about.findChild<QLabel*>(QStringLiteral("build"));
     ASSERT_NE(build, nullptr);
     EXPECT_TRUE(build->text().contains(QString::fromLatin1(qVersion())));
+    // The build line names this build, not the version a second time.
+    EXPECT_TRUE(build->text().contains(QStringLiteral(VOVAZE_BUILD_ID)))
+        << qPrintable(build->text());
+    EXPECT_FALSE(build->text().contains(QStringLiteral("1.1.4"))) << qPrintable(build->text());
     auto* ok = about.findChild<QPushButton*>(QStringLiteral("1"));
     ASSERT_NE(ok, nullptr);
     about.show();

@@ -183,4 +183,26 @@ TEST_F(CMSCommOverTerminal, vanishedDeviceIsReportedOnceAndClosed) {
     EXPECT_EQ(lost, 1);
 }
 
+TEST_F(CMSCommOverTerminal, hangUpIsReportedAsLossWithoutAnyWrite) {
+    int lost = 0;
+    QString reason;
+    QObject::connect(&m_comm, &CMSComm::DeviceLost, &m_comm, [&](const QString& why) {
+        ++lost;
+        reason = why;
+    });
+    m_events.clear();
+    m_meter.close();  // hung up: the device stays readable and every read returns nothing
+    // Nothing is written, so only the hang-up itself can tell.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lost > 0; }, kWaitMs)) << "not reported";
+    EXPECT_EQ(lost, 1);
+    EXPECT_FALSE(m_comm.GetPortOpen());
+    EXPECT_FALSE(reason.isEmpty());
+    // The hang-up is no stream of line errors.
+    EXPECT_LE(m_events.size(), 1u);
+    const std::size_t events = m_events.size();
+    QTest::qWait(100);
+    EXPECT_EQ(lost, 1);
+    EXPECT_EQ(m_events.size(), events);
+}
+
 }  // namespace

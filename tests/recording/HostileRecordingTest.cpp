@@ -35,17 +35,26 @@ TEST_P(HostileRecording, endsInItsMessageOrLoads) {
     CLogFile log;
     SampleList samples;
     std::vector<MeterConfig> configs;
+    // A refusal names the file and says what was wrong with it.
+    const auto expectReason = [&] {
+        EXPECT_EQ(log.FailedFile(), base + QString::fromLatin1(GetParam().failedFile));
+        EXPECT_TRUE(log.FailureReason().contains(QString::fromLatin1(GetParam().reason)))
+            << qPrintable(log.FailureReason());
+    };
     const bool opened = log.Open(base, false);
     if (GetParam().outcome == Outcome::CannotOpen) {
         EXPECT_FALSE(opened);
+        expectReason();
         return;
     }
     ASSERT_TRUE(opened);
     const bool read = log.ReadAll(samples, configs);
     EXPECT_EQ(read, GetParam().outcome == Outcome::Loads);
     if (!read) {
+        expectReason();
         return;
     }
+    EXPECT_TRUE(log.FailureReason().isEmpty());
     if (GetParam().exactly) {
         EXPECT_EQ(samples.size(), GetParam().samples);
     } else {

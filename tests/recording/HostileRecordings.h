@@ -2,6 +2,7 @@
 // Recordings nobody should open, as one table shared by the reader's tests and the window's.
 #include "support/RecordingFixture.h"
 
+#include "recording/CConfigLog.h"
 #include "recording/CTextLog.h"
 
 #include <QDir>
@@ -32,6 +33,20 @@ inline QByteArray LogOf(int lines) {
     return text;
 }
 
+// A .dat whose header counts `count` configurations and holds `present` of them.
+inline QByteArray DatHolding(std::uint32_t count, std::uint32_t present) {
+    const auto header = CConfigLog::EncodeHeader(
+        {CConfigLog::kVersion, count, static_cast<std::uint32_t>(9 + 45 * count)});
+    QByteArray bytes(reinterpret_cast<const char*>(header.data()),
+                     static_cast<qsizetype>(header.size()));
+    for (std::uint32_t i = 0; i < present; ++i) {
+        const auto record = CConfigLog::EncodeRecord(recording::MakeConfig(20080305, 36000000));
+        bytes.append(reinterpret_cast<const char*>(record.data()),
+                     static_cast<qsizetype>(record.size()));
+    }
+    return bytes;
+}
+
 inline bool MakeFifo(const QString& path) {
     return QProcess::execute(QStringLiteral("mkfifo"), {path}) == 0;
 }
@@ -52,6 +67,9 @@ struct HostileCase {
     Outcome outcome;
     std::size_t samples;  // the recording's own readings, loaded first and intact
     bool exactly = true;  // false: lines of noise may add readings of their own after them
+    // For a recording refused: the file named (".log" or ".dat") and what its reason says.
+    const char* failedFile = nullptr;
+    const char* reason = nullptr;
 };
 
 inline const HostileCase kCases[] = {
@@ -59,31 +77,39 @@ inline const HostileCase kCases[] = {
      [](const QString& base) {
          return QDir().mkpath(base + ".log") && WriteBytes(base + ".dat", DatWithoutRecords());
      },
-     Outcome::CannotOpen, 0},
+     Outcome::CannotOpen, 0, true, ".log", "not a regular file (a folder)"},
     {"logIsAFifoWithNoWriter",
      [](const QString& base) {
          return MakeFifo(base + ".log") && WriteBytes(base + ".dat", DatWithoutRecords());
      },
-     Outcome::CannotOpen, 0},
+     Outcome::CannotOpen, 0, true, ".log", "not a regular file (a FIFO)"},
     {"datIsAFifoWithNoWriter",
      [](const QString& base) {
          return WriteBytes(base + ".log", LogOf(3)) && MakeFifo(base + ".dat");
      },
-     Outcome::CannotOpen, 0},
+     Outcome::CannotOpen, 0, true, ".dat", "not a regular file (a FIFO)"},
     {"datIsMissing", [](const QString& base) { return WriteBytes(base + ".log", LogOf(3)); },
-     Outcome::CannotOpen, 0},
+     Outcome::CannotOpen, 0, true, ".dat", "No such file or directory"},
+    {"logIsMissing",
+     [](const QString& base) { return WriteBytes(base + ".dat", DatWithoutRecords()); },
+     Outcome::CannotOpen, 0, true, ".log", "No such file or directory"},
     {"datCutInsideItsHeader",
      [](const QString& base) {
          return WriteBytes(base + ".log", LogOf(3)) &&
                 WriteBytes(base + ".dat", DatWithoutRecords().left(5));
      },
-     Outcome::CannotRead, 0},
+     Outcome::CannotRead, 0, true, ".dat", "ends after 5 bytes, inside its 9-byte header"},
+    {"datShorterThanItsCount",
+     [](const QString& base) {
+         return WriteBytes(base + ".log", LogOf(3)) && WriteBytes(base + ".dat", DatHolding(3, 1));
+     },
+     Outcome::CannotRead, 0, true, ".dat", "shorter than its header says: 1 of its 3"},
     {"binaryNoise",
      [](const QString& base) {
          return WriteBytes(base + ".log", Noise(1 << 20)) &&
                 WriteBytes(base + ".dat", DatWithoutRecords());
      },
-     Outcome::CannotRead, 0},
+     Outcome::CannotRead, 0, true, ".log", "the first line is not the recording header"},
     {"headerThenBinaryNoise",
      [](const QString& base) {
          return WriteBytes(base + ".log", LogOf(2) + Noise(1 << 20)) &&
@@ -97,7 +123,7 @@ inline const HostileCase kCases[] = {
          return log.open(QIODevice::WriteOnly) && log.resize(qint64{2} << 30) &&
                 WriteBytes(base + ".dat", DatWithoutRecords());
      },
-     Outcome::CannotRead, 0},
+     Outcome::CannotRead, 0, true, ".log", "the first line is not the recording header"},
     {"manyValidLines",
      [](const QString& base) {
          return WriteBytes(base + ".log", LogOf(200000)) &&

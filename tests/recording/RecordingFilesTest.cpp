@@ -177,13 +177,13 @@ TEST_F(RecordingFiles, recordingOfAKilledWriterReadsBackCompletely) {
 }
 
 TEST_F(RecordingFiles, writeBeyondTheFileSizeLimitFailsAndKeepsWhatWasWritten) {
-    // A writer under an 8 KiB file-size limit, with the limit's signal ignored, as on a full disk:
-    // writes then fail with the system's reason instead of killing the program.
+    // A writer under an 8 KiB file-size limit, which ignores the limit's signal at start as the
+    // program does: writes then fail with the system's reason, as on a full disk, instead of
+    // ending the process.
     QProcess writer;
-    writer.start(
-        QStringLiteral("bash"),
-        {QStringLiteral("-c"), QStringLiteral("trap '' XFSZ; ulimit -f 8; exec \"$0\" \"$@\""),
-         QStringLiteral(VOVAZE_RECORDING_WRITER), Base(), "1000", "3", "report"});
+    writer.start(QStringLiteral("bash"),
+                 {QStringLiteral("-c"), QStringLiteral("ulimit -f 8; exec \"$0\" \"$@\""),
+                  QStringLiteral(VOVAZE_RECORDING_WRITER), Base(), "1000", "3", "report"});
     ASSERT_TRUE(writer.waitForFinished(60000));
     const QString output = QString::fromLocal8Bit(writer.readAllStandardOutput());
     ASSERT_TRUE(output.contains(QStringLiteral("failed at "))) << qPrintable(output);
@@ -204,6 +204,68 @@ TEST_F(RecordingFiles, writeBeyondTheFileSizeLimitFailsAndKeepsWhatWasWritten) {
     }
     EXPECT_EQ(m_configs.size(), 3u);
 }
+
+// A configuration record cut short where the file cannot grow: the write of the rest is tried
+// once more, so the failure carries the system's reason rather than "Unknown error".
+struct DatLimitCase {
+    const char* name;
+    bool fullDisk;  // a small file system filled up; otherwise a file-size limit of 1 KiB
+    const char* reason;
+};
+
+class DatRecordAtTheLimit : public RecordingFiles,
+                            public ::testing::WithParamInterface<DatLimitCase> {};
+
+TEST_P(DatRecordAtTheLimit, failsWithTheSystemsReasonAndKeepsTheRecordsBefore) {
+    QString base = Base();
+    struct Unmount {
+        QString path;
+        ~Unmount() {
+            if (!path.isEmpty()) {
+                QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), path});
+            }
+        }
+    } unmount;
+    QString script = QStringLiteral("ulimit -f 1; exec \"$0\" \"$@\"");
+    if (GetParam().fullDisk) {
+        // Four pages: one for the text log, one for the .dat, two taken by a filler, so a record
+        // crossing into the .dat's second page finds no room.
+        const QString small = m_dir.filePath(QStringLiteral("small"));
+        ASSERT_TRUE(QDir().mkpath(small));
+        if (QProcess::execute(QStringLiteral("mount"),
+                              {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                               QStringLiteral("size=16k"), QStringLiteral("tmpfs"), small}) != 0) {
+            GTEST_SKIP() << "no tmpfs may be mounted here";
+        }
+        unmount.path = small;
+        ASSERT_TRUE(WriteBytes(small + QStringLiteral("/filler"), QByteArray(8192, 'x')));
+        base = small + QStringLiteral("/2008-03-05 14-07-09");
+        script = QStringLiteral("exec \"$0\" \"$@\"");
+    }
+    QProcess writer;
+    writer.start(QStringLiteral("bash"),
+                 {QStringLiteral("-c"), script, QStringLiteral(VOVAZE_RECORDING_WRITER), base, "0",
+                  "1000", "report"});
+    ASSERT_TRUE(writer.waitForFinished(60000));
+    const QString output = QString::fromLocal8Bit(writer.readAllStandardOutput());
+    ASSERT_TRUE(output.contains(QStringLiteral("failed at "))) << qPrintable(output);
+    EXPECT_TRUE(output.contains(QStringLiteral("file ") + base + QStringLiteral(".dat")))
+        << qPrintable(output);
+    EXPECT_TRUE(output.contains(QString::fromLatin1(GetParam().reason))) << qPrintable(output);
+    const int failedAt =
+        output.section(QStringLiteral("failed at "), 1).section(QLatin1Char('\n'), 0, 0).toInt();
+    ASSERT_GT(failedAt, 10);
+
+    // The header counts exactly the records that were reported written.
+    ASSERT_EQ(Load(base), true);
+    EXPECT_EQ(m_configs.size(), static_cast<std::size_t>(failedAt));
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, DatRecordAtTheLimit,
+                         ::testing::Values(DatLimitCase{"fileSizeLimit", false, "File too large"},
+                                           DatLimitCase{"fullDisk", true,
+                                                        "No space left on device"}),
+                         CaseName());
 
 TEST_F(RecordingFiles, aLastLineCutAtAnyByteIsDroppedAndTheLinesBeforeItLoad) {
     // The last reading's 159 W must never come back as a shorter number.

@@ -4,8 +4,8 @@
 <context>
     <name>CAboutDlg</name>
     <message>
-        <source>Version 1.1.4  03/05/2008</source>
-        <translation>版本 1.1.4  03/05/2008</translation>
+        <source>Version %1</source>
+        <translation>版本 %1</translation>
     </message>
     <message>
         <source>About 7300-QX VOVaze</source>
@@ -379,6 +379,21 @@
     <message>
         <source>No function</source>
         <translation>无作用</translation>
+    </message>
+</context>
+<context>
+    <name>HelpLauncher</name>
+    <message>
+        <source>The help could not be opened.</source>
+        <translation>无法打开帮助。</translation>
+    </message>
+    <message>
+        <source>No viewer for the help file and no web browser could be started. The help is here:
+%1
+%2</source>
+        <translation>无法启动帮助文件查看器，也无法启动网页浏览器。帮助位于：
+%1
+%2</translation>
     </message>
 </context>
 <context>
