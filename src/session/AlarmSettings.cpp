@@ -6,6 +6,7 @@
 #include "platform/DebugOutput.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QSettings>
@@ -18,12 +19,16 @@ QString Tr(const char* text) {
     return QCoreApplication::translate("AlarmSettings", text);
 }
 
-const QString kGeneral = QStringLiteral("general");
+// Not "General": QSettings gives that section a meaning of its own.
+const QString kGeneral = QStringLiteral("common");
 const QString kEnabled = QStringLiteral("enabled");
 const QString kWarning = QStringLiteral("warning");
 const QString kCritical = QStringLiteral("critical");
 const QString kDelay = QStringLiteral("delay");
 const QString kHysteresis = QStringLiteral("hysteresis");
+
+// Far more than a file of ours ever holds.
+constexpr qint64 kMaxFileSize = 64 * 1024;
 
 QString Number(double value) {
     return QString::number(value, 'g', QLocale::FloatingPointShortest);
@@ -32,6 +37,35 @@ QString Number(double value) {
 // "field: why" prefixed with the limit's name.
 QString Refusal(AlarmQuantity quantity, const QString& field, const QString& why) {
     return QStringLiteral("%1, %2: %3").arg(AlarmText::LimitName(quantity), field, why);
+}
+
+// QSettings reads past lines it does not understand; a file of ours has none.
+bool LooksLikeIni(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileSize) {
+        return false;
+    }
+    const QByteArray content = file.readAll();
+    if (content.contains('\0')) {
+        return false;
+    }
+    for (const QByteArray& raw : content.split('\n')) {
+        const QByteArray line = raw.trimmed();
+        const bool section = line.startsWith('[') && line.endsWith(']');
+        if (!line.isEmpty() && !line.startsWith(';') && !line.startsWith('#') && !section &&
+            !line.contains('=')) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// QSettings reads an unquoted comma as a list separator: "1,8" and "a,b" come back as lists.
+QString Text(const QVariant& value) {
+    if (value.typeId() == QMetaType::QStringList) {
+        return value.toStringList().join(QLatin1Char(',')).trimmed();
+    }
+    return value.toString().trimmed();
 }
 
 }  // namespace
@@ -124,13 +158,13 @@ AlarmSettings AlarmSettings::Load(const QString& path) {
         return settings;
     }
     QSettings file(path, QSettings::IniFormat);
-    if (file.status() != QSettings::NoError) {
+    if (!LooksLikeIni(path) || file.status() != QSettings::NoError) {
         qCWarning(lcDebugOutput).noquote()
             << QStringLiteral("Alarm settings %1 malformed; using the defaults").arg(path);
         return settings;
     }
     const auto text = [&file](const QString& group, const QString& key) {
-        return file.value(group + QLatin1Char('/') + key).toString().trimmed();
+        return Text(file.value(group + QLatin1Char('/') + key));
     };
     // Absent keys keep the default; present ones must read.
     const auto number = [&text](const QString& group, const QString& key, double* value) {
@@ -161,7 +195,7 @@ AlarmSettings AlarmSettings::Load(const QString& path) {
     if (flag(kGeneral, QStringLiteral("sound"), &sound)) {
         settings.m_soundOn = sound;
     }
-    settings.m_command = file.value(kGeneral + QStringLiteral("/command")).toString();
+    settings.m_command = Text(file.value(kGeneral + QStringLiteral("/command")));
 
     for (const AlarmQuantity q : kAlarmQuantities) {
         const QString group = AlarmQuantityKey(q);
