@@ -72,6 +72,10 @@ QString AlarmText::Value(AlarmQuantity quantity, double value) {
     return number + QStringLiteral(" W");
 }
 
+QString AlarmText::AcknowledgeCaption() {
+    return Tr("Acknowledge");
+}
+
 QString AlarmText::Describe(const AlarmStatus& alarm) {
     QString what = QuantityName(alarm.quantity);
     if (!IsStatusAlarm(alarm.quantity) && std::isfinite(alarm.value) &&

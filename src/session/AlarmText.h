@@ -14,6 +14,8 @@ public:
     static QString LevelName(AlarmLevel level);
     // A reading or a level with its unit: "2.31", "12.50 W".
     static QString Value(AlarmQuantity quantity, double value);
+    // The button that acknowledges every alarm.
+    static QString AcknowledgeCaption();
     // One line for the bar: "VSWR 2.31 ≥ 2.00 — critical since 14:07:09".
     static QString Describe(const AlarmStatus& alarm);
 };
