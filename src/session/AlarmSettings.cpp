@@ -15,10 +15,6 @@
 
 namespace {
 
-QString Tr(const char* text) {
-    return QCoreApplication::translate("AlarmSettings", text);
-}
-
 // Not "General": QSettings gives that section a meaning of its own.
 const QString kGeneral = QStringLiteral("common");
 const QString kEnabled = QStringLiteral("enabled");
@@ -103,35 +99,35 @@ void AlarmSettings::SetLimit(AlarmQuantity quantity, const AlarmLimit& limit) {
 }
 
 QString AlarmSettings::Validate(AlarmQuantity quantity, const AlarmLimit& limit) {
-    const QString delay = Tr("delay");
+    const QString delay = tr("delay");
     if (!std::isfinite(limit.delaySeconds) || limit.delaySeconds < 0) {
-        return Refusal(quantity, delay, Tr("must be a number of seconds, zero or more"));
+        return Refusal(quantity, delay, tr("must be a number of seconds, zero or more"));
     }
     if (IsStatusAlarm(quantity)) {
         return {};
     }
-    const QString warning = Tr("warning level");
-    const QString critical = Tr("critical level");
-    const QString hysteresis = Tr("hysteresis");
+    const QString warning = tr("warning level");
+    const QString critical = tr("critical level");
+    const QString hysteresis = tr("hysteresis");
     if (!std::isfinite(limit.warning) || limit.warning <= 0) {
-        return Refusal(quantity, warning, Tr("must be a number above zero"));
+        return Refusal(quantity, warning, tr("must be a number above zero"));
     }
     if (!std::isfinite(limit.critical) || limit.critical <= 0) {
-        return Refusal(quantity, critical, Tr("must be a number above zero"));
+        return Refusal(quantity, critical, tr("must be a number above zero"));
     }
     if (IsLowLimit(quantity) && limit.critical > limit.warning) {
         return Refusal(quantity, critical,
-                       Tr("must not be above the warning level for a low limit"));
+                       tr("must not be above the warning level for a low limit"));
     }
     if (!IsLowLimit(quantity) && limit.critical < limit.warning) {
         return Refusal(quantity, critical,
-                       Tr("must not be below the warning level for a high limit"));
+                       tr("must not be below the warning level for a high limit"));
     }
     if (!std::isfinite(limit.hysteresisPercent) || limit.hysteresisPercent < 0) {
-        return Refusal(quantity, hysteresis, Tr("must be a percentage, zero or more"));
+        return Refusal(quantity, hysteresis, tr("must be a percentage, zero or more"));
     }
     if (limit.hysteresisPercent >= 100) {
-        return Refusal(quantity, hysteresis, Tr("must be less than the level (100 %)"));
+        return Refusal(quantity, hysteresis, tr("must be less than the level (100 %)"));
     }
     return {};
 }
@@ -241,7 +237,7 @@ bool AlarmSettings::Save(const QString& path, QString* reason) const {
     file.sync();
     if (file.status() != QSettings::NoError) {
         if (reason != nullptr) {
-            *reason = Tr("the file cannot be written");
+            *reason = tr("the file cannot be written");
         }
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include "session/AlarmTypes.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <array>
@@ -21,6 +22,8 @@ struct AlarmLimit {
 
 // The alarm settings of the program, kept between runs in alarms.ini.
 class AlarmSettings {
+    Q_DECLARE_TR_FUNCTIONS(AlarmSettings)
+
 public:
     AlarmSettings();  // the defaults
 

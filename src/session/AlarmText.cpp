@@ -7,10 +7,6 @@
 
 namespace {
 
-QString Tr(const char* text) {
-    return QCoreApplication::translate("AlarmText", text);
-}
-
 QString Clock(qint64 ms) {
     return QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("HH:mm:ss"));
 }
@@ -20,13 +16,13 @@ QString Clock(qint64 ms) {
 QString AlarmText::LimitName(AlarmQuantity quantity) {
     switch (quantity) {
         case AlarmQuantity::VswrHigh:
-            return Tr("VSWR high");
+            return tr("VSWR high");
         case AlarmQuantity::ForwardHigh:
-            return Tr("Forward power high");
+            return tr("Forward power high");
         case AlarmQuantity::ForwardLow:
-            return Tr("Forward power low");
+            return tr("Forward power low");
         case AlarmQuantity::ReflectedHigh:
-            return Tr("Reflected power high");
+            return tr("Reflected power high");
         case AlarmQuantity::MeterLost:
         case AlarmQuantity::NoSensor:
             return QuantityName(quantity);
@@ -40,9 +36,9 @@ QString AlarmText::QuantityName(AlarmQuantity quantity) {
             return QStringLiteral("VSWR");
         case AlarmQuantity::ForwardHigh:
         case AlarmQuantity::ForwardLow:
-            return Tr("Forward power");
+            return tr("Forward power");
         case AlarmQuantity::ReflectedHigh:
-            return Tr("Reflected power");
+            return tr("Reflected power");
         // The meter's own words, as the readout shows them.
         case AlarmQuantity::MeterLost:
             return QStringLiteral("No ZUZ");
@@ -55,9 +51,9 @@ QString AlarmText::QuantityName(AlarmQuantity quantity) {
 QString AlarmText::LevelName(AlarmLevel level) {
     switch (level) {
         case AlarmLevel::Warning:
-            return Tr("warning");
+            return tr("warning");
         case AlarmLevel::Critical:
-            return Tr("critical");
+            return tr("critical");
         case AlarmLevel::None:
             break;
     }
@@ -73,7 +69,7 @@ QString AlarmText::Value(AlarmQuantity quantity, double value) {
 }
 
 QString AlarmText::AcknowledgeCaption() {
-    return Tr("Acknowledge");
+    return tr("Acknowledge");
 }
 
 QString AlarmText::Describe(const AlarmStatus& alarm) {
@@ -89,11 +85,11 @@ QString AlarmText::Describe(const AlarmStatus& alarm) {
     const QString level = LevelName(alarm.level);
     switch (alarm.state) {
         case AlarmState::ActiveUnacknowledged:
-            return Tr("%1 — %2 since %3").arg(what, level, Clock(alarm.sinceMs));
+            return tr("%1 — %2 since %3").arg(what, level, Clock(alarm.sinceMs));
         case AlarmState::ActiveAcknowledged:
-            return Tr("%1 — %2 since %3, acknowledged").arg(what, level, Clock(alarm.sinceMs));
+            return tr("%1 — %2 since %3, acknowledged").arg(what, level, Clock(alarm.sinceMs));
         case AlarmState::ClearedUnacknowledged:
-            return Tr("%1 — %2 from %3, cleared at %4")
+            return tr("%1 — %2 from %3, cleared at %4")
                 .arg(what, level, Clock(alarm.sinceMs), Clock(alarm.clearedMs));
         case AlarmState::Normal:
             break;

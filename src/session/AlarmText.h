@@ -2,10 +2,13 @@
 
 #include "session/AlarmTypes.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 // The texts people read about alarms, in the user's language.
 class AlarmText {
+    Q_DECLARE_TR_FUNCTIONS(AlarmText)
+
 public:
     // The row of the settings table: "VSWR high", "Forward power low", "No ZUZ", ...
     static QString LimitName(AlarmQuantity quantity);
