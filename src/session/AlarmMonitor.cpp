@@ -36,13 +36,26 @@ AlarmMonitor::AlarmMonitor(QObject* parent) : QObject(parent) {
     Reset();
 }
 
-void AlarmMonitor::SetSettings(const AlarmSettings& settings) {
+void AlarmMonitor::SetSettings(const AlarmSettings& settings, qint64 timeMs) {
     m_settings = settings;
-    // Conditions are judged anew against the new levels.
-    for (Track& track : m_tracks) {
-        track.heldSince.fill(-1);
-        track.lastWasNumber = false;
+    for (const AlarmQuantity q : kAlarmQuantities) {
+        Track& track = TrackOf(q);
+        if (IsStatusAlarm(q)) {
+            // The status still holds; only whether it counts, and its delay, may have changed.
+            ObserveStatus(q, track.statusHolds, timeMs);
+        } else {
+            // Readings are judged anew against the new levels.
+            track.heldSince.fill(-1);
+            track.lastWasNumber = false;
+            if (!settings.Limit(q).enabled) {
+                track.desired = AlarmLevel::None;
+                track.lastWasNumber = true;
+                Settle(q, track.lastValue, timeMs);
+                track.lastWasNumber = false;
+            }
+        }
     }
+    emit alarmsChanged();
 }
 
 AlarmMonitor::Track& AlarmMonitor::TrackOf(AlarmQuantity quantity) {
@@ -96,7 +109,7 @@ void AlarmMonitor::OnSensorType(std::int32_t code, qint64 timeMs) {
                 track.heldSince.fill(-1);
                 track.desired = AlarmLevel::None;
                 track.lastWasNumber = true;
-                Settle(q, track.status.value, timeMs);
+                Settle(q, track.lastValue, timeMs);
                 track.lastWasNumber = false;
             }
         }
@@ -162,6 +175,7 @@ void AlarmMonitor::Observe(AlarmQuantity quantity, double value, bool beyond, qi
 
 void AlarmMonitor::ObserveStatus(AlarmQuantity quantity, bool holds, qint64 timeMs) {
     Track& track = TrackOf(quantity);
+    track.statusHolds = holds;
     track.lastWasNumber = true;
     track.desired =
         holds && m_settings.Limit(quantity).enabled ? AlarmLevel::Critical : AlarmLevel::None;
@@ -184,9 +198,6 @@ void AlarmMonitor::Settle(AlarmQuantity quantity, double value, qint64 timeMs) {
     AlarmStatus& status = track.status;
     const bool active = IsActive(status.state);
     const AlarmLevel standing = active ? status.level : AlarmLevel::None;
-    if (active) {
-        status.value = value;
-    }
 
     if (track.desired < standing) {
         if (track.desired == AlarmLevel::None) {
@@ -199,7 +210,7 @@ void AlarmMonitor::Settle(AlarmQuantity quantity, double value, qint64 timeMs) {
             status.level = track.desired;
             status.limit = LevelValue(quantity, track.desired);
         }
-        Emit(status, timeMs);
+        Emit(status, value, timeMs);
         return;
     }
 
@@ -220,17 +231,17 @@ void AlarmMonitor::Settle(AlarmQuantity quantity, double value, qint64 timeMs) {
         status.limit = LevelValue(quantity, ready);
         status.sinceMs = timeMs;
         status.clearedMs = 0;
-        Emit(status, timeMs);
+        Emit(status, value, timeMs);
     }
 }
 
-void AlarmMonitor::Emit(const AlarmStatus& status, qint64 timeMs) {
+void AlarmMonitor::Emit(const AlarmStatus& status, double value, qint64 timeMs) {
     AlarmTransition t;
     t.timeMs = timeMs;
     t.quantity = status.quantity;
     t.level = status.level;
     t.state = status.state;
-    t.value = status.value;
+    t.value = value;
     t.limit = status.limit;
     emit transition(t);
 }
@@ -245,7 +256,7 @@ void AlarmMonitor::AcknowledgeAll(qint64 timeMs) {
         } else {
             continue;
         }
-        Emit(status, timeMs);
+        Emit(status, std::isfinite(track.lastValue) ? track.lastValue : status.value, timeMs);
     }
     emit alarmsChanged();
 }

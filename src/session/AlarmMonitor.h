@@ -26,7 +26,9 @@ class AlarmMonitor : public QObject {
 public:
     explicit AlarmMonitor(QObject* parent = nullptr);
 
-    void SetSettings(const AlarmSettings& settings);
+    // New limits take effect from `timeMs`: delays of readings start again, a limit turned off
+    // clears.
+    void SetSettings(const AlarmSettings& settings, qint64 timeMs);
     const AlarmSettings& Settings() const { return m_settings; }
 
     void OnSample(const MeasurementSample& sample, qint64 timeMs);
@@ -59,6 +61,7 @@ private:
         AlarmLevel desired = AlarmLevel::None;
         bool lastWasNumber = false;
         double lastValue = std::nan("");
+        bool statusHolds = false;  // meter lost, no sensor
     };
 
     Track& TrackOf(AlarmQuantity quantity);
@@ -68,7 +71,8 @@ private:
     void ObserveStatus(AlarmQuantity quantity, bool holds, qint64 timeMs);
     void Settle(AlarmQuantity quantity, double value, qint64 timeMs);
     double LevelValue(AlarmQuantity quantity, AlarmLevel level) const;
-    void Emit(const AlarmStatus& status, qint64 timeMs);
+    // A transition carries the reading of the moment, `value`.
+    void Emit(const AlarmStatus& status, double value, qint64 timeMs);
     bool HasReflectedChannel() const;
 
     AlarmSettings m_settings;

@@ -74,13 +74,18 @@ QString AlarmText::AcknowledgeCaption() {
 
 QString AlarmText::Describe(const AlarmStatus& alarm) {
     QString what = QuantityName(alarm.quantity);
-    if (!IsStatusAlarm(alarm.quantity) && std::isfinite(alarm.value) &&
-        std::isfinite(alarm.limit)) {
+    if (!IsStatusAlarm(alarm.quantity) && std::isfinite(alarm.limit)) {
         const QString relation =
             IsLowLimit(alarm.quantity) ? QStringLiteral("≤") : QStringLiteral("≥");
-        what = QStringLiteral("%1 %2 %3 %4")
-                   .arg(what, Value(alarm.quantity, alarm.value), relation,
-                        Value(alarm.quantity, alarm.limit));
+        // Once cleared, the reading that raised it no longer stands.
+        if (std::isfinite(alarm.value) && alarm.state != AlarmState::ClearedUnacknowledged) {
+            what = QStringLiteral("%1 %2 %3 %4")
+                       .arg(what, Value(alarm.quantity, alarm.value), relation,
+                            Value(alarm.quantity, alarm.limit));
+        } else {
+            what =
+                QStringLiteral("%1 %2 %3").arg(what, relation, Value(alarm.quantity, alarm.limit));
+        }
     }
     const QString level = LevelName(alarm.level);
     switch (alarm.state) {

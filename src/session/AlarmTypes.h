@@ -45,7 +45,7 @@ struct AlarmStatus {
     AlarmQuantity quantity = AlarmQuantity::VswrHigh;
     AlarmLevel level = AlarmLevel::None;
     AlarmState state = AlarmState::Normal;
-    double value = std::nan("");  // the reading that raised it, or the latest one while active
+    double value = std::nan("");  // the reading that raised it
     double limit = std::nan("");
     qint64 sinceMs = 0;    // when it was raised (or escalated)
     qint64 clearedMs = 0;  // when it cleared, for ClearedUnacknowledged

@@ -77,8 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
                 Alarm(AlarmQuantity::ReflectedHigh, AlarmLevel::Critical,
                       AlarmState::ClearedUnacknowledged, 1.2, 10),
                 AlarmBar::kCleared,
-                QStringLiteral("Reflected power 1.20 W ≥ 10.00 W — critical from 14:07:09, "
-                               "cleared at 14:08:00")},
+                QStringLiteral(
+                    "Reflected power ≥ 10.00 W — critical from 14:07:09, cleared at 14:08:00")},
         BarCase{"meterLostWithoutNumbers",
                 Alarm(AlarmQuantity::MeterLost, AlarmLevel::Critical,
                       AlarmState::ActiveUnacknowledged, std::nan(""), std::nan("")),

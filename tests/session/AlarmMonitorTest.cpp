@@ -102,7 +102,7 @@ TEST_P(AlarmMonitorTable, readingsBecomeTransitions) {
         c.adjust(settings);
     }
     AlarmMonitor monitor;
-    monitor.SetSettings(settings);
+    monitor.SetSettings(settings, 0);
     monitor.OnSensorType(meter::kSensor7310, 0);
     std::vector<std::string> seen;
     QObject::connect(&monitor, &AlarmMonitor::transition,
@@ -339,7 +339,7 @@ TEST(AlarmMonitorShows, theMostUrgentAlarmAndSoundsOnlyForUnacknowledgedCritical
     forward = {true, 10, 5, 0, 5};
     settings.SetLimit(AlarmQuantity::ForwardLow, forward);
     AlarmMonitor monitor;
-    monitor.SetSettings(settings);
+    monitor.SetSettings(settings, 0);
     monitor.OnSensorType(meter::kSensor7310, 0);
     EXPECT_FALSE(monitor.Highest().has_value());
 
@@ -354,7 +354,7 @@ TEST(AlarmMonitorShows, theMostUrgentAlarmAndSoundsOnlyForUnacknowledgedCritical
     monitor.OnSample(Reading(2.6, 8, 1), 2000);  // forward warning, unacknowledged
     // A critical alarm, even acknowledged, outranks a warning.
     EXPECT_EQ(monitor.Highest()->quantity, AlarmQuantity::VswrHigh);
-    EXPECT_EQ(monitor.Highest()->value, 2.6f);  // the latest reading while it stands
+    EXPECT_EQ(monitor.Highest()->value, 2.5);  // the reading that raised it
 
     monitor.OnSample(Reading(1.1, 8, 0), 2500);  // VSWR clears, acknowledged: gone
     EXPECT_EQ(monitor.Highest()->quantity, AlarmQuantity::ForwardLow);
@@ -366,6 +366,44 @@ TEST(AlarmMonitorShows, theMostUrgentAlarmAndSoundsOnlyForUnacknowledgedCritical
     monitor.Reset();
     EXPECT_FALSE(monitor.Highest().has_value());
     EXPECT_EQ(transitions, 0);
+}
+
+TEST(AlarmMonitorSettings, takeEffectAtOnceForTheMetersStatus) {
+    AlarmMonitor monitor;
+    AlarmSettings settings;
+    monitor.SetSettings(settings, 0);
+    std::vector<std::string> seen;
+    QObject::connect(&monitor, &AlarmMonitor::transition,
+                     [&seen](const AlarmTransition& t) { seen.push_back(Text(t)); });
+    monitor.OnMeterStatus(MeterStatus::Lost, 1000);
+
+    AlarmLimit lost = settings.Limit(AlarmQuantity::MeterLost);
+    lost.enabled = false;
+    settings.SetLimit(AlarmQuantity::MeterLost, lost);
+    monitor.SetSettings(settings, 2000);
+    // Turned on again with a delay while the meter is still lost: the delay runs from then.
+    lost.enabled = true;
+    lost.delaySeconds = 3;
+    settings.SetLimit(AlarmQuantity::MeterLost, lost);
+    monitor.SetSettings(settings, 3000);
+    monitor.OnTime(5500);
+    monitor.OnTime(6000);
+
+    // A limit on readings turned off clears too.
+    monitor.OnSample(Reading(2.5, 50, 1), 7000);
+    monitor.OnSample(Reading(2.5, 50, 1), 9000);
+    AlarmLimit vswr = settings.Limit(AlarmQuantity::VswrHigh);
+    vswr.enabled = false;
+    settings.SetLimit(AlarmQuantity::VswrHigh, vswr);
+    monitor.SetSettings(settings, 9500);
+
+    const std::vector<std::string> expected = {
+        "1000 meter-lost critical active-unacknowledged",
+        "2000 meter-lost critical cleared-unacknowledged",
+        "6000 meter-lost critical active-unacknowledged",
+        "9000 vswr-high critical active-unacknowledged 2.5 / 2",
+        "9500 vswr-high critical cleared-unacknowledged 2.5 / 2"};
+    EXPECT_EQ(seen, expected);
 }
 
 }  // namespace
