@@ -163,7 +163,8 @@ void AlarmMonitor::Observe(AlarmQuantity quantity, double value, bool beyond, qi
     for (const AlarmLevel level : {AlarmLevel::Warning, AlarmLevel::Critical}) {
         qint64& since = track.heldSince[Index(level)];
         if (track.desired >= level) {
-            if (since < 0) {
+            // (A clock set back restarts the delay rather than stretching it.)
+            if (since < 0 || since > timeMs) {
                 since = timeMs;
             }
         } else {
@@ -181,7 +182,7 @@ void AlarmMonitor::ObserveStatus(AlarmQuantity quantity, bool holds, qint64 time
         holds && m_settings.Limit(quantity).enabled ? AlarmLevel::Critical : AlarmLevel::None;
     qint64& since = track.heldSince[Index(AlarmLevel::Critical)];
     if (track.desired == AlarmLevel::Critical) {
-        if (since < 0) {
+        if (since < 0 || since > timeMs) {
             since = timeMs;
         }
     } else {
