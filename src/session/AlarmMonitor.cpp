@@ -2,6 +2,7 @@
 
 #include "link/MeterCodes.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -215,7 +216,12 @@ void AlarmMonitor::Settle(AlarmQuantity quantity, double value, qint64 timeMs) {
         return;
     }
 
-    const qint64 delayMs = std::llround(m_settings.Limit(quantity).delaySeconds * 1000);
+    // Settings are checked when read or edited; a value past those checks still rounds safely.
+    const double delay = m_settings.Limit(quantity).delaySeconds;
+    const qint64 delayMs =
+        std::isfinite(delay)
+            ? std::llround(std::clamp(delay, 0.0, AlarmLimit::kMaxDelaySeconds) * 1000)
+            : 0;
     AlarmLevel ready = AlarmLevel::None;
     for (const AlarmLevel level : {AlarmLevel::Critical, AlarmLevel::Warning}) {
         const qint64 since = track.heldSince[Index(level)];

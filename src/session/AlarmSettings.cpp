@@ -103,6 +103,9 @@ QString AlarmSettings::Validate(AlarmQuantity quantity, const AlarmLimit& limit)
     if (!std::isfinite(limit.delaySeconds) || limit.delaySeconds < 0) {
         return Refusal(quantity, delay, tr("must be a number of seconds, zero or more"));
     }
+    if (limit.delaySeconds > AlarmLimit::kMaxDelaySeconds) {
+        return Refusal(quantity, delay, tr("must be at most a day (86400 seconds)"));
+    }
     if (IsStatusAlarm(quantity)) {
         return {};
     }

@@ -11,6 +11,8 @@
 // above a level, for a low limit at or below it. Limits raised by the meter's status use only
 // `enabled` and `delaySeconds` and are always critical.
 struct AlarmLimit {
+    static constexpr double kMaxDelaySeconds = 86400;
+
     bool enabled = false;
     double warning = 0;
     double critical = 0;

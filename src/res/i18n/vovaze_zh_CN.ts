@@ -47,6 +47,10 @@
         <source>the file cannot be written</source>
         <translation>无法写入该文件</translation>
     </message>
+    <message>
+        <source>must be at most a day (86400 seconds)</source>
+        <translation>不能超过一天（86400 秒）</translation>
+    </message>
 </context>
 <context>
     <name>AlarmSettingsDlg</name>
