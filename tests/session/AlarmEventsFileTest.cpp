@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -104,7 +105,7 @@ TEST(AlarmEventsFileReader, readsBackWhatWasWritten) {
 
 struct HostileCase {
     std::string name;
-    QByteArray content;  // not written at all for "absent"
+    QByteArray content;  // not written for "absent", a folder of that name for "folder"
     bool readable;
     int transitions;
 };
@@ -118,7 +119,9 @@ TEST_P(AlarmEventsFileHostile, readsOnlyWellFormedLines) {
     const HostileCase& c = GetParam();
     QTemporaryDir dir;
     const QString base = dir.filePath(QStringLiteral("rec"));
-    if (c.name != "absent") {
+    if (c.name == "folder") {
+        ASSERT_TRUE(QDir().mkpath(AlarmEventsFile::PathFor(base)));
+    } else if (c.name != "absent") {
         QFile file(AlarmEventsFile::PathFor(base));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(c.content);
@@ -135,7 +138,8 @@ const QByteArray kGood =
 INSTANTIATE_TEST_SUITE_P(
     Files, AlarmEventsFileHostile,
     ::testing::Values(
-        HostileCase{"absent", {}, false, 0}, HostileCase{"empty", {}, false, 0},
+        HostileCase{"absent", {}, false, 0}, HostileCase{"folder", {}, false, 0},
+        HostileCase{"empty", {}, false, 0},
         HostileCase{"foreignHeader", "Date, Time, Status\n" + kGood, false, 0},
         HostileCase{"headerOnly", kHeader, true, 0},
         HostileCase{"windowsLineEnds",
