@@ -2,8 +2,11 @@
 
 #include "display/SegmentClip.h"
 
+#include <cmath>
+
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPen>
 
 namespace {
 
@@ -89,6 +92,7 @@ bool CTrendChart::HasTwoBands() const {
 void CTrendChart::DrawContent(QPainter& painter, const QRect& client) {
     painter.fillRect(client, QColor(0, 0, 0));
     DrawAxes(painter, client);
+    DrawAlarmLevels(painter);
     DrawSeries(painter);
 }
 
@@ -311,5 +315,68 @@ void CTrendChart::DrawSeriesLine(QPainter& painter, int series, const QColor& co
         }
         outside = clip.outside;
         previous = next;
+    }
+}
+
+// ---------------------------------------------------------------- alarm levels
+
+void CTrendChart::SetAlarmLevels(const std::vector<AlarmLevelLine>& levels) {
+    m_alarmLevels = levels;
+    update();
+}
+
+void CTrendChart::DrawAlarmLevels(QPainter& painter) {
+    if (m_alarmLevels.empty() || m_samples.empty()) {
+        return;
+    }
+    const bool dbm = m_plot == plot::kPowerDbm;
+    const int top = m_plotBottom - m_plotHeight;
+    const int divider = m_plotBottom - 10 * m_cellHeight;
+    for (const AlarmLevelLine& level : m_alarmLevels) {
+        int series = level.series;
+        double value = level.value;
+        const bool power = series == plot::kFwdWatts || series == plot::kRflWatts;
+        const bool reflected = series == plot::kRflWatts;
+        if (power) {
+            if (m_plot != plot::kPowerWatts && !dbm) {
+                continue;
+            }
+            if (reflected && !m_showReflected) {
+                continue;
+            }
+            if (dbm) {
+                if (!(value > 0)) {
+                    continue;
+                }
+                series = reflected ? plot::kRflDbm : plot::kFwdDbm;
+                value = 10 * std::log10(value * 1000);
+            }
+        } else if (series != m_plot) {
+            continue;
+        }
+        // Placed exactly as a reading of that value would be.
+        MeasurementSample probe = m_samples.back();
+        probe.valid = 1;
+        probe.status = meter::kNoMeter;  // every channel
+        probe.cfwdW = probe.crflW = probe.fwdDbm = probe.rflDbm = probe.vswr =
+            static_cast<float>(value);
+        QPoint point;
+        if (PointFor(series, probe, &point) != kPlaced) {
+            continue;
+        }
+        int upper = top;
+        int lower = m_plotBottom;
+        if (HasTwoBands()) {
+            upper = reflected ? divider : top;
+            lower = reflected ? m_plotBottom : divider;
+        }
+        if (point.y() < upper || point.y() > lower) {
+            continue;
+        }
+        QPen pen(level.critical ? QColor(255, 0, 0) : QColor(255, 191, 0));
+        pen.setWidth(1);
+        pen.setStyle(Qt::DashLine);
+        painter.setPen(pen);
+        painter.drawLine(m_plotLeft, point.y(), m_plotLeft + m_plotWidth, point.y());
     }
 }

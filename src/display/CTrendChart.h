@@ -1,5 +1,6 @@
 #pragma once
 
+#include "display/AlarmLevelLine.h"
 #include "display/CBufferedStatic.h"
 #include "display/TrendChartData.h"
 #include "link/MeasurementSample.h"
@@ -54,6 +55,9 @@ public:
     bool ShowsReflected() const { return m_data.m_showReflected; }
     void SetShowReflected(bool show) { m_data.m_showReflected = show; }
 
+    // Alarm levels drawn as dashed lines on the plot that shows their quantity; none by default.
+    void SetAlarmLevels(const std::vector<AlarmLevelLine>& levels);
+
     static void RoundRange(float max, float min, bool power, float* upper, float* lower) {
         TrendChartData::RoundRange(max, min, power, upper, lower);
     }
@@ -95,8 +99,12 @@ protected:
     void DrawLabels(QPainter& painter);
     void DrawSeries(QPainter& painter);
     void DrawSeriesLine(QPainter& painter, int series, const QColor& colour);
+    // The alarm levels of the plotted quantity that fall inside its band.
+    void DrawAlarmLevels(QPainter& painter);
 
 private:
+    std::vector<AlarmLevelLine> m_alarmLevels;
+
     // Two bands: forward above, reflected in the lower third.
     bool HasTwoBands() const;
 };

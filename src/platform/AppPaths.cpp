@@ -45,6 +45,18 @@ QString AppPaths::UserLogFolder() {
     return base + QStringLiteral("/vovaze/logs");
 }
 
+QString AppPaths::UserConfigFolder() {
+    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (base.isEmpty() || QDir::isRelativePath(base)) {
+        base = QDir::homePath() + QStringLiteral("/.config");
+    }
+    return base + QStringLiteral("/vovaze");
+}
+
+QString AppPaths::AlarmSettingsFile() {
+    return UserConfigFolder() + QStringLiteral("/alarms.ini");
+}
+
 bool AppPaths::EnsureFolder(const QString& path, QString* reason) {
     std::error_code error;
     if (path.isEmpty()) {

@@ -19,6 +19,11 @@ public:
     // $XDG_DATA_HOME/vovaze/logs, by default ~/.local/share/vovaze/logs.
     static QString UserLogFolder();
 
+    // $XDG_CONFIG_HOME/vovaze, by default ~/.config/vovaze.
+    static QString UserConfigFolder();
+    // The alarm settings kept between runs: alarms.ini in UserConfigFolder().
+    static QString AlarmSettingsFile();
+
     // Creates `path` with its parents. On failure returns false and, when `reason` is given,
     // puts the system's reason there ("Permission denied", "Not a directory", ...).
     static bool EnsureFolder(const QString& path, QString* reason);

@@ -2,6 +2,171 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>AlarmSettings</name>
+    <message>
+        <source>delay</source>
+        <translation>延时</translation>
+    </message>
+    <message>
+        <source>must be a number of seconds, zero or more</source>
+        <translation>必须是不小于零的秒数</translation>
+    </message>
+    <message>
+        <source>warning level</source>
+        <translation>警告门限</translation>
+    </message>
+    <message>
+        <source>critical level</source>
+        <translation>严重门限</translation>
+    </message>
+    <message>
+        <source>hysteresis</source>
+        <translation>回差</translation>
+    </message>
+    <message>
+        <source>must be a number above zero</source>
+        <translation>必须是大于零的数</translation>
+    </message>
+    <message>
+        <source>must not be above the warning level for a low limit</source>
+        <translation>对于下限，不能高于警告门限</translation>
+    </message>
+    <message>
+        <source>must not be below the warning level for a high limit</source>
+        <translation>对于上限，不能低于警告门限</translation>
+    </message>
+    <message>
+        <source>must be a percentage, zero or more</source>
+        <translation>必须是不小于零的百分数</translation>
+    </message>
+    <message>
+        <source>must be less than the level (100 %)</source>
+        <translation>必须小于门限本身（100 %）</translation>
+    </message>
+    <message>
+        <source>the file cannot be written</source>
+        <translation>无法写入该文件</translation>
+    </message>
+    <message>
+        <source>must be at most a day (86400 seconds)</source>
+        <translation>不能超过一天（86400 秒）</translation>
+    </message>
+</context>
+<context>
+    <name>AlarmSettingsDlg</name>
+    <message>
+        <source>Alarms</source>
+        <translation>报警</translation>
+    </message>
+    <message>
+        <source>Limit</source>
+        <translation>限值</translation>
+    </message>
+    <message>
+        <source>On</source>
+        <translation>启用</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>Critical</source>
+        <translation>严重</translation>
+    </message>
+    <message>
+        <source>Delay (s)</source>
+        <translation>延时（秒）</translation>
+    </message>
+    <message>
+        <source>Hysteresis (%)</source>
+        <translation>回差（%）</translation>
+    </message>
+    <message>
+        <source>Sound while a critical alarm is unacknowledged</source>
+        <translation>严重报警未确认时发出声音</translation>
+    </message>
+    <message>
+        <source>program and arguments; empty runs nothing</source>
+        <translation>程序及参数；留空则不运行</translation>
+    </message>
+    <message>
+        <source>Run a command on every alarm change</source>
+        <translation>每次报警变化时运行命令</translation>
+    </message>
+    <message>
+        <source>warning level</source>
+        <translation>警告门限</translation>
+    </message>
+    <message>
+        <source>critical level</source>
+        <translation>严重门限</translation>
+    </message>
+    <message>
+        <source>delay</source>
+        <translation>延时</translation>
+    </message>
+    <message>
+        <source>hysteresis</source>
+        <translation>回差</translation>
+    </message>
+    <message>
+        <source>%1, %2: &quot;%3&quot; is not a number (write it like 1.5)</source>
+        <translation>%1，%2：“%3”不是数字（请写成 1.5 这样的形式）</translation>
+    </message>
+</context>
+<context>
+    <name>AlarmText</name>
+    <message>
+        <source>VSWR high</source>
+        <translation>驻波比过高</translation>
+    </message>
+    <message>
+        <source>Forward power high</source>
+        <translation>正向功率过高</translation>
+    </message>
+    <message>
+        <source>Forward power low</source>
+        <translation>正向功率过低</translation>
+    </message>
+    <message>
+        <source>Reflected power high</source>
+        <translation>反射功率过高</translation>
+    </message>
+    <message>
+        <source>Forward power</source>
+        <translation>正向功率</translation>
+    </message>
+    <message>
+        <source>Reflected power</source>
+        <translation>反射功率</translation>
+    </message>
+    <message>
+        <source>warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>critical</source>
+        <translation>严重</translation>
+    </message>
+    <message>
+        <source>Acknowledge</source>
+        <translation>确认</translation>
+    </message>
+    <message>
+        <source>%1 — %2 since %3</source>
+        <translation>%1 — 自 %3 起%2</translation>
+    </message>
+    <message>
+        <source>%1 — %2 since %3, acknowledged</source>
+        <translation>%1 — 自 %3 起%2，已确认</translation>
+    </message>
+    <message>
+        <source>%1 — %2 from %3, cleared at %4</source>
+        <translation>%1 — %3 起%2，%4 已解除</translation>
+    </message>
+</context>
+<context>
     <name>CAboutDlg</name>
     <message>
         <source>Version %1</source>

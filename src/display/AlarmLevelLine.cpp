@@ -1,0 +1,22 @@
+#include "display/AlarmLevelLine.h"
+
+#include "link/MeterCodes.h"
+
+std::vector<AlarmLevelLine> AlarmLevelLines(const AlarmSettings& settings) {
+    std::vector<AlarmLevelLine> lines;
+    for (const AlarmQuantity q : kAlarmQuantities) {
+        const AlarmLimit& limit = settings.Limit(q);
+        if (!limit.enabled || IsStatusAlarm(q)) {
+            continue;
+        }
+        int series = meter::plot::kFwdWatts;
+        if (q == AlarmQuantity::VswrHigh) {
+            series = meter::plot::kVswr;
+        } else if (q == AlarmQuantity::ReflectedHigh) {
+            series = meter::plot::kRflWatts;
+        }
+        lines.push_back({series, limit.warning, false});
+        lines.push_back({series, limit.critical, true});
+    }
+    return lines;
+}

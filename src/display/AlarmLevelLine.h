@@ -1,0 +1,18 @@
+#pragma once
+
+#include "session/AlarmSettings.h"
+
+#include <vector>
+
+// A level the trend chart marks with a dashed line: the series it belongs to (meter::plot codes:
+// kVswr, kFwdWatts, kRflWatts; watt levels are shown on the dBm plot too) and its value.
+struct AlarmLevelLine {
+    int series = 0;
+    double value = 0;
+    bool critical = false;
+
+    bool operator==(const AlarmLevelLine&) const = default;
+};
+
+// The warning and critical levels of the enabled limits on readings.
+std::vector<AlarmLevelLine> AlarmLevelLines(const AlarmSettings& settings);

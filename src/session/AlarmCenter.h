@@ -1,0 +1,64 @@
+#pragma once
+
+#include "session/AlarmCommand.h"
+#include "session/AlarmEventsFile.h"
+#include "session/AlarmMonitor.h"
+#include "session/AlarmSettings.h"
+
+#include <QObject>
+
+#include <chrono>
+
+// The alarms as the window (or a program without one) uses them: the monitor, and what follows a
+// transition. Live, every transition is written to the recording's events file while recording
+// and starts the site's command. In replay the monitor judges the replayed readings just the
+// same, so the bar and the chart show where the recording crossed a limit, but nothing is
+// written, run or sounded.
+class AlarmCenter : public QObject {
+    Q_OBJECT
+
+public:
+    explicit AlarmCenter(QObject* parent = nullptr);
+
+    void SetSettings(const AlarmSettings& settings, qint64 timeMs);
+    const AlarmSettings& Settings() const { return m_monitor.Settings(); }
+    const AlarmMonitor& Monitor() const { return m_monitor; }
+    void SetCommandTimeLimit(std::chrono::milliseconds limit) { m_command.SetTimeLimit(limit); }
+    bool CommandRunning() const { return m_command.IsRunning(); }
+
+    // Replay on or off; either way the alarms start again from normal.
+    void SetReplay(bool replay);
+    bool IsReplay() const { return m_replay; }
+
+    // The events file beside a recording of base name `base`. False with the reason when it
+    // cannot be created; the recording itself is not affected.
+    bool StartRecording(const QString& base, QString* reason = nullptr);
+    void StopRecording();
+
+    void OnSample(const MeasurementSample& sample, qint64 timeMs) {
+        m_monitor.OnSample(sample, timeMs);
+    }
+    void OnMeterStatus(MeterStatus status, qint64 timeMs) {
+        m_monitor.OnMeterStatus(status, timeMs);
+    }
+    void OnSensorType(std::int32_t code, qint64 timeMs) { m_monitor.OnSensorType(code, timeMs); }
+    void OnTime(qint64 timeMs) { m_monitor.OnTime(timeMs); }
+    void AcknowledgeAll(qint64 timeMs) { m_monitor.AcknowledgeAll(timeMs); }
+    // After a seek in replay.
+    void Reset() { m_monitor.Reset(); }
+
+    // The beep is due: live, sound wanted, a critical alarm unacknowledged.
+    bool SoundDue() const;
+
+signals:
+    // The alarm to show, the sound or the chart's levels may have changed.
+    void alarmsChanged();
+
+private:
+    void OnTransition(const AlarmTransition& transition);
+
+    AlarmMonitor m_monitor;
+    AlarmCommand m_command;
+    AlarmEventsFile m_events;
+    bool m_replay = false;
+};

@@ -1,0 +1,135 @@
+#include "session/AlarmEventsFile.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QStringList>
+
+#include <cmath>
+
+namespace {
+
+// Longer lines are not ours.
+constexpr qint64 kMaxLine = 1024;
+
+QString Number(double value) {
+    if (!std::isfinite(value)) {
+        return {};
+    }
+    return QString::number(value, 'g', 7);
+}
+
+bool ReadNumber(const QString& text, double* value) {
+    if (text.isEmpty()) {
+        *value = std::nan("");
+        return true;
+    }
+    bool ok = false;
+    *value = text.toDouble(&ok);
+    return ok && std::isfinite(*value);
+}
+
+}  // namespace
+
+QString AlarmEventsFile::PathFor(const QString& base) {
+    return base + QStringLiteral(".events.csv");
+}
+
+QString AlarmEventsFile::Header() {
+    return QStringLiteral("time,quantity,level,state,value,limit");
+}
+
+QString AlarmEventsFile::Line(const AlarmTransition& t) {
+    const QDateTime local = QDateTime::fromMSecsSinceEpoch(t.timeMs);
+    const QString time = local.toOffsetFromUtc(local.offsetFromUtc()).toString(Qt::ISODateWithMs);
+    return QStringList{time,
+                       AlarmQuantityKey(t.quantity),
+                       AlarmLevelKey(t.level),
+                       AlarmStateKey(t.state),
+                       Number(t.value),
+                       Number(t.limit)}
+        .join(QLatin1Char(','));
+}
+
+bool AlarmEventsFile::Open(const QString& base, QString* reason) {
+    Close();
+    m_file.setFileName(PathFor(base));
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        if (reason != nullptr) {
+            *reason = m_file.errorString();
+        }
+        return false;
+    }
+    const QByteArray header = Header().toUtf8() + '\n';
+    if (m_file.write(header) != header.size() || !m_file.flush()) {
+        if (reason != nullptr) {
+            *reason = m_file.errorString();
+        }
+        m_file.close();
+        return false;
+    }
+    return true;
+}
+
+bool AlarmEventsFile::Write(const AlarmTransition& transition) {
+    if (!m_file.isOpen()) {
+        return false;
+    }
+    const QByteArray line = Line(transition).toUtf8() + '\n';
+    return m_file.write(line) == line.size() && m_file.flush();
+}
+
+void AlarmEventsFile::Close() {
+    if (m_file.isOpen()) {
+        m_file.close();
+    }
+}
+
+bool AlarmEventsFile::Read(const QString& base, std::vector<AlarmTransition>* transitions) {
+    transitions->clear();
+    QFile file(PathFor(base));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    bool first = true;
+    while (!file.atEnd()) {
+        QByteArray raw = file.readLine(kMaxLine);
+        const bool whole = raw.endsWith('\n') || file.atEnd();
+        if (!whole) {
+            // Skip the rest of an overlong line.
+            while (!file.atEnd() && !raw.endsWith('\n')) {
+                raw = file.readLine(kMaxLine);
+            }
+            if (first) {
+                return false;
+            }
+            continue;
+        }
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (first) {
+            first = false;
+            if (line != Header()) {
+                return false;
+            }
+            continue;
+        }
+        const QStringList fields = line.split(QLatin1Char(','));
+        if (fields.size() != 6) {
+            continue;
+        }
+        const QDateTime time = QDateTime::fromString(fields[0], Qt::ISODateWithMs);
+        const auto quantity = AlarmQuantityFromKey(fields[1]);
+        const auto level = AlarmLevelFromKey(fields[2]);
+        const auto state = AlarmStateFromKey(fields[3]);
+        AlarmTransition t;
+        if (!time.isValid() || !quantity || !level || !state || !ReadNumber(fields[4], &t.value) ||
+            !ReadNumber(fields[5], &t.limit)) {
+            continue;
+        }
+        t.timeMs = time.toMSecsSinceEpoch();
+        t.quantity = *quantity;
+        t.level = *level;
+        t.state = *state;
+        transitions->push_back(t);
+    }
+    return !first;
+}

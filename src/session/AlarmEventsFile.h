@@ -1,0 +1,36 @@
+#pragma once
+
+#include "session/AlarmTypes.h"
+
+#include <QFile>
+#include <QString>
+
+#include <vector>
+
+// "<base>.events.csv" beside a recording's .log and .dat: one line per alarm transition,
+//   time,quantity,level,state,value,limit
+// with ISO 8601 local time (milliseconds and the offset from UTC) and numbers written the same in
+// every locale. Each line is flushed as it is written, so an abrupt end loses nothing written.
+// It lives with the alarms rather than with the recording files because it speaks of alarms.
+class AlarmEventsFile {
+public:
+    static QString PathFor(const QString& base);
+    static QString Header();
+    // One line without its end.
+    static QString Line(const AlarmTransition& transition);
+
+    // Creates (or truncates) the file of `base` and writes the header. False with the reason
+    // when it cannot be created.
+    bool Open(const QString& base, QString* reason = nullptr);
+    bool IsOpen() const { return m_file.isOpen(); }
+    // False when the line could not be written.
+    bool Write(const AlarmTransition& transition);
+    void Close();
+
+    // The transitions of the file of `base`; false when there is no such file or its first line is
+    // not the header. Lines that do not read are skipped.
+    static bool Read(const QString& base, std::vector<AlarmTransition>* transitions);
+
+private:
+    QFile m_file;
+};

@@ -1,0 +1,252 @@
+#include "session/AlarmSettings.h"
+
+#include "session/AlarmText.h"
+
+#include "platform/AppPaths.h"
+#include "platform/DebugOutput.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSettings>
+
+#include <cmath>
+
+namespace {
+
+// Not "General": QSettings gives that section a meaning of its own.
+const QString kGeneral = QStringLiteral("common");
+const QString kEnabled = QStringLiteral("enabled");
+const QString kWarning = QStringLiteral("warning");
+const QString kCritical = QStringLiteral("critical");
+const QString kDelay = QStringLiteral("delay");
+const QString kHysteresis = QStringLiteral("hysteresis");
+
+// Far more than a file of ours ever holds.
+constexpr qint64 kMaxFileSize = 64 * 1024;
+
+QString Number(double value) {
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+// "field: why" prefixed with the limit's name.
+QString Refusal(AlarmQuantity quantity, const QString& field, const QString& why) {
+    return QStringLiteral("%1, %2: %3").arg(AlarmText::LimitName(quantity), field, why);
+}
+
+// QSettings reads past lines it does not understand; a file of ours has none.
+bool LooksLikeIni(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileSize) {
+        return false;
+    }
+    const QByteArray content = file.readAll();
+    if (content.contains('\0')) {
+        return false;
+    }
+    for (const QByteArray& raw : content.split('\n')) {
+        const QByteArray line = raw.trimmed();
+        const bool section = line.startsWith('[') && line.endsWith(']');
+        if (!line.isEmpty() && !line.startsWith(';') && !line.startsWith('#') && !section &&
+            !line.contains('=')) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// QSettings reads an unquoted comma as a list separator: "1,8" and "a,b" come back as lists.
+QString Text(const QVariant& value) {
+    if (value.typeId() == QMetaType::QStringList) {
+        return value.toStringList().join(QLatin1Char(',')).trimmed();
+    }
+    return value.toString().trimmed();
+}
+
+}  // namespace
+
+AlarmSettings::AlarmSettings() {
+    for (const AlarmQuantity q : kAlarmQuantities) {
+        m_limits[static_cast<std::size_t>(q)] = DefaultLimit(q);
+    }
+}
+
+AlarmLimit AlarmSettings::DefaultLimit(AlarmQuantity quantity) {
+    switch (quantity) {
+        case AlarmQuantity::VswrHigh:
+            return {true, 1.5, 2.0, 2, 5};
+        case AlarmQuantity::ForwardHigh:
+            return {false, 100, 120, 2, 5};
+        case AlarmQuantity::ForwardLow:
+            return {false, 10, 5, 2, 5};
+        case AlarmQuantity::ReflectedHigh:
+            return {false, 5, 10, 2, 5};
+        case AlarmQuantity::MeterLost:
+        case AlarmQuantity::NoSensor:
+            // The link itself waits for four unanswered polls before it reports a lost meter.
+            return {true, 0, 0, 0, 0};
+    }
+    return {};
+}
+
+const AlarmLimit& AlarmSettings::Limit(AlarmQuantity quantity) const {
+    return m_limits[static_cast<std::size_t>(quantity)];
+}
+
+void AlarmSettings::SetLimit(AlarmQuantity quantity, const AlarmLimit& limit) {
+    m_limits[static_cast<std::size_t>(quantity)] = limit;
+}
+
+QString AlarmSettings::Validate(AlarmQuantity quantity, const AlarmLimit& limit) {
+    const QString delay = tr("delay");
+    if (!std::isfinite(limit.delaySeconds) || limit.delaySeconds < 0) {
+        return Refusal(quantity, delay, tr("must be a number of seconds, zero or more"));
+    }
+    if (limit.delaySeconds > AlarmLimit::kMaxDelaySeconds) {
+        return Refusal(quantity, delay, tr("must be at most a day (86400 seconds)"));
+    }
+    if (IsStatusAlarm(quantity)) {
+        return {};
+    }
+    const QString warning = tr("warning level");
+    const QString critical = tr("critical level");
+    const QString hysteresis = tr("hysteresis");
+    if (!std::isfinite(limit.warning) || limit.warning <= 0) {
+        return Refusal(quantity, warning, tr("must be a number above zero"));
+    }
+    if (!std::isfinite(limit.critical) || limit.critical <= 0) {
+        return Refusal(quantity, critical, tr("must be a number above zero"));
+    }
+    if (IsLowLimit(quantity) && limit.critical > limit.warning) {
+        return Refusal(quantity, critical,
+                       tr("must not be above the warning level for a low limit"));
+    }
+    if (!IsLowLimit(quantity) && limit.critical < limit.warning) {
+        return Refusal(quantity, critical,
+                       tr("must not be below the warning level for a high limit"));
+    }
+    if (!std::isfinite(limit.hysteresisPercent) || limit.hysteresisPercent < 0) {
+        return Refusal(quantity, hysteresis, tr("must be a percentage, zero or more"));
+    }
+    if (limit.hysteresisPercent >= 100) {
+        return Refusal(quantity, hysteresis, tr("must be less than the level (100 %)"));
+    }
+    return {};
+}
+
+QString AlarmSettings::Validate() const {
+    for (const AlarmQuantity q : kAlarmQuantities) {
+        const QString refusal = Validate(q, Limit(q));
+        if (!refusal.isEmpty()) {
+            return refusal;
+        }
+    }
+    return {};
+}
+
+AlarmSettings AlarmSettings::Load(const QString& path) {
+    AlarmSettings settings;
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        return settings;
+    }
+    if (!info.isFile() || !info.isReadable()) {
+        qCWarning(lcDebugOutput).noquote()
+            << QStringLiteral("Alarm settings %1 unreadable; using the defaults").arg(path);
+        return settings;
+    }
+    QSettings file(path, QSettings::IniFormat);
+    if (!LooksLikeIni(path) || file.status() != QSettings::NoError) {
+        qCWarning(lcDebugOutput).noquote()
+            << QStringLiteral("Alarm settings %1 malformed; using the defaults").arg(path);
+        return settings;
+    }
+    const auto text = [&file](const QString& group, const QString& key) {
+        return Text(file.value(group + QLatin1Char('/') + key));
+    };
+    // Absent keys keep the default; present ones must read.
+    const auto number = [&text](const QString& group, const QString& key, double* value) {
+        const QString t = text(group, key);
+        if (t.isEmpty()) {
+            return true;
+        }
+        bool ok = false;
+        const double v = t.toDouble(&ok);
+        if (ok) {
+            *value = v;
+        }
+        return ok;
+    };
+    const auto flag = [&text](const QString& group, const QString& key, bool* value) {
+        const QString t = text(group, key).toLower();
+        if (t.isEmpty()) {
+            return true;
+        }
+        if (t == QLatin1String("true") || t == QLatin1String("false")) {
+            *value = t == QLatin1String("true");
+            return true;
+        }
+        return false;
+    };
+
+    bool sound = settings.m_soundOn;
+    if (flag(kGeneral, QStringLiteral("sound"), &sound)) {
+        settings.m_soundOn = sound;
+    }
+    settings.m_command = Text(file.value(kGeneral + QStringLiteral("/command")));
+
+    for (const AlarmQuantity q : kAlarmQuantities) {
+        const QString group = AlarmQuantityKey(q);
+        AlarmLimit limit = DefaultLimit(q);
+        const bool read = flag(group, kEnabled, &limit.enabled) &&
+                          number(group, kWarning, &limit.warning) &&
+                          number(group, kCritical, &limit.critical) &&
+                          number(group, kDelay, &limit.delaySeconds) &&
+                          number(group, kHysteresis, &limit.hysteresisPercent);
+        const QString refusal = read ? Validate(q, limit) : QStringLiteral("not a number");
+        if (refusal.isEmpty()) {
+            settings.SetLimit(q, limit);
+        } else {
+            qCWarning(lcDebugOutput).noquote()
+                << QStringLiteral("Alarm settings %1: [%2] refused (%3); using its defaults")
+                       .arg(path, group, refusal);
+        }
+    }
+    return settings;
+}
+
+bool AlarmSettings::Save(const QString& path, QString* reason) const {
+    if (!platform::AppPaths::EnsureFolder(QFileInfo(path).absolutePath(), reason)) {
+        return false;
+    }
+    QSettings file(path, QSettings::IniFormat);
+    file.clear();
+    file.setValue(kGeneral + QStringLiteral("/sound"),
+                  m_soundOn ? QStringLiteral("true") : QStringLiteral("false"));
+    file.setValue(kGeneral + QStringLiteral("/command"), m_command);
+    for (const AlarmQuantity q : kAlarmQuantities) {
+        const AlarmLimit& limit = Limit(q);
+        file.beginGroup(AlarmQuantityKey(q));
+        file.setValue(kEnabled, limit.enabled ? QStringLiteral("true") : QStringLiteral("false"));
+        if (!IsStatusAlarm(q)) {
+            file.setValue(kWarning, Number(limit.warning));
+            file.setValue(kCritical, Number(limit.critical));
+            file.setValue(kHysteresis, Number(limit.hysteresisPercent));
+        }
+        file.setValue(kDelay, Number(limit.delaySeconds));
+        file.endGroup();
+    }
+    file.sync();
+    if (file.status() != QSettings::NoError) {
+        if (reason != nullptr) {
+            *reason = tr("the file cannot be written");
+        }
+        return false;
+    }
+    return true;
+}
+
+QString AlarmSettings::DefaultFile() {
+    return platform::AppPaths::AlarmSettingsFile();
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "session/AlarmTypes.h"
+
+#include <QCoreApplication>
+#include <QString>
+
+#include <array>
+
+// One limit. Levels are in the quantity's unit (VSWR, W); for a high limit the alarm rises at or
+// above a level, for a low limit at or below it. Limits raised by the meter's status use only
+// `enabled` and `delaySeconds` and are always critical.
+struct AlarmLimit {
+    static constexpr double kMaxDelaySeconds = 86400;
+
+    bool enabled = false;
+    double warning = 0;
+    double critical = 0;
+    double delaySeconds = 2;       // the condition must hold this long before the alarm rises
+    double hysteresisPercent = 5;  // clears only this far (in % of the level) back inside
+
+    bool operator==(const AlarmLimit&) const = default;
+};
+
+// The alarm settings of the program, kept between runs in alarms.ini.
+class AlarmSettings {
+    Q_DECLARE_TR_FUNCTIONS(AlarmSettings)
+
+public:
+    AlarmSettings();  // the defaults
+
+    static AlarmLimit DefaultLimit(AlarmQuantity quantity);
+
+    const AlarmLimit& Limit(AlarmQuantity quantity) const;
+    void SetLimit(AlarmQuantity quantity, const AlarmLimit& limit);
+    bool SoundOn() const { return m_soundOn; }
+    void SetSoundOn(bool on) { m_soundOn = on; }
+    // Run on every alarm change; empty runs nothing.
+    const QString& Command() const { return m_command; }
+    void SetCommand(const QString& command) { m_command = command; }
+
+    // Empty when the limit makes sense; otherwise a message that names the limit, the field and
+    // why it is refused.
+    static QString Validate(AlarmQuantity quantity, const AlarmLimit& limit);
+    // The first refusal over all limits, or empty.
+    QString Validate() const;
+
+    // Reads `path`. A missing file gives the defaults quietly; an unreadable or malformed one gives
+    // the defaults and one line in the debug category; a limit whose values are refused gets its
+    // defaults (one line each).
+    static AlarmSettings Load(const QString& path);
+    // Writes `path`, creating its folder. On failure returns false with the reason.
+    bool Save(const QString& path, QString* reason = nullptr) const;
+    // $XDG_CONFIG_HOME/vovaze/alarms.ini.
+    static QString DefaultFile();
+
+    bool operator==(const AlarmSettings&) const = default;
+
+private:
+    std::array<AlarmLimit, kAlarmQuantityCount> m_limits;
+    bool m_soundOn = true;
+    QString m_command;
+};

@@ -1,0 +1,103 @@
+#include "session/AlarmText.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+
+#include <cmath>
+
+namespace {
+
+QString Clock(qint64 ms) {
+    return QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("HH:mm:ss"));
+}
+
+}  // namespace
+
+QString AlarmText::LimitName(AlarmQuantity quantity) {
+    switch (quantity) {
+        case AlarmQuantity::VswrHigh:
+            return tr("VSWR high");
+        case AlarmQuantity::ForwardHigh:
+            return tr("Forward power high");
+        case AlarmQuantity::ForwardLow:
+            return tr("Forward power low");
+        case AlarmQuantity::ReflectedHigh:
+            return tr("Reflected power high");
+        case AlarmQuantity::MeterLost:
+        case AlarmQuantity::NoSensor:
+            return QuantityName(quantity);
+    }
+    return {};
+}
+
+QString AlarmText::QuantityName(AlarmQuantity quantity) {
+    switch (quantity) {
+        case AlarmQuantity::VswrHigh:
+            return QStringLiteral("VSWR");
+        case AlarmQuantity::ForwardHigh:
+        case AlarmQuantity::ForwardLow:
+            return tr("Forward power");
+        case AlarmQuantity::ReflectedHigh:
+            return tr("Reflected power");
+        // The meter's own words, as the readout shows them.
+        case AlarmQuantity::MeterLost:
+            return QStringLiteral("No ZUZ");
+        case AlarmQuantity::NoSensor:
+            return QStringLiteral("No Sensor");
+    }
+    return {};
+}
+
+QString AlarmText::LevelName(AlarmLevel level) {
+    switch (level) {
+        case AlarmLevel::Warning:
+            return tr("warning");
+        case AlarmLevel::Critical:
+            return tr("critical");
+        case AlarmLevel::None:
+            break;
+    }
+    return {};
+}
+
+QString AlarmText::Value(AlarmQuantity quantity, double value) {
+    const QString number = QString::number(value, 'f', 2);
+    if (quantity == AlarmQuantity::VswrHigh) {
+        return number;
+    }
+    return number + QStringLiteral(" W");
+}
+
+QString AlarmText::AcknowledgeCaption() {
+    return tr("Acknowledge");
+}
+
+QString AlarmText::Describe(const AlarmStatus& alarm) {
+    QString what = QuantityName(alarm.quantity);
+    if (!IsStatusAlarm(alarm.quantity) && std::isfinite(alarm.limit)) {
+        const QString relation =
+            IsLowLimit(alarm.quantity) ? QStringLiteral("≤") : QStringLiteral("≥");
+        // Once cleared, the reading that raised it no longer stands.
+        if (std::isfinite(alarm.value) && alarm.state != AlarmState::ClearedUnacknowledged) {
+            what = QStringLiteral("%1 %2 %3 %4")
+                       .arg(what, Value(alarm.quantity, alarm.value), relation,
+                            Value(alarm.quantity, alarm.limit));
+        } else {
+            what =
+                QStringLiteral("%1 %2 %3").arg(what, relation, Value(alarm.quantity, alarm.limit));
+        }
+    }
+    const QString level = LevelName(alarm.level);
+    switch (alarm.state) {
+        case AlarmState::ActiveUnacknowledged:
+            return tr("%1 — %2 since %3").arg(what, level, Clock(alarm.sinceMs));
+        case AlarmState::ActiveAcknowledged:
+            return tr("%1 — %2 since %3, acknowledged").arg(what, level, Clock(alarm.sinceMs));
+        case AlarmState::ClearedUnacknowledged:
+            return tr("%1 — %2 from %3, cleared at %4")
+                .arg(what, level, Clock(alarm.sinceMs), Clock(alarm.clearedMs));
+        case AlarmState::Normal:
+            break;
+    }
+    return {};
+}

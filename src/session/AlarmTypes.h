@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include <array>
+#include <cmath>
+#include <optional>
+
+// What an alarm watches. The order is the order of the settings table and of the file.
+enum class AlarmQuantity {
+    VswrHigh,
+    ForwardHigh,
+    ForwardLow,
+    ReflectedHigh,
+    MeterLost,  // "No ZUZ"
+    NoSensor,   // "No Sensor"
+};
+inline constexpr int kAlarmQuantityCount = 6;
+inline constexpr std::array<AlarmQuantity, kAlarmQuantityCount> kAlarmQuantities = {
+    AlarmQuantity::VswrHigh,      AlarmQuantity::ForwardHigh, AlarmQuantity::ForwardLow,
+    AlarmQuantity::ReflectedHigh, AlarmQuantity::MeterLost,   AlarmQuantity::NoSensor};
+
+enum class AlarmLevel { None, Warning, Critical };
+
+// The life of one alarm: Normal -> ActiveUnacknowledged -> ActiveAcknowledged -> Normal, or
+// ActiveUnacknowledged -> ClearedUnacknowledged -> Normal when it clears before anyone saw it.
+enum class AlarmState { Normal, ActiveUnacknowledged, ActiveAcknowledged, ClearedUnacknowledged };
+
+// One change of one alarm, as the events file, the command and the bar see it. `value` and
+// `limit` are NaN where they do not apply (meter lost, no sensor).
+struct AlarmTransition {
+    qint64 timeMs = 0;  // ms since the epoch
+    AlarmQuantity quantity = AlarmQuantity::VswrHigh;
+    AlarmLevel level = AlarmLevel::None;
+    AlarmState state = AlarmState::Normal;
+    double value = std::nan("");
+    double limit = std::nan("");
+
+    bool operator==(const AlarmTransition& other) const;
+};
+
+// An alarm as it stands: what the bar shows.
+struct AlarmStatus {
+    AlarmQuantity quantity = AlarmQuantity::VswrHigh;
+    AlarmLevel level = AlarmLevel::None;
+    AlarmState state = AlarmState::Normal;
+    double value = std::nan("");  // the reading that raised it
+    double limit = std::nan("");
+    qint64 sinceMs = 0;    // when it was raised (or escalated)
+    qint64 clearedMs = 0;  // when it cleared, for ClearedUnacknowledged
+};
+
+// Stable machine names, used in the events file and the command's environment.
+QString AlarmQuantityKey(AlarmQuantity quantity);
+QString AlarmLevelKey(AlarmLevel level);
+QString AlarmStateKey(AlarmState state);
+std::optional<AlarmQuantity> AlarmQuantityFromKey(const QString& key);
+std::optional<AlarmLevel> AlarmLevelFromKey(const QString& key);
+std::optional<AlarmState> AlarmStateFromKey(const QString& key);
+
+// Limits above which the alarm rises (high) or below which it rises (low), and alarms raised by
+// the meter's status rather than by a value.
+bool IsLowLimit(AlarmQuantity quantity);
+bool IsStatusAlarm(AlarmQuantity quantity);
+// VSWR and reflected power need a reflected channel.
+bool NeedsReflectedChannel(AlarmQuantity quantity);

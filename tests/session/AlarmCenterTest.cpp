@@ -1,0 +1,114 @@
+#include "session/AlarmCenter.h"
+
+#include "link/MeterCodes.h"
+#include "support/EventWait.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <vector>
+
+namespace {
+
+MeasurementSample Vswr(float vswr) {
+    MeasurementSample s;
+    s.valid = 1;
+    s.status = meter::kSensor7310;
+    s.cfwdW = 50;
+    s.crflW = 1;
+    s.vswr = vswr;
+    s.rho = (vswr - 1) / (vswr + 1);
+    return s;
+}
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return file.readAll();
+}
+
+class AlarmCenterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_log = m_dir.filePath(QStringLiteral("command.log"));
+        const QString script = m_dir.filePath(QStringLiteral("page.sh"));
+        QFile file(script);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        // Slow enough to be seen running right after the transition that started it.
+        file.write("#!/bin/sh\nsleep 0.3\necho \"$VOVAZE_ALARM_STATE\" >> \"$1\"\n");
+        file.close();
+        file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+        AlarmSettings settings;
+        settings.SetCommand(QStringLiteral("%1 %2").arg(script, m_log));
+        m_center.SetSettings(settings, 0);
+        m_center.OnSensorType(meter::kSensor7310, 0);
+        m_base = m_dir.filePath(QStringLiteral("2026-03-05 14-07-09"));
+    }
+
+    // A VSWR of 2.5 held past the delay.
+    void Excursion(qint64 from) {
+        m_center.OnSample(Vswr(2.5f), from);
+        m_center.OnSample(Vswr(2.5f), from + 1000);
+        m_center.OnSample(Vswr(2.5f), from + 2000);
+    }
+
+    QTemporaryDir m_dir;
+    QString m_log;
+    QString m_base;
+    AlarmCenter m_center;
+};
+
+TEST_F(AlarmCenterTest, liveTransitionsGoToTheEventsFileAndTheCommand) {
+    ASSERT_TRUE(m_center.StartRecording(m_base));
+    Excursion(0);
+    EXPECT_TRUE(m_center.CommandRunning());
+    EXPECT_TRUE(m_center.SoundDue());
+    m_center.AcknowledgeAll(2500);
+    EXPECT_FALSE(m_center.SoundDue());
+    m_center.StopRecording();
+    m_center.OnSample(Vswr(1.1f), 3000);  // after the recording: the command only
+
+    std::vector<AlarmTransition> events;
+    ASSERT_TRUE(AlarmEventsFile::Read(m_base, &events));
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].state, AlarmState::ActiveUnacknowledged);
+    EXPECT_EQ(events[0].timeMs, 2000);
+    EXPECT_EQ(events[1].state, AlarmState::ActiveAcknowledged);
+
+    ASSERT_TRUE(WaitUntil([&] { return ReadAll(m_log).count('\n') == 3; }));
+    EXPECT_EQ(ReadAll(m_log), "active-unacknowledged\nactive-acknowledged\nnormal\n");
+}
+
+TEST_F(AlarmCenterTest, replayShowsTheAlarmButWritesRunsAndSoundsNothing) {
+    ASSERT_TRUE(m_center.StartRecording(m_base));
+    m_center.SetReplay(true);
+    Excursion(0);
+    ASSERT_TRUE(m_center.Monitor().Highest().has_value());
+    EXPECT_EQ(m_center.Monitor().Highest()->level, AlarmLevel::Critical);
+    EXPECT_FALSE(m_center.SoundDue());
+    EXPECT_FALSE(m_center.CommandRunning());
+    EXPECT_EQ(ReadAll(AlarmEventsFile::PathFor(m_base)), "time,quantity,level,state,value,limit\n");
+
+    // A seek starts the alarms again from normal.
+    m_center.Reset();
+    EXPECT_FALSE(m_center.Monitor().Highest().has_value());
+
+    // Back to live readings: they count again, from normal.
+    m_center.SetReplay(false);
+    EXPECT_FALSE(m_center.Monitor().Highest().has_value());
+    Excursion(10000);
+    EXPECT_TRUE(m_center.CommandRunning());
+    EXPECT_TRUE(m_center.SoundDue());
+}
+
+TEST_F(AlarmCenterTest, anEventsFileThatCannotBeCreatedSaysWhy) {
+    QString reason;
+    EXPECT_FALSE(m_center.StartRecording(m_dir.filePath(QStringLiteral("missing/base")), &reason));
+    EXPECT_FALSE(reason.isEmpty());
+}
+
+}  // namespace

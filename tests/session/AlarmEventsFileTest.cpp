@@ -1,0 +1,169 @@
+#include "session/AlarmEventsFile.h"
+
+#include "support/CaseName.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+qint64 LocalMs(int h, int m, int s, int ms) {
+    return QDateTime(QDate(2026, 3, 5), QTime(h, m, s, ms)).toMSecsSinceEpoch();
+}
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll();
+}
+
+const AlarmTransition kRaised{LocalMs(14, 7, 9, 250),
+                              AlarmQuantity::VswrHigh,
+                              AlarmLevel::Critical,
+                              AlarmState::ActiveUnacknowledged,
+                              2.31,
+                              2.0};
+const AlarmTransition kLost{LocalMs(14, 7, 30, 5), AlarmQuantity::MeterLost,
+                            AlarmLevel::Critical,  AlarmState::ActiveUnacknowledged,
+                            std::nan(""),          std::nan("")};
+const AlarmTransition kCleared{LocalMs(23, 59, 59, 999),
+                               AlarmQuantity::ForwardLow,
+                               AlarmLevel::Warning,
+                               AlarmState::ClearedUnacknowledged,
+                               1234.5,
+                               1000};
+
+TEST(AlarmEventsFileWriter, writesOneFlushedLinePerTransition) {
+    QTemporaryDir dir;
+    const QString base = dir.filePath(QStringLiteral("2026-03-05 14-07-09"));
+    AlarmEventsFile file;
+    ASSERT_TRUE(file.Open(base));
+    const QString path = dir.filePath(QStringLiteral("2026-03-05 14-07-09.events.csv"));
+    EXPECT_EQ(AlarmEventsFile::PathFor(base), path);
+    EXPECT_EQ(ReadAll(path), "time,quantity,level,state,value,limit\n");
+
+    ASSERT_TRUE(file.Write(kRaised));
+    // On disk before the file is closed.
+    const QByteArray afterOne = ReadAll(path);
+    ASSERT_TRUE(file.Write(kLost));
+    ASSERT_TRUE(file.Write(kCleared));
+    const QByteArray whole = ReadAll(path);
+    file.Close();
+
+    // Local time with milliseconds and the offset from UTC; numbers with a point whatever the
+    // locale (the tests run under a comma-decimal one).
+    const QString offset = QStringLiteral("(Z|[+-]\\d\\d:\\d\\d)");
+    const QRegularExpression expected(QStringLiteral("^time,quantity,level,state,value,limit\n"
+                                                     "2026-03-05T14:07:09\\.250%1,vswr-high,"
+                                                     "critical,active-unacknowledged,2\\.31,2\n"
+                                                     "2026-03-05T14:07:30\\.005%1,meter-lost,"
+                                                     "critical,active-unacknowledged,,\n"
+                                                     "2026-03-05T23:59:59\\.999%1,forward-low,"
+                                                     "warning,cleared-unacknowledged,1234\\.5,"
+                                                     "1000\n$")
+                                          .arg(offset));
+    EXPECT_TRUE(expected.match(QString::fromUtf8(whole)).hasMatch()) << whole.toStdString();
+    EXPECT_EQ(afterOne.count('\n'), 2);
+}
+
+TEST(AlarmEventsFileWriter, failsWhereTheFolderIsMissing) {
+    QTemporaryDir dir;
+    AlarmEventsFile file;
+    QString reason;
+    EXPECT_FALSE(file.Open(dir.filePath(QStringLiteral("missing/base")), &reason));
+    EXPECT_FALSE(reason.isEmpty());
+    EXPECT_FALSE(file.Write(kRaised));
+}
+
+TEST(AlarmEventsFileReader, readsBackWhatWasWritten) {
+    QTemporaryDir dir;
+    const QString base = dir.filePath(QStringLiteral("rec"));
+    {
+        AlarmEventsFile file;
+        ASSERT_TRUE(file.Open(base));
+        for (const AlarmTransition& t : {kRaised, kLost, kCleared}) {
+            file.Write(t);
+        }
+    }
+    std::vector<AlarmTransition> read;
+    ASSERT_TRUE(AlarmEventsFile::Read(base, &read));
+    ASSERT_EQ(read.size(), 3u);
+    EXPECT_EQ(read[0], kRaised);
+    EXPECT_EQ(read[1], kLost);
+    EXPECT_EQ(read[2], kCleared);
+}
+
+struct HostileCase {
+    std::string name;
+    QByteArray content;  // not written for "absent", a folder of that name for "folder"
+    bool readable;
+    int transitions;
+};
+void PrintTo(const HostileCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class AlarmEventsFileHostile : public ::testing::TestWithParam<HostileCase> {};
+
+TEST_P(AlarmEventsFileHostile, readsOnlyWellFormedLines) {
+    const HostileCase& c = GetParam();
+    QTemporaryDir dir;
+    const QString base = dir.filePath(QStringLiteral("rec"));
+    if (c.name == "folder") {
+        ASSERT_TRUE(QDir().mkpath(AlarmEventsFile::PathFor(base)));
+    } else if (c.name != "absent") {
+        QFile file(AlarmEventsFile::PathFor(base));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.content);
+    }
+    std::vector<AlarmTransition> read{kRaised};
+    EXPECT_EQ(AlarmEventsFile::Read(base, &read), c.readable);
+    EXPECT_EQ(static_cast<int>(read.size()), c.transitions);
+}
+
+const QByteArray kHeader = "time,quantity,level,state,value,limit\n";
+const QByteArray kGood =
+    "2026-03-05T14:07:09.250+01:00,vswr-high,critical,active-unacknowledged,2.31,2\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, AlarmEventsFileHostile,
+    ::testing::Values(
+        HostileCase{"absent", {}, false, 0}, HostileCase{"folder", {}, false, 0},
+        HostileCase{"empty", {}, false, 0},
+        HostileCase{"foreignHeader", "Date, Time, Status\n" + kGood, false, 0},
+        HostileCase{"headerOnly", kHeader, true, 0},
+        HostileCase{"windowsLineEnds",
+                    "time,quantity,level,state,value,limit\r\n" + kGood.chopped(1) + "\r\n", true,
+                    1},
+        HostileCase{"lastLineWithoutEnd", kHeader + kGood.chopped(1), true, 1},
+        HostileCase{"badLinesAmongGoodOnes",
+                    kHeader + kGood + "garbage\n" + ",,,,,\n" +
+                        "2026-13-45T99:07:09.250,vswr-high,critical,active-unacknowledged,2,2\n" +
+                        "2026-03-05T14:07:09.250,vswr-low,critical,active-unacknowledged,2,2\n" +
+                        "2026-03-05T14:07:09.250,vswr-high,severe,active-unacknowledged,2,2\n" +
+                        "2026-03-05T14:07:09.250,vswr-high,critical,raised,2,2\n" +
+                        "2026-03-05T14:07:09.250,vswr-high,critical,normal,2,5\n" +
+                        "2026-03-05T14:07:09.250,vswr-high,critical,normal,2,\n" +
+                        "2026-03-05T14:07:09.250,vswr-high,critical,normal,2,3,4\n" +
+                        "2026-03-05T14:07:09.250,vswr-high,critical,normal,2\n" +
+                        "2026-03-05T14:07:09.250,vswr-high,critical,normal,2,nan\n" +
+                        "2026-03-05T14:07:09.250,vswr-high,critical,normal,2,1e999\n" +
+                        "2026-03-05T14:07:09.250,vswr-high,critical,normal,2,1,5\n" + kGood,
+                    true, 4},
+        HostileCase{"overlongLine", kHeader + QByteArray(100000, 'x') + "\n" + kGood, true, 1},
+        HostileCase{"overlongFirstLine", QByteArray(5000, ',') + "\n" + kGood, false, 0},
+        HostileCase{"binary", kHeader + QByteArray("\x00\xff\xfe,\x00\n\x01\x02", 9) + "\n" + kGood,
+                    true, 1}),
+    CaseName{});
+
+}  // namespace

@@ -1,0 +1,256 @@
+#include "session/AlarmSettings.h"
+
+#include "support/CaseName.h"
+#include "support/DebugOutputCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <ostream>
+#include <string>
+
+namespace {
+
+QString Write(const QTemporaryDir& dir, const QByteArray& content) {
+    const QString path = dir.filePath(QStringLiteral("alarms.ini"));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    return path;
+}
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll();
+}
+
+TEST(AlarmSettingsFile, keepsEverySettingAcrossARunInAnyLocale) {
+    QTemporaryDir dir;
+    // The folder does not exist yet: saving creates it.
+    const QString path = dir.filePath(QStringLiteral("config/vovaze/alarms.ini"));
+    AlarmSettings settings;
+    settings.SetLimit(AlarmQuantity::VswrHigh, {true, 1.25, 1.75, 0.5, 2.5});
+    settings.SetLimit(AlarmQuantity::ForwardLow, {true, 250.5, 100, 3, 10});
+    settings.SetLimit(AlarmQuantity::MeterLost, {false, 0, 0, 4, 0});
+    settings.SetSoundOn(false);
+    settings.SetCommand(QStringLiteral("/usr/bin/logger -t \"vovaze alarm\" a,b"));
+    QString reason;
+    ASSERT_TRUE(settings.Save(path, &reason)) << reason.toStdString();
+
+    EXPECT_EQ(AlarmSettings::Load(path), settings);
+    // Written with a decimal point under the comma-decimal locale the tests run in.
+    const QByteArray text = ReadAll(path);
+    EXPECT_TRUE(text.contains("warning=1.25")) << text.toStdString();
+    EXPECT_TRUE(text.contains("warning=250.5")) << text.toStdString();
+    EXPECT_FALSE(text.contains("1,25")) << text.toStdString();
+}
+
+TEST(AlarmSettingsFile, missingFileGivesTheDefaultsQuietly) {
+    QTemporaryDir dir;
+    DebugOutputCapture capture;
+    EXPECT_EQ(AlarmSettings::Load(dir.filePath(QStringLiteral("none.ini"))), AlarmSettings());
+    EXPECT_TRUE(capture.Messages().isEmpty());
+}
+
+TEST(AlarmSettingsFile, savingWhereNoFolderCanBeMadeFailsWithAReason) {
+    QTemporaryDir dir;
+    const QString blocker = Write(dir, "a file");
+    QString reason;
+    EXPECT_FALSE(AlarmSettings().Save(blocker + QStringLiteral("/vovaze/alarms.ini"), &reason));
+    EXPECT_FALSE(reason.isEmpty());
+}
+
+struct BadFileCase {
+    std::string name;
+    QByteArray content;
+};
+void PrintTo(const BadFileCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class AlarmSettingsBadFile : public ::testing::TestWithParam<BadFileCase> {};
+
+TEST_P(AlarmSettingsBadFile, givesTheDefaultsAndOneLine) {
+    QTemporaryDir dir;
+    const QString path = Write(dir, GetParam().content);
+    DebugOutputCapture capture;
+    EXPECT_EQ(AlarmSettings::Load(path), AlarmSettings());
+    EXPECT_EQ(capture.Messages().size(), 1) << capture.Messages().join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, AlarmSettingsBadFile,
+    ::testing::Values(BadFileCase{"binaryGarbage", QByteArray("\x00\xff\x01[\x02=\n\x00\x00", 9)},
+                      BadFileCase{"unclosedSection", "[vswr-high\nwarning=1.7\n"},
+                      BadFileCase{"linesWithoutKeys", "[vswr-high]\nwarning 1.7\ncritical\n"},
+                      BadFileCase{"huge", "[common]\ncommand=" + QByteArray(100000, 'x') + "\n"}),
+    CaseName{});
+
+TEST(AlarmSettingsFile, unreadableFileOrFolderGivesTheDefaultsAndOneLine) {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("alarms.ini"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    {
+        DebugOutputCapture capture;
+        EXPECT_EQ(AlarmSettings::Load(folder), AlarmSettings());
+        EXPECT_EQ(capture.Messages().size(), 1);
+    }
+    const QString locked = dir.filePath(QStringLiteral("locked.ini"));
+    QFile file(locked);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[vswr-high]\nwarning=1.7\n");
+    file.close();
+    ASSERT_TRUE(file.setPermissions(QFileDevice::Permissions()));
+    if (QFileInfo(locked).isReadable()) {
+        GTEST_SKIP() << "this user reads every file";
+    }
+    DebugOutputCapture capture;
+    EXPECT_EQ(AlarmSettings::Load(locked), AlarmSettings());
+    EXPECT_EQ(capture.Messages().size(), 1);
+}
+
+struct BadLimitCase {
+    std::string name;
+    QByteArray vswrSection;  // the [vswr-high] lines
+};
+void PrintTo(const BadLimitCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class AlarmSettingsBadLimit : public ::testing::TestWithParam<BadLimitCase> {};
+
+TEST_P(AlarmSettingsBadLimit, isReplacedByItsDefaultsAndTheOthersStay) {
+    QTemporaryDir dir;
+    const QString path =
+        Write(dir, "[common]\nsound=false\n[vswr-high]\n" + GetParam().vswrSection +
+                       "\n[forward-high]\nenabled=true\nwarning=400\n"
+                       "critical=500\n");
+    DebugOutputCapture capture;
+    const AlarmSettings loaded = AlarmSettings::Load(path);
+    EXPECT_EQ(loaded.Limit(AlarmQuantity::VswrHigh),
+              AlarmSettings::DefaultLimit(AlarmQuantity::VswrHigh));
+    const AlarmLimit forward = loaded.Limit(AlarmQuantity::ForwardHigh);
+    EXPECT_TRUE(forward.enabled);
+    EXPECT_EQ(forward.warning, 400);
+    EXPECT_EQ(forward.critical, 500);
+    EXPECT_FALSE(loaded.SoundOn());
+    ASSERT_EQ(capture.Messages().size(), 1);
+    EXPECT_TRUE(capture.Messages().front().contains(QStringLiteral("vswr-high")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, AlarmSettingsBadLimit,
+    ::testing::Values(BadLimitCase{"criticalBelowWarning", "warning=1.8\ncritical=1.6"},
+                      BadLimitCase{"negativeDelay", "warning=1.8\ndelay=-1"},
+                      BadLimitCase{"hysteresisAsLargeAsTheLevel", "hysteresis=100"},
+                      BadLimitCase{"commaDecimal", "warning=1,8"},
+                      BadLimitCase{"notANumber", "critical=high"},
+                      BadLimitCase{"infinite", "critical=inf"},
+                      BadLimitCase{"enabledNotAFlag", "enabled=perhaps\nwarning=1.8"}),
+    CaseName{});
+
+struct RefusalCase {
+    std::string name;
+    AlarmQuantity quantity;
+    AlarmLimit limit;
+    QString field;  // the refusal names it
+};
+void PrintTo(const RefusalCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class AlarmLimitRefusal : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(AlarmLimitRefusal, namesTheLimitAndTheField) {
+    const RefusalCase& c = GetParam();
+    const QString refusal = AlarmSettings::Validate(c.quantity, c.limit);
+    EXPECT_TRUE(refusal.contains(c.field)) << refusal.toStdString();
+    if (!c.field.isEmpty()) {
+        EXPECT_FALSE(refusal.isEmpty());
+    } else {
+        EXPECT_TRUE(refusal.isEmpty()) << refusal.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, AlarmLimitRefusal,
+    ::testing::Values(
+        RefusalCase{"defaultsPass", AlarmQuantity::VswrHigh, {true, 1.5, 2.0, 2, 5}, {}},
+        RefusalCase{"equalLevelsPass", AlarmQuantity::ForwardHigh, {true, 10, 10, 0, 0}, {}},
+        RefusalCase{"highCriticalBelowWarning",
+                    AlarmQuantity::VswrHigh,
+                    {true, 2.0, 1.5, 2, 5},
+                    QStringLiteral("VSWR high, critical level")},
+        RefusalCase{"lowCriticalAboveWarning",
+                    AlarmQuantity::ForwardLow,
+                    {true, 10, 20, 2, 5},
+                    QStringLiteral("Forward power low, critical level")},
+        RefusalCase{
+            "lowCriticalBelowWarningPasses", AlarmQuantity::ForwardLow, {true, 10, 5, 2, 5}, {}},
+        RefusalCase{"negativeDelay",
+                    AlarmQuantity::ReflectedHigh,
+                    {false, 5, 10, -0.5, 5},
+                    QStringLiteral("Reflected power high, delay")},
+        RefusalCase{"delayBeyondADay",
+                    AlarmQuantity::VswrHigh,
+                    {true, 1.5, 2.0, 1e300, 5},
+                    QStringLiteral("VSWR high, delay")},
+        RefusalCase{"delayOfADayPasses", AlarmQuantity::MeterLost, {true, 0, 0, 86400, 0}, {}},
+        RefusalCase{"hysteresisAtTheLevel",
+                    AlarmQuantity::ForwardHigh,
+                    {true, 10, 20, 2, 100},
+                    QStringLiteral("Forward power high, hysteresis")},
+        RefusalCase{"negativeHysteresis",
+                    AlarmQuantity::ForwardHigh,
+                    {true, 10, 20, 2, -1},
+                    QStringLiteral("hysteresis")},
+        RefusalCase{"zeroWarning",
+                    AlarmQuantity::ForwardHigh,
+                    {true, 0, 20, 2, 5},
+                    QStringLiteral("warning level")},
+        RefusalCase{
+            "statusAlarmIgnoresLevels", AlarmQuantity::MeterLost, {true, -1, -9, 0, 500}, {}},
+        RefusalCase{"statusAlarmNegativeDelay",
+                    AlarmQuantity::NoSensor,
+                    {true, 0, 0, -1, 0},
+                    QStringLiteral("No Sensor, delay")}),
+    CaseName{});
+
+// Sets XDG_CONFIG_HOME for one test and puts the old value back.
+class ConfigHome {
+public:
+    explicit ConfigHome(const QByteArray& value)
+        : m_had(qEnvironmentVariableIsSet("XDG_CONFIG_HOME")), m_saved(qgetenv("XDG_CONFIG_HOME")) {
+        qputenv("XDG_CONFIG_HOME", value);
+    }
+    ~ConfigHome() {
+        if (m_had) {
+            qputenv("XDG_CONFIG_HOME", m_saved);
+        } else {
+            qunsetenv("XDG_CONFIG_HOME");
+        }
+    }
+
+private:
+    bool m_had;
+    QByteArray m_saved;
+};
+
+TEST(AlarmSettingsFile, livesInTheUsersConfigFolder) {
+    {
+        ConfigHome home("/srv/conf");
+        EXPECT_EQ(AlarmSettings::DefaultFile(), QStringLiteral("/srv/conf/vovaze/alarms.ini"));
+    }
+    for (const QByteArray& ignored : {QByteArray(), QByteArray("relative/conf")}) {
+        ConfigHome home(ignored);
+        EXPECT_EQ(AlarmSettings::DefaultFile(),
+                  QDir::homePath() + QStringLiteral("/.config/vovaze/alarms.ini"));
+    }
+}
+
+}  // namespace
