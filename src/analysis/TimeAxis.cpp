@@ -96,7 +96,9 @@ std::vector<TimeTick> TimeAxis::Ticks(qint64 from, qint64 to, int maxTicks,
     // A daylight-saving change may shift the end by an hour; a few steps more are looked at.
     for (int guard = 0; wall <= wallTo + kHour && guard < 4 * maxTicks + 8; wall += step, ++guard) {
         const qint64 t = clock.EpochOfWall(wall);
-        if (t < from || t > to || (!ticks.empty() && t <= ticks.back().time)) {
+        // A local time the clock skipped (spring forward) gets no tick.
+        if (t < from || t > to || clock.WallOfEpoch(t) != wall ||
+            (!ticks.empty() && t <= ticks.back().time)) {
             continue;
         }
         const RecordingClock::Fields f = RecordingClock::FieldsOfWall(clock.WallOfEpoch(t));

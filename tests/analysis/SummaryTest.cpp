@@ -74,8 +74,8 @@ const SummaryCase kCases[] = {
          for (int i = 700; i < 760; ++i) {
              rows[static_cast<std::size_t>(i)].reading = false;
          }
-         rows[1500].reading = false;
-         for (std::size_t i = 2000; i < rows.size(); ++i) {
+         rows[1536].reading = false;  // the first sample of a block
+         for (std::size_t i = 2048; i < rows.size(); ++i) {
              rows[i].offsetMs += 600000;  // the meter was off for ten minutes
          }
          return rows;
