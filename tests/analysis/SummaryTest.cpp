@@ -257,7 +257,10 @@ TEST_P(Summary, statisticsOfAnyRangeMatchAPlainWalk) {
         {kBase + 1000, kBase + 1000},
         {kBase + 400000, last},
         {kBase - 9000, kBase - 1000},
-        {kBase + 250, kBase + 250 + 64 * 500 * 3 + 1}};
+        {kBase + 250, kBase + 250 + 64 * 500 * 3 + 1},
+        // Ending just after a block edge where a gap starts.
+        {kBase + 100000, kBase + 770000},
+        {kBase + 5000, kBase + 1625000}};
     for (const auto& [from, to] : ranges) {
         SCOPED_TRACE(testing::Message() << "range " << from - kBase << " .. " << to - kBase);
         const RangeStats expected = plain.Stats(from, to, kLevel);
