@@ -12,7 +12,10 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
+#include <string_view>
 
 namespace {
 
@@ -176,20 +179,28 @@ TEST_P(Hostile, everyCommandEndsWithItsCode) {
     const QString base = dir.filePath(QStringLiteral("hostile"));
     ASSERT_TRUE(GetParam().make(base));
     const QString log = base + QStringLiteral(".log");
-    // The text log decides stats and export; check also reports a bad .dat.
-    const bool logReadable = GetParam().outcome == hostile::Outcome::Loads ||
-                             (GetParam().outcome != hostile::Outcome::CannotOpen &&
-                              std::string_view(GetParam().name) == "datCutInsideItsHeader") ||
-                             std::string_view(GetParam().name) == "datIsAFifoWithNoWriter" ||
-                             std::string_view(GetParam().name) == "datIsMissing";
-    const bool clean = GetParam().outcome == hostile::Outcome::Loads && GetParam().exactly;
+    // The text log decides stats and export; check also reports a .dat replay refuses.
+    struct Codes {
+        std::string_view name;
+        int read;
+        int check;
+    };
+    static constexpr Codes kCodes[] = {
+        {"logIsADirectory", 2, 2},        {"logIsAFifoWithNoWriter", 2, 2},
+        {"datIsAFifoWithNoWriter", 0, 1}, {"datIsMissing", 0, 1},
+        {"datCutInsideItsHeader", 0, 1},  {"binaryNoise", 2, 2},
+        {"headerThenBinaryNoise", 0, 1},  {"twoGigabytesOfOneLineWithoutLineEnd", 2, 2},
+        {"manyValidLines", 0, 0}};
+    const auto codes = std::find_if(std::begin(kCodes), std::end(kCodes),
+                                    [](const Codes& c) { return c.name == GetParam().name; });
+    ASSERT_NE(codes, std::end(kCodes)) << "no codes for " << GetParam().name;
     const ToolRun stats = RunTool({QStringLiteral("stats"), log});
-    EXPECT_EQ(stats.code, logReadable ? 0 : 2) << stats.err.toStdString();
+    EXPECT_EQ(stats.code, codes->read) << stats.err.toStdString();
     const ToolRun exported = RunTool(
         {QStringLiteral("export"), log, QStringLiteral("--format"), QStringLiteral("json")});
-    EXPECT_EQ(exported.code, logReadable ? 0 : 2) << exported.err.toStdString();
+    EXPECT_EQ(exported.code, codes->read) << exported.err.toStdString();
     const ToolRun check = RunTool({QStringLiteral("check"), log});
-    EXPECT_EQ(check.code, !logReadable ? 2 : clean ? 0 : 1) << check.out.toStdString();
+    EXPECT_EQ(check.code, codes->check) << check.out.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, Hostile, ::testing::ValuesIn(hostile::kCases), CaseName());
