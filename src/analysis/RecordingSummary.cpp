@@ -72,15 +72,19 @@ void RecordingSummary::Build() {
         qint64 tmax = std::numeric_limits<qint64>::min();
         bool broken = false;
         for (std::size_t i = begin; i < end; ++i) {
+            const MeasurementSample& sample = m_series.Sample(i);
             const qint64 t = m_series.TimeAt(i);
-            const bool reading = m_series.IsReading(i);
+            // IsReading and Value, with the date checked once.
+            const bool reading = sample.valid != 0 && m_series.HasOwnTime(i);
             tmin = std::min(tmin, t);
             tmax = std::max(tmax, t);
             std::array<double, kQ> values{};
             for (std::size_t k = 0; k < kQ; ++k) {
-                values[k] = reading ? m_series.Value(i, quantity::kAll[k])
-                                    : std::numeric_limits<double>::quiet_NaN();
+                values[k] = reading
+                                ? static_cast<double>(quantity::ValueOf(sample, quantity::kAll[k]))
+                                : std::numeric_limits<double>::quiet_NaN();
                 if (!std::isfinite(values[k])) {
+                    values[k] = std::numeric_limits<double>::quiet_NaN();
                     continue;
                 }
                 if (!haveReference[k]) {
