@@ -1,4 +1,4 @@
-#include "LogTool.h"
+#include "logtool/LogTool.h"
 
 #include "analysis/LogCheck.h"
 #include "analysis/Quantity.h"

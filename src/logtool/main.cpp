@@ -1,5 +1,5 @@
 // vovaze-log: statistics, export and checks of recordings, for scripts.
-#include "LogTool.h"
+#include "logtool/LogTool.h"
 
 #include <QCoreApplication>
 #include <QFile>
