@@ -82,13 +82,18 @@ std::optional<qint64> RecordingClock::Learn(std::int32_t date, std::int32_t time
         return std::nullopt;
     }
     const qint64 hour = FloorDiv(*wall, kHourMs);
-    auto found = m_offsetMsByHour.find(hour);
-    if (found == m_offsetMsByHour.end()) {
-        // The hour's start, so one offset serves the hour whatever reading taught it.
-        found =
-            m_offsetMsByHour.emplace(hour, static_cast<qint32>(OffsetOfWall(hour * kHourMs))).first;
+    if (hour != m_lastHour) {
+        auto found = m_offsetMsByHour.find(hour);
+        if (found == m_offsetMsByHour.end()) {
+            // The hour's start, so one offset serves the hour whatever reading taught it.
+            found =
+                m_offsetMsByHour.emplace(hour, static_cast<qint32>(OffsetOfWall(hour * kHourMs)))
+                    .first;
+        }
+        m_lastHour = hour;
+        m_lastOffsetMs = found->second;
     }
-    return *wall - found->second;
+    return *wall - m_lastOffsetMs;
 }
 
 std::optional<qint64> RecordingClock::EpochMs(std::int32_t date, std::int32_t timeMs) const {
@@ -97,6 +102,10 @@ std::optional<qint64> RecordingClock::EpochMs(std::int32_t date, std::int32_t ti
         return std::nullopt;
     }
     return EpochOfWall(*wall);
+}
+
+qint64 RecordingClock::HourOfWall(qint64 wallMs) {
+    return FloorDiv(wallMs, kHourMs);
 }
 
 qint64 RecordingClock::EpochOfWall(qint64 wallMs) const {

@@ -4,6 +4,7 @@
 #include <QtGlobal>
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <unordered_map>
 
@@ -32,6 +33,8 @@ public:
     // real one (month 13, 25:00, a garbled line's zero date).
     static std::optional<qint64> WallMs(std::int32_t date, std::int32_t timeMs);
     static Fields FieldsOfWall(qint64 wallMs);
+    // The local hour a wall time falls in; one offset serves each.
+    static qint64 HourOfWall(qint64 wallMs);
 
     // Remembers the offset of the hour, for later const conversions.
     std::optional<qint64> Learn(std::int32_t date, std::int32_t timeMs);
@@ -45,4 +48,7 @@ private:
 
     QTimeZone m_zone;
     std::unordered_map<qint64, qint32> m_offsetMsByHour;  // wall hour -> offset
+    // The hour Learn saw last: readings come in order, so most need no look-up at all.
+    qint64 m_lastHour = std::numeric_limits<qint64>::min();
+    qint64 m_lastOffsetMs = 0;
 };

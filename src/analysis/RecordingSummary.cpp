@@ -64,6 +64,8 @@ void RecordingSummary::Build() {
     bool previousBroken = true;  // the line into the previous sample
     qint64 previousTime = 0;
     std::array<double, kQ> previousValues{};
+    qint64 cachedHour = std::numeric_limits<qint64>::min();
+    qint64 cachedOffset = 0;
 
     for (std::size_t b = 0; b < blocks; ++b) {
         const std::size_t begin = b * kBlock;
@@ -73,9 +75,20 @@ void RecordingSummary::Build() {
         bool broken = false;
         for (std::size_t i = begin; i < end; ++i) {
             const MeasurementSample& sample = m_series.Sample(i);
-            const qint64 t = m_series.TimeAt(i);
-            // IsReading and Value, with the date checked once.
-            const bool reading = sample.valid != 0 && m_series.HasOwnTime(i);
+            // TimeAt, IsReading and Value with the date read once and the hour's offset kept.
+            const std::optional<qint64> wall = RecordingClock::WallMs(sample.date, sample.timeMs);
+            qint64 t = 0;
+            if (!wall) {
+                t = m_series.TimeAt(i);
+            } else {
+                const qint64 hour = RecordingClock::HourOfWall(*wall);
+                if (hour != cachedHour) {
+                    cachedHour = hour;
+                    cachedOffset = *wall - m_series.Clock().EpochOfWall(*wall);
+                }
+                t = *wall - cachedOffset;
+            }
+            const bool reading = sample.valid != 0 && wall.has_value();
             tmin = std::min(tmin, t);
             tmax = std::max(tmax, t);
             std::array<double, kQ> values{};
