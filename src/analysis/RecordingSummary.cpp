@@ -27,14 +27,14 @@ struct RecordingSummary::ColumnQuery {
     }
 };
 
-RecordingSummary::RecordingSummary(const RecordingSeries& series, std::vector<LevelSpec> levels)
+RecordingSummary::RecordingSummary(const RecordingSeries& series, std::vector<TimedLevel> levels)
     : m_series(series), m_levels(std::move(levels)) {
     Build();
 }
 
 bool RecordingSummary::Above(std::size_t level, double value) const {
-    const LevelSpec& spec = m_levels[level];
-    return spec.below ? value < spec.level : value > spec.level;
+    const TimedLevel& timed = m_levels[level];
+    return timed.below ? value < timed.level : value > timed.level;
 }
 
 void RecordingSummary::Build() {

@@ -12,7 +12,7 @@
 #include <vector>
 
 // A level whose crossing is timed: above it, or below it when `below` is set.
-struct LevelSpec {
+struct TimedLevel {
     Quantity quantity = Quantity::Vswr;
     double level = 0;
     bool below = false;
@@ -59,10 +59,10 @@ public:
     static constexpr std::size_t kBlock = 64;
     static constexpr std::size_t kFan = 4;
 
-    explicit RecordingSummary(const RecordingSeries& series, std::vector<LevelSpec> levels = {});
+    explicit RecordingSummary(const RecordingSeries& series, std::vector<TimedLevel> levels = {});
 
     const RecordingSeries& Series() const { return m_series; }
-    const std::vector<LevelSpec>& Levels() const { return m_levels; }
+    const std::vector<TimedLevel>& Levels() const { return m_levels; }
 
     // `columns` columns of equal time over [from, to]. A block narrower than a column is drawn
     // whole in the column of its middle, so a value may land one column early or late.
@@ -112,7 +112,7 @@ private:
     bool Above(std::size_t level, double value) const;
 
     const RecordingSeries& m_series;
-    std::vector<LevelSpec> m_levels;
+    std::vector<TimedLevel> m_levels;
     std::vector<double> m_reference;  // per quantity: values are summed as differences from it
     std::vector<Level> m_pyramid;
     std::vector<Sums> m_sums;          // (block edge) * kCount + quantity

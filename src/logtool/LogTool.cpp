@@ -51,7 +51,7 @@ QString Seconds(qint64 ms) {
 }
 
 // "vswr=1.5,2.0": levels of one quantity.
-bool ParseLevels(const QString& text, bool below, std::vector<LevelSpec>& levels) {
+bool ParseLevels(const QString& text, bool below, std::vector<TimedLevel>& levels) {
     const qsizetype equals = text.indexOf(u'=');
     if (equals <= 0) {
         return false;
@@ -60,7 +60,8 @@ bool ParseLevels(const QString& text, bool below, std::vector<LevelSpec>& levels
     if (!q) {
         return false;
     }
-    std::erase_if(levels, [&](const LevelSpec& l) { return l.quantity == *q && l.below == below; });
+    std::erase_if(levels,
+                  [&](const TimedLevel& l) { return l.quantity == *q && l.below == below; });
     const QStringList values = text.mid(equals + 1).split(u',');
     for (const QString& value : values) {
         const std::string digits = value.trimmed().toStdString();
@@ -144,7 +145,7 @@ bool Range(Context& c, const RecordingSeries& series, qint64* from, qint64* to) 
 }
 
 int Stats(Context& c) {
-    std::vector<LevelSpec> levels{{Quantity::Vswr, 1.5, false}, {Quantity::Vswr, 2.0, false}};
+    std::vector<TimedLevel> levels{{Quantity::Vswr, 1.5, false}, {Quantity::Vswr, 2.0, false}};
     for (const QString& text : c.parser.values(QStringLiteral("limit"))) {
         if (!ParseLevels(text, false, levels)) {
             return Fail(c.err,

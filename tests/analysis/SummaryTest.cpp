@@ -227,7 +227,7 @@ protected:
         series =
             std::make_unique<RecordingSeries>(samples, RecordingClock(QTimeZone::utc()), kGapMs);
         summary = std::make_unique<RecordingSummary>(
-            *series, std::vector<LevelSpec>{{Quantity::Vswr, kLevel, false}});
+            *series, std::vector<TimedLevel>{{Quantity::Vswr, kLevel, false}});
     }
 
     static constexpr double kLevel = 1.6;
