@@ -178,7 +178,7 @@ int main(int argc, char* argv[]) {
         kLarge, large.zoomed / 4, large.zoomed / 4 / small.full, kSmall);
     std::printf(
         "statistics between markers over %zu readings: %.1f us, plain scan %.1f us: "
-        "%.4fx (target <= 0.1x)\n",
+        "%.6fx (target <= 0.1x)\n",
         kLarge, large.statistics, large.scan, large.statistics / large.scan);
     std::printf(
         "summary memory: %.2f bytes per reading beside its 56 (%.1f %%); built in %.0f ms\n",
