@@ -358,33 +358,113 @@ RangeStats RecordingSummary::Statistics(qint64 from, qint64 to) const {
     return stats;
 }
 
-void RecordingSummary::AddRange(std::size_t firstLeaf, std::size_t lastLeaf,
-                                std::array<float, kQ>& mins, std::array<float, kQ>& maxs) const {
-    std::size_t lo = firstLeaf;
-    std::size_t hi = lastLeaf;
-    auto take = [&](const Level& l, std::size_t node) {
-        for (std::size_t k = 0; k < kQ; ++k) {
-            mins[k] = std::min(mins[k], l.min[node * kQ + k]);
-            maxs[k] = std::max(maxs[k], l.max[node * kQ + k]);
-        }
-    };
+template <class NodeVisitor>
+void RecordingSummary::ForEachNode(std::size_t lo, std::size_t hi, const NodeVisitor& visit) const {
     for (std::size_t level = 0; lo < hi; ++level) {
-        const Level& l = m_pyramid[level];
         if (level + 1 == m_pyramid.size()) {
             for (std::size_t node = lo; node < hi; ++node) {
-                take(l, node);
+                visit(level, node);
             }
             break;
         }
         while (lo < hi && lo % kFan != 0) {
-            take(l, lo++);
+            visit(level, lo++);
         }
         while (lo < hi && hi % kFan != 0) {
-            take(l, --hi);
+            visit(level, --hi);
         }
         lo /= kFan;
         hi /= kFan;
     }
+}
+
+void RecordingSummary::AddRange(std::size_t firstLeaf, std::size_t lastLeaf,
+                                std::array<float, kQ>& mins, std::array<float, kQ>& maxs) const {
+    ForEachNode(firstLeaf, lastLeaf, [&](std::size_t level, std::size_t node) {
+        const Level& l = m_pyramid[level];
+        for (std::size_t k = 0; k < kQ; ++k) {
+            mins[k] = std::min(mins[k], l.min[node * kQ + k]);
+            maxs[k] = std::max(maxs[k], l.max[node * kQ + k]);
+        }
+    });
+}
+
+namespace {
+
+bool Beyond(const TimedLevel& timed, double value) {
+    return std::isfinite(value) && (timed.below ? value < timed.level : value > timed.level);
+}
+
+}  // namespace
+
+qint64 RecordingSummary::ScanBeyond(std::size_t begin, std::size_t end,
+                                    const TimedLevel& timed) const {
+    qint64 ms = 0;
+    for (std::size_t i = begin; i < end; ++i) {
+        if (!m_series.LinkBroken(i) && Beyond(timed, m_series.Value(i, timed.quantity))) {
+            ms += m_series.TimeAt(i + 1) - m_series.TimeAt(i);
+        }
+    }
+    return ms;
+}
+
+qint64 RecordingSummary::NodeBeyond(std::size_t level, std::size_t node,
+                                    const TimedLevel& timed) const {
+    std::size_t span = 1;
+    for (std::size_t l = 0; l < level; ++l) {
+        span *= kFan;
+    }
+    const std::size_t leaves = m_pyramid.front().Size();
+    const std::size_t first = node * span;
+    const std::size_t last = std::min(leaves, first + span);
+    const std::size_t k = quantity::Index(timed.quantity);
+    const float low = m_pyramid[level].min[node * kQ + k];
+    const float high = m_pyramid[level].max[node * kQ + k];
+    const std::uint64_t finite = m_sums[last * kQ + k].n - m_sums[first * kQ + k].n;
+    const std::uint64_t readings = m_linkSums[last].readings - m_linkSums[first].readings;
+    const bool allBeyond =
+        finite == readings && Beyond(timed, static_cast<double>(timed.below ? high : low));
+    const bool noneBeyond =
+        finite == 0 || !Beyond(timed, static_cast<double>(timed.below ? low : high));
+    if (allBeyond) {
+        return m_linkSums[last].coveredMs - m_linkSums[first].coveredMs;
+    }
+    if (noneBeyond) {
+        return 0;
+    }
+    if (level == 0) {
+        // The lines that start in the leaf, the last one leaving it included.
+        const std::size_t lineEnd = m_series.Size() > 0 ? m_series.Size() - 1 : 0;
+        return ScanBeyond(first * kBlock, std::min(lineEnd, last * kBlock), timed);
+    }
+    qint64 ms = 0;
+    const std::size_t children = m_pyramid[level - 1].Size();
+    for (std::size_t child = node * kFan; child < std::min(children, (node + 1) * kFan); ++child) {
+        ms += NodeBeyond(level - 1, child, timed);
+    }
+    return ms;
+}
+
+std::vector<qint64> RecordingSummary::TimeBeyond(qint64 from, qint64 to,
+                                                 const std::vector<TimedLevel>& levels) const {
+    std::vector<qint64> ms(levels.size(), 0);
+    m_series.ForEachRange(from, to, [&](std::size_t begin, std::size_t end) {
+        const std::size_t lineEnd = end - 1;
+        const std::size_t firstEdge = (begin + kBlock - 1) / kBlock;
+        const std::size_t lastEdge = lineEnd / kBlock;
+        for (std::size_t l = 0; l < levels.size(); ++l) {
+            if (firstEdge >= lastEdge) {
+                ms[l] += ScanBeyond(begin, lineEnd, levels[l]);
+                continue;
+            }
+            ms[l] += ScanBeyond(begin, firstEdge * kBlock, levels[l]) +
+                     ScanBeyond(lastEdge * kBlock, lineEnd, levels[l]);
+            ForEachNode(firstEdge, lastEdge, [&](std::size_t level, std::size_t node) {
+                ms[l] += NodeBeyond(level, node, levels[l]);
+            });
+        }
+    });
+    return ms;
 }
 
 void RecordingSummary::ScanValues(std::size_t begin, std::size_t end, std::array<Sums, kQ>& sums,

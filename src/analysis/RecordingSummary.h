@@ -68,6 +68,10 @@ public:
     // whole in the column of its middle, so a value may land one column early or late.
     std::vector<SummaryColumn> Columns(Quantity q, qint64 from, qint64 to, int columns) const;
     RangeStats Statistics(qint64 from, qint64 to) const;
+    // Time beyond levels not known at build time (alarm limits changed since): blocks wholly on
+    // one side of a level come from the running totals, only blocks the value crosses are read.
+    std::vector<qint64> TimeBeyond(qint64 from, qint64 to,
+                                   const std::vector<TimedLevel>& levels) const;
 
     // Memory held beyond the samples.
     std::size_t ExtraBytes() const;
@@ -110,6 +114,11 @@ private:
                    RangeStats& stats) const;
     void ScanReadings(std::size_t begin, std::size_t end, RangeStats& stats) const;
     bool Above(std::size_t level, double value) const;
+    // Calls visit(level, node) for the pyramid nodes that exactly cover leaves [lo, hi).
+    template <class NodeVisitor>
+    void ForEachNode(std::size_t lo, std::size_t hi, const NodeVisitor& visit) const;
+    qint64 NodeBeyond(std::size_t level, std::size_t node, const TimedLevel& timed) const;
+    qint64 ScanBeyond(std::size_t begin, std::size_t end, const TimedLevel& timed) const;
 
     const RecordingSeries& m_series;
     std::vector<TimedLevel> m_levels;

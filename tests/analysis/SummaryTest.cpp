@@ -164,6 +164,21 @@ struct Plain {
         return !Reading(i) || !Reading(i + 1) || dt < 0 || dt > kGapMs;
     }
 
+    qint64 Beyond(qint64 from, qint64 to, const TimedLevel& timed) const {
+        qint64 ms = 0;
+        for (std::size_t i = 0; i + 1 < rows.size(); ++i) {
+            // Forward power is ten times the VSWR in these readings.
+            const double v = timed.quantity == Quantity::FwdW
+                                 ? static_cast<double>(static_cast<float>(Value(i)) * 10.0f)
+                                 : Value(i);
+            if (LineIn(i, from, to) && !Broken(i) && std::isfinite(v) &&
+                (timed.below ? v < timed.level : v > timed.level)) {
+                ms += times[i + 1] - times[i];
+            }
+        }
+        return ms;
+    }
+
     RangeStats Stats(qint64 from, qint64 to, double level) const {
         RangeStats s;
         s.msAbove.assign(1, 0);
@@ -280,6 +295,16 @@ TEST_P(Summary, statisticsOfAnyRangeMatchAPlainWalk) {
         EXPECT_EQ(expected.coveredMs, actual.coveredMs);
         EXPECT_EQ(expected.gaps, actual.gaps);
         EXPECT_EQ(expected.gapMs, actual.gapMs);
+        // Levels not known when the summary was built: from the blocks the value does not cross.
+        const std::vector<TimedLevel> levels{
+            {Quantity::Vswr, 1.2, false}, {Quantity::Vswr, kLevel, false},
+            {Quantity::Vswr, 1.45, true}, {Quantity::Vswr, 5.0, false},
+            {Quantity::Vswr, 0.5, false}, {Quantity::FwdW, 14.0, true}};
+        const std::vector<qint64> beyond = summary->TimeBeyond(from, to, levels);
+        ASSERT_EQ(beyond.size(), levels.size());
+        for (std::size_t l = 0; l < levels.size(); ++l) {
+            EXPECT_EQ(beyond[l], plain.Beyond(from, to, levels[l])) << "level " << l;
+        }
         // Every quantity counts the same readings.
         for (const Quantity q : quantity::kAll) {
             EXPECT_EQ(e.count, actual.Of(q).count) << quantity::Key(q);
