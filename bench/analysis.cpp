@@ -79,6 +79,8 @@ struct Figures {
     double zoomed = 0;
     double statistics = 0;
     double scan = 0;
+    double beyond = 0;  // time beyond levels given after the build
+    double beyondRare = 0;
     double bytesPerReading = 0;
     double buildMs = 0;
 };
@@ -126,6 +128,15 @@ Figures Measure(std::size_t count, bool statistics) {
         const qint64 b = to - 1234;
         f.statistics =
             Time([&] { g_sink = g_sink + summary.Statistics(a, b).Of(Quantity::Vswr).mean; }, 21);
+        // One level the noise crosses in every block (the worst case), one it never reaches.
+        const std::vector<TimedLevel> later{{Quantity::Vswr, 1.45, false},
+                                            {Quantity::Vswr, 1.8, false}};
+        f.beyondRare = Time(
+            [&] { g_sink = g_sink + static_cast<double>(summary.TimeBeyond(a, b, {later[1]})[0]); },
+            5);
+        f.beyond = Time(
+            [&] { g_sink = g_sink + static_cast<double>(summary.TimeBeyond(a, b, {later[0]})[0]); },
+            5);
         f.scan = Time(
             [&] {
                 // The plain way: every reading, every quantity, the time above each level.
@@ -180,6 +191,10 @@ int main(int argc, char* argv[]) {
         "statistics between markers over %zu readings: %.1f us, plain scan %.1f us: "
         "%.6fx (target <= 0.1x)\n",
         kLarge, large.statistics, large.scan, large.statistics / large.scan);
+    std::printf(
+        "time beyond a level given after the build, same markers: crossed in every block %.1f us "
+        "(%.3fx the scan), never reached %.1f us (%.6fx)\n",
+        large.beyond, large.beyond / large.scan, large.beyondRare, large.beyondRare / large.scan);
     std::printf(
         "summary memory: %.2f bytes per reading beside its 56 (%.1f %%); built in %.0f ms\n",
         large.bytesPerReading, 100.0 * large.bytesPerReading / 56.0, large.buildMs);

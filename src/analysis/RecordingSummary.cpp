@@ -400,10 +400,22 @@ bool Beyond(const TimedLevel& timed, double value) {
 qint64 RecordingSummary::ScanBeyond(std::size_t begin, std::size_t end,
                                     const TimedLevel& timed) const {
     qint64 ms = 0;
+    if (begin >= end) {
+        return ms;
+    }
+    // LinkBroken inlined, each sample's time converted once.
+    qint64 time = m_series.TimeAt(begin);
+    bool reading = m_series.IsReading(begin);
     for (std::size_t i = begin; i < end; ++i) {
-        if (!m_series.LinkBroken(i) && Beyond(timed, m_series.Value(i, timed.quantity))) {
-            ms += m_series.TimeAt(i + 1) - m_series.TimeAt(i);
+        const qint64 nextTime = m_series.TimeAt(i + 1);
+        const bool nextReading = m_series.IsReading(i + 1);
+        const qint64 dt = nextTime - time;
+        if (reading && nextReading && dt >= 0 && dt <= m_series.GapMs() &&
+            Beyond(timed, m_series.Value(i, timed.quantity))) {
+            ms += dt;
         }
+        time = nextTime;
+        reading = nextReading;
     }
     return ms;
 }
