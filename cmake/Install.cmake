@@ -7,8 +7,9 @@
 # A system install (prefix /usr, as in the package) keeps Config.ini in /etc/vovaze, where the
 # package manager keeps a local edit across upgrades, and links it into the program's folder.
 #
-# Only the program, its files and the meter simulator zuz-sim are installed; the simulator lets
-# the program be tried without a meter. Tests, the other tools and the benchmarks are not.
+# Only the program, its files, the recording tool vovaze-log and the meter simulator zuz-sim are
+# installed; the simulator lets the program be tried without a meter. Tests, the other tools and
+# the benchmarks are not.
 include_guard(GLOBAL)
 include(${CMAKE_CURRENT_LIST_DIR}/AppDir.cmake)
 
@@ -18,6 +19,7 @@ set(packaging_dir ${PROJECT_SOURCE_DIR}/packaging)
 
 install(TARGETS vovaze RUNTIME DESTINATION ${VOVAZE_INSTALL_APP_DIR})
 install(TARGETS zuz-sim RUNTIME DESTINATION bin)
+install(TARGETS vovaze-log RUNTIME DESTINATION bin)
 
 if(TARGET vovaze_chinese)
     get_target_property(vovaze_bundle_file vovaze_chinese VOVAZE_BUNDLE_FILE)

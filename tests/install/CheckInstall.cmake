@@ -21,7 +21,7 @@ endif()
 
 set(app lib/vovaze)
 set(icon_sizes 16 24 32 48 64 128 256)
-set(expected bin/vovaze bin/zuz-sim ${app}/vovaze ${app}/Config.ini
+set(expected bin/vovaze bin/vovaze-log bin/zuz-sim ${app}/vovaze ${app}/Config.ini
              share/applications/vovaze.desktop)
 file(GLOB pages RELATIVE "${SOURCE_DIR}/docs/help" "${SOURCE_DIR}/docs/help/*.html"
      "${SOURCE_DIR}/docs/help/*.css")

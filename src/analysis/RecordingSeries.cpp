@@ -1,0 +1,120 @@
+#include "analysis/RecordingSeries.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+RecordingSeries::RecordingSeries(const SampleList& samples, RecordingClock clock, qint64 gapMs)
+    : m_samples(samples), m_clock(std::move(clock)), m_gapMs(gapMs) {
+    const std::size_t n = m_samples.size();
+    std::optional<qint64> previous;
+    m_minTime = std::numeric_limits<qint64>::max();
+    m_maxTime = std::numeric_limits<qint64>::min();
+    std::vector<std::size_t> untimed;
+    for (std::size_t i = 0; i < n; ++i) {
+        const MeasurementSample& s = m_samples[i];
+        std::optional<qint64> t = m_clock.Learn(s.date, s.timeMs);
+        if (!t) {
+            if (previous) {
+                m_borrowedTimes.emplace_back(i, *previous);
+            } else {
+                untimed.push_back(i);
+            }
+            continue;
+        }
+        if (!previous) {
+            // Samples before the first real time borrow the first one.
+            for (const std::size_t u : untimed) {
+                m_borrowedTimes.emplace_back(u, *t);
+            }
+            m_firstTime = *t;
+        } else if (*t < *previous) {
+            m_runStarts.push_back(i);
+        }
+        m_minTime = std::min(m_minTime, *t);
+        m_maxTime = std::max(m_maxTime, *t);
+        previous = t;
+    }
+    if (!previous) {
+        m_firstTime = m_lastTime = m_minTime = m_maxTime = 0;
+        for (const std::size_t u : untimed) {
+            m_borrowedTimes.emplace_back(u, 0);
+        }
+    } else {
+        m_lastTime = *previous;
+    }
+    std::sort(m_borrowedTimes.begin(), m_borrowedTimes.end());
+}
+
+bool RecordingSeries::HasOwnTime(std::size_t i) const {
+    const MeasurementSample& s = m_samples[i];
+    return RecordingClock::WallMs(s.date, s.timeMs).has_value();
+}
+
+qint64 RecordingSeries::TimeAt(std::size_t i) const {
+    const MeasurementSample& s = m_samples[i];
+    if (const std::optional<qint64> t = m_clock.EpochMs(s.date, s.timeMs)) {
+        return *t;
+    }
+    const auto found = std::lower_bound(m_borrowedTimes.begin(), m_borrowedTimes.end(),
+                                        std::make_pair(i, std::numeric_limits<qint64>::min()));
+    return found != m_borrowedTimes.end() && found->first == i ? found->second : m_firstTime;
+}
+
+bool RecordingSeries::IsReading(std::size_t i) const {
+    return m_samples[i].valid != 0 && HasOwnTime(i);
+}
+
+double RecordingSeries::Value(std::size_t i, Quantity q) const {
+    const MeasurementSample& s = m_samples[i];
+    if (s.valid == 0) {
+        return std::numeric_limits<double>::quiet_NaN();
+    }
+    const double v = static_cast<double>(quantity::ValueOf(s, q));
+    return std::isfinite(v) && HasOwnTime(i) ? v : std::numeric_limits<double>::quiet_NaN();
+}
+
+bool RecordingSeries::LinkBroken(std::size_t i) const {
+    if (i + 1 >= m_samples.size() || !IsReading(i) || !IsReading(i + 1)) {
+        return true;
+    }
+    const qint64 dt = TimeAt(i + 1) - TimeAt(i);
+    return dt < 0 || dt > m_gapMs;
+}
+
+void RecordingSeries::ForEachRange(
+    qint64 from, qint64 to, const std::function<void(std::size_t, std::size_t)>& visit) const {
+    const std::size_t n = m_samples.size();
+    if (n == 0 || from > to) {
+        return;
+    }
+    std::size_t runBegin = 0;
+    for (std::size_t r = 0; r <= m_runStarts.size(); ++r) {
+        const std::size_t runEnd = r < m_runStarts.size() ? m_runStarts[r] : n;
+        // Within a run time never decreases, so the range is found by halving.
+        std::size_t lo = runBegin;
+        std::size_t hi = runEnd;
+        while (lo < hi) {
+            const std::size_t mid = lo + (hi - lo) / 2;
+            if (TimeAt(mid) < from) {
+                lo = mid + 1;
+            } else {
+                hi = mid;
+            }
+        }
+        const std::size_t begin = lo;
+        hi = runEnd;
+        while (lo < hi) {
+            const std::size_t mid = lo + (hi - lo) / 2;
+            if (TimeAt(mid) <= to) {
+                lo = mid + 1;
+            } else {
+                hi = mid;
+            }
+        }
+        if (begin < lo) {
+            visit(begin, lo);
+        }
+        runBegin = runEnd;
+    }
+}

@@ -1,0 +1,403 @@
+#include "logtool/LogTool.h"
+
+#include "analysis/LogCheck.h"
+#include "analysis/Quantity.h"
+#include "analysis/RangeExport.h"
+#include "analysis/RecordingSeries.h"
+#include "analysis/RecordingSummary.h"
+#include "analysis/TimeText.h"
+#include "recording/CConfigLog.h"
+#include "recording/CTextLog.h"
+#include "recording/SampleList.h"
+
+#include <QCommandLineParser>
+#include <QFileInfo>
+#include <QIODevice>
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#ifndef VOVAZE_VERSION
+#define VOVAZE_VERSION "0"
+#endif
+
+namespace {
+
+void Print(QIODevice& device, const QString& text) {
+    device.write(text.toUtf8());
+    device.write("\n");
+}
+
+QString Number(double value, int significant = 6) {
+    if (!std::isfinite(value)) {
+        return QStringLiteral("-");
+    }
+    std::array<char, 64> text{};
+    const auto result = std::to_chars(text.data(), text.data() + text.size(), value,
+                                      std::chars_format::general, significant);
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(result.ptr - text.data()));
+}
+
+QString Seconds(qint64 ms) {
+    std::array<char, 64> text{};
+    const auto result =
+        std::to_chars(text.data(), text.data() + text.size(), static_cast<double>(ms) / 1000.0,
+                      std::chars_format::fixed, 3);
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(result.ptr - text.data())) +
+           QStringLiteral(" s");
+}
+
+// "vswr=1.5,2.0": levels of one quantity.
+bool ParseLevels(const QString& text, bool below, std::vector<TimedLevel>& levels) {
+    const qsizetype equals = text.indexOf(u'=');
+    if (equals <= 0) {
+        return false;
+    }
+    const std::optional<Quantity> q = quantity::FromKey(text.left(equals).trimmed().toStdString());
+    if (!q) {
+        return false;
+    }
+    std::erase_if(levels,
+                  [&](const TimedLevel& l) { return l.quantity == *q && l.below == below; });
+    const QStringList values = text.mid(equals + 1).split(u',');
+    for (const QString& value : values) {
+        const std::string digits = value.trimmed().toStdString();
+        double level = 0;
+        const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), level);
+        if (digits.empty() || result.ec != std::errc() ||
+            result.ptr != digits.data() + digits.size() || !std::isfinite(level)) {
+            return false;
+        }
+        levels.push_back({*q, level, below});
+    }
+    return true;
+}
+
+// The text log alone: statistics and export need no configurations.
+bool LoadLog(const QString& path, SampleList& samples, QString* error) {
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        *error = QStringLiteral("no such file");
+        return false;
+    }
+    if (!info.isFile()) {
+        *error = info.isDir() ? QStringLiteral("a folder, not a recording")
+                              : QStringLiteral("not a regular file");
+        return false;
+    }
+    CTextLog log;
+    if (!log.Open(path, false)) {
+        *error = log.ErrorText();
+        return false;
+    }
+    if (!log.ReadAll(samples)) {
+        *error = QStringLiteral("not a recording (no header line) or unreadable");
+        return false;
+    }
+    return true;
+}
+
+QString DatPath(const QString& logPath) {
+    // Replay finds the .dat by replacing the last four characters, whatever they are.
+    return logPath.left(logPath.size() - 4) + QStringLiteral(".dat");
+}
+
+struct Context {
+    QCommandLineParser& parser;
+    QString file;
+    QIODevice& out;
+    QIODevice& err;
+    qint64 gapMs = RecordingSeries::kDefaultGapMs;
+};
+
+int Fail(QIODevice& err, const QString& text) {
+    Print(err, QStringLiteral("vovaze-log: ") + text);
+    return LogTool::kFailed;
+}
+
+// The range asked for, or the whole recording.
+bool Range(Context& c, const RecordingSeries& series, qint64* from, qint64* to) {
+    const std::int32_t firstDate = series.Empty() ? 0 : series.Sample(0).date;
+    *from = series.MinTime();
+    *to = series.MaxTime();
+    for (const auto& [name, target] :
+         {std::pair{QStringLiteral("from"), from}, std::pair{QStringLiteral("to"), to}}) {
+        if (!c.parser.isSet(name)) {
+            continue;
+        }
+        const QString text = c.parser.value(name);
+        const std::optional<qint64> t = TimeText::Parse(text, firstDate, series.Clock());
+        if (!t) {
+            Fail(c.err, QStringLiteral("--%1: cannot read the time \"%2\" (ISO 8601 or HH:MM[:SS])")
+                            .arg(name, text));
+            return false;
+        }
+        *target = *t;
+    }
+    if (*from > *to) {
+        Fail(c.err, QStringLiteral("--from is after --to"));
+        return false;
+    }
+    return true;
+}
+
+int Stats(Context& c) {
+    std::vector<TimedLevel> levels{{Quantity::Vswr, 1.5, false}, {Quantity::Vswr, 2.0, false}};
+    for (const QString& text : c.parser.values(QStringLiteral("limit"))) {
+        if (!ParseLevels(text, false, levels)) {
+            return Fail(c.err,
+                        QStringLiteral("--limit: expected QUANTITY=LEVEL[,LEVEL...], not \"%1\"")
+                            .arg(text));
+        }
+    }
+    for (const QString& text : c.parser.values(QStringLiteral("below"))) {
+        if (!ParseLevels(text, true, levels)) {
+            return Fail(c.err,
+                        QStringLiteral("--below: expected QUANTITY=LEVEL[,LEVEL...], not \"%1\"")
+                            .arg(text));
+        }
+    }
+    SampleList samples;
+    QString error;
+    if (!LoadLog(c.file, samples, &error)) {
+        return Fail(c.err, c.file + QStringLiteral(": ") + error);
+    }
+    const RecordingSeries series(samples, RecordingClock(), c.gapMs);
+    qint64 from = 0;
+    qint64 to = 0;
+    if (!Range(c, series, &from, &to)) {
+        return LogTool::kFailed;
+    }
+    const RecordingSummary summary(series, levels);
+    const RangeStats stats = summary.Statistics(from, to);
+    Print(c.out, QStringLiteral("file: %1").arg(c.file));
+    if (series.Empty()) {
+        Print(c.out, QStringLiteral("range: none (no samples)"));
+    } else {
+        Print(c.out,
+              QStringLiteral("range: %1 to %2")
+                  .arg(TimeText::Iso(from, series.Clock()), TimeText::Iso(to, series.Clock())));
+    }
+    Print(c.out,
+          QStringLiteral("samples: %1, readings: %2").arg(stats.samples).arg(stats.readings));
+    Print(c.out, QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
+                     .arg(QStringLiteral("quantity"), -16)
+                     .arg(QStringLiteral("unit"), -4)
+                     .arg(QStringLiteral("count"), 9)
+                     .arg(QStringLiteral("min"), 12)
+                     .arg(QStringLiteral("max"), 12)
+                     .arg(QStringLiteral("mean"), 12)
+                     .arg(QStringLiteral("std"), 12));
+    for (const Quantity q : quantity::kAll) {
+        const QuantityStats& s = stats.Of(q);
+        Print(c.out, QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
+                         .arg(QString::fromLatin1(quantity::Key(q)), -16)
+                         .arg(QString::fromLatin1(quantity::Unit(q)), -4)
+                         .arg(s.count, 9)
+                         .arg(Number(s.min), 12)
+                         .arg(Number(s.max), 12)
+                         .arg(Number(s.mean), 12)
+                         .arg(Number(s.stdDev), 12));
+    }
+    for (std::size_t l = 0; l < levels.size(); ++l) {
+        Print(c.out, QStringLiteral("time %1 %2 %3: %4")
+                         .arg(levels[l].below ? QStringLiteral("below") : QStringLiteral("above"),
+                              QString::fromLatin1(quantity::Key(levels[l].quantity)),
+                              Number(levels[l].level), Seconds(stats.msAbove[l])));
+    }
+    Print(c.out, QStringLiteral("time with readings: %1").arg(Seconds(stats.coveredMs)));
+    Print(c.out, QStringLiteral("gaps: %1 (%2)").arg(stats.gaps).arg(Seconds(stats.gapMs)));
+    Print(c.out, QStringLiteral("time running backwards: %1").arg(stats.backwardSteps));
+    return LogTool::kDone;
+}
+
+int Export(Context& c) {
+    RangeExport::Format format = RangeExport::Format::Csv;
+    const QString name = c.parser.value(QStringLiteral("format"));
+    if (name == QStringLiteral("json")) {
+        format = RangeExport::Format::Json;
+    } else if (!name.isEmpty() && name != QStringLiteral("csv")) {
+        return Fail(c.err, QStringLiteral("--format: csv or json, not \"%1\"").arg(name));
+    }
+    SampleList samples;
+    QString error;
+    if (!LoadLog(c.file, samples, &error)) {
+        return Fail(c.err, c.file + QStringLiteral(": ") + error);
+    }
+    const RecordingSeries series(samples, RecordingClock(), c.gapMs);
+    qint64 from = 0;
+    qint64 to = 0;
+    if (!Range(c, series, &from, &to)) {
+        return LogTool::kFailed;
+    }
+    if (!RangeExport::Write(series, from, to, format, c.out)) {
+        return Fail(c.err, QStringLiteral("cannot write: ") + c.out.errorString());
+    }
+    return LogTool::kDone;
+}
+
+QString Lines(const LogCheck::Finding& f) {
+    return f.lastLine > f.line ? QStringLiteral("lines %1-%2").arg(f.line).arg(f.lastLine)
+                               : QStringLiteral("line %1").arg(f.line);
+}
+
+QString Describe(const LogCheck::Finding& f) {
+    switch (f.kind) {
+        case LogCheck::Kind::BlankLine:
+            return Lines(f) + QStringLiteral(": skipped: blank");
+        case LogCheck::Kind::LongLine:
+            return Lines(f) +
+                   QStringLiteral(": skipped: longer than %1 characters").arg(CTextLog::kMaxLine);
+        case LogCheck::Kind::UnknownStatus:
+            return Lines(f) + QStringLiteral(": unknown status word, read as no sensor");
+        case LogCheck::Kind::NoRealTime:
+            return Lines(f) + QStringLiteral(": a reading without a real date and time");
+        case LogCheck::Kind::TornLastLine:
+            return Lines(f) + QStringLiteral(": last line cut short (no line end), not loaded");
+        case LogCheck::Kind::NoReadings:
+            return Lines(f) +
+                   QStringLiteral(": gap: no readings (%1)")
+                       .arg(f.text.isEmpty() ? QStringLiteral("unknown status") : f.text);
+        case LogCheck::Kind::TimeJump:
+            return Lines(f) + QStringLiteral(": gap: %1 without readings").arg(Seconds(f.ms));
+        case LogCheck::Kind::TimeBackwards:
+            return Lines(f) + QStringLiteral(": time runs backwards by %1").arg(Seconds(f.ms));
+    }
+    return {};
+}
+
+int Check(Context& c) {
+    LogCheck check(RecordingClock(), c.gapMs);
+    if (!check.Run(c.file)) {
+        return Fail(c.err, c.file + QStringLiteral(": ") + check.Error());
+    }
+    bool problems = check.Total() > 0;
+    for (const LogCheck::Finding& f : check.Findings()) {
+        Print(c.out, Describe(f));
+    }
+    if (check.Findings().size() < check.Total()) {
+        Print(c.out, QStringLiteral("... %1 more findings not listed")
+                         .arg(check.Total() - check.Findings().size()));
+    }
+    const QString datPath = DatPath(c.file);
+    CConfigLog dat;
+    std::vector<MeterConfig> configs;
+    if (!dat.Open(datPath, false)) {
+        Print(
+            c.out,
+            QStringLiteral("%1: missing or unreadable; replay refuses the recording").arg(datPath));
+        problems = true;
+    } else if (!dat.ReadAll(configs)) {
+        Print(c.out, QStringLiteral("%1: cut short: fewer configurations than its header counts "
+                                    "(%2 read); replay refuses the recording")
+                         .arg(datPath)
+                         .arg(configs.size()));
+        problems = true;
+    }
+    Print(c.out, QStringLiteral("%1 lines, %2 readings, %3 status-only, %4 configurations: %5")
+                     .arg(check.Lines())
+                     .arg(check.Readings())
+                     .arg(check.Samples() - check.Readings())
+                     .arg(configs.size())
+                     .arg(problems ? QStringLiteral("problems found") : QStringLiteral("clean")));
+    return problems ? LogTool::kProblems : LogTool::kDone;
+}
+
+}  // namespace
+
+QString LogTool::Usage() {
+    return QStringLiteral(
+        "Usage: vovaze-log COMMAND FILE.log [options]\n"
+        "\n"
+        "Commands:\n"
+        "  stats FILE.log [--from T] [--to T] [--limit Q=L[,L...]] [--below Q=L[,L...]]\n"
+        "        minimum, maximum, mean and standard deviation of each quantity, the time\n"
+        "        spent above (or below) each level, and the gaps. Without --limit the VSWR\n"
+        "        levels are 1.5 and 2.0.\n"
+        "  export FILE.log [--from T] [--to T] [--format csv|json]\n"
+        "        the samples of the range to standard output.\n"
+        "  check FILE.log\n"
+        "        skipped lines, a last line cut short, a missing or short .dat, gaps and\n"
+        "        time running backwards. Exit code 0 clean, 1 problems found.\n"
+        "\n"
+        "Times T: ISO 8601 (2008-03-05T14:07:09.250, a date alone, an optional offset) or\n"
+        "HH:MM[:SS[.mmm]] on the recording's first day; without an offset they are local.\n"
+        "Quantities Q: fwd_W, rfl_W, fwd_dBm, rfl_dBm, vswr, return_loss_dB, match_pct.\n"
+        "\n"
+        "Options:\n"
+        "  --gap S        readings further apart than S seconds make a gap (default 10)\n"
+        "  -h, --help     this text\n"
+        "  -v, --version  the version\n"
+        "\n"
+        "Exit codes: 0 done, 1 check found problems, 2 unreadable file or wrong command line.");
+}
+
+int LogTool::Run(const QStringList& arguments, QIODevice& out, QIODevice& err) {
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, {});
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")}, {});
+    parser.addOption(help);
+    parser.addOption(version);
+    parser.addOption({QStringLiteral("from"), {}, QStringLiteral("T")});
+    parser.addOption({QStringLiteral("to"), {}, QStringLiteral("T")});
+    parser.addOption({QStringLiteral("format"), {}, QStringLiteral("F")});
+    parser.addOption({QStringLiteral("limit"), {}, QStringLiteral("Q=L")});
+    parser.addOption({QStringLiteral("below"), {}, QStringLiteral("Q=L")});
+    parser.addOption({QStringLiteral("gap"), {}, QStringLiteral("S")});
+    if (!parser.parse(QStringList{QStringLiteral("vovaze-log")} + arguments)) {
+        Print(err, QStringLiteral("vovaze-log: ") + parser.errorText());
+        Print(err, QStringLiteral("Try 'vovaze-log --help'."));
+        return kFailed;
+    }
+    if (parser.isSet(help)) {
+        Print(out, Usage());
+        return kDone;
+    }
+    if (parser.isSet(version)) {
+        Print(out, QStringLiteral("vovaze-log " VOVAZE_VERSION));
+        return kDone;
+    }
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() != 2) {
+        Print(err, QStringLiteral("vovaze-log: expected a command and one file"));
+        Print(err, QStringLiteral("Try 'vovaze-log --help'."));
+        return kFailed;
+    }
+    Context context{parser, positional[1], out, err};
+    if (parser.isSet(QStringLiteral("gap"))) {
+        bool ok = false;
+        const double seconds = parser.value(QStringLiteral("gap")).toDouble(&ok);
+        if (!ok || !(seconds > 0) || seconds > 1e9) {
+            return Fail(err, QStringLiteral("--gap: a number of seconds above 0"));
+        }
+        context.gapMs = static_cast<qint64>(seconds * 1000.0);
+    }
+    const QString command = positional[0];
+    const bool rangeOptions =
+        parser.isSet(QStringLiteral("from")) || parser.isSet(QStringLiteral("to"));
+    if (command == QStringLiteral("stats")) {
+        if (parser.isSet(QStringLiteral("format"))) {
+            return Fail(err, QStringLiteral("stats takes no --format"));
+        }
+        return Stats(context);
+    }
+    if (command == QStringLiteral("export")) {
+        if (parser.isSet(QStringLiteral("limit")) || parser.isSet(QStringLiteral("below"))) {
+            return Fail(err, QStringLiteral("export takes no levels"));
+        }
+        return Export(context);
+    }
+    if (command == QStringLiteral("check")) {
+        if (rangeOptions || parser.isSet(QStringLiteral("format")) ||
+            parser.isSet(QStringLiteral("limit")) || parser.isSet(QStringLiteral("below"))) {
+            return Fail(err, QStringLiteral("check takes no range, format or levels"));
+        }
+        return Check(context);
+    }
+    return Fail(err,
+                QStringLiteral("unknown command \"%1\"; try 'vovaze-log --help'").arg(command));
+}

@@ -1,0 +1,22 @@
+// vovaze-log: statistics, export and checks of recordings, for scripts.
+#include "logtool/LogTool.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <cstdio>
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    QFile out;
+    QFile err;
+    if (!out.open(stdout, QIODevice::WriteOnly) || !err.open(stderr, QIODevice::WriteOnly)) {
+        return LogTool::kFailed;
+    }
+    QStringList arguments = QCoreApplication::arguments();
+    arguments.removeFirst();
+    const int code = LogTool::Run(arguments, out, err);
+    out.flush();
+    err.flush();
+    return code;
+}

@@ -1,0 +1,300 @@
+// vovaze-log run as the program it is, on good, damaged and hostile recordings.
+#include "recording/HostileRecordings.h"
+#include "support/CaseName.h"
+#include "support/RecordingFixture.h"
+#include "support/StopProcess.h"
+
+#include "recording/CTextLog.h"
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <functional>
+#include <iterator>
+#include <string_view>
+
+namespace {
+
+using recording::MakeSample;
+using recording::WriteBytes;
+
+struct ToolRun {
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+ToolRun RunTool(const QStringList& arguments) {
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(VOVAZE_LOG_TOOL), arguments);
+    ToolRun run;
+    // Generous: a hang is what this catches, not slowness.
+    if (!process.waitForFinished(120000)) {
+        StopProcess(process);
+        ADD_FAILURE() << "vovaze-log did not finish: " << arguments.join(u' ').toStdString();
+        return run;
+    }
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    run.code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+    return run;
+}
+
+QByteArray Header() {
+    return QByteArray(CTextLog::kHeader.data(), CTextLog::kHeader.size()) + "\r\n";
+}
+
+// Readings every 500 ms from 10:00:00, VSWR 1.0, 1.25, 1.5, ... in steps of 0.25.
+QByteArray Readings(int first, int count) {
+    QByteArray text;
+    for (int i = first; i < first + count; ++i) {
+        MeasurementSample s = MakeSample(0, 20080305, 36000000 + i * 500);
+        s.vswr = 1.0f + 0.25f * static_cast<float>(i);
+        text += QByteArray::fromStdString(CTextLog::FormatLine(s, {}));
+    }
+    return text;
+}
+
+QByteArray StatusOnly(int second) {
+    MeasurementSample s;
+    s.status = -1;
+    return QByteArray::fromStdString(
+        CTextLog::FormatLine(s, platform::LocalDateTime{2008, 3, 5, 10, 0, second, 0}));
+}
+
+struct CheckCase {
+    const char* name;
+    std::function<bool(const QString& base)> make;
+    int code;
+    QStringList expected;  // lines the report holds
+};
+
+const CheckCase kChecks[] = {
+    {"clean",
+     [](const QString& base) {
+         return WriteBytes(base + ".log", Header() + Readings(0, 6)) &&
+                WriteBytes(base + ".dat", hostile::DatWithoutRecords());
+     },
+     0,
+     {QStringLiteral("7 lines, 6 readings, 0 status-only, 0 configurations: clean")}},
+    {"headerOnly",
+     [](const QString& base) {
+         return WriteBytes(base + ".log", Header()) &&
+                WriteBytes(base + ".dat", hostile::DatWithoutRecords());
+     },
+     0,
+     {QStringLiteral("1 lines, 0 readings, 0 status-only, 0 configurations: clean")}},
+    {"tornLastLine",
+     [](const QString& base) {
+         return WriteBytes(base + ".log", Header() + Readings(0, 3) + Readings(3, 1).left(30)) &&
+                WriteBytes(base + ".dat", hostile::DatWithoutRecords());
+     },
+     1,
+     {QStringLiteral("line 5: last line cut short (no line end), not loaded")}},
+    {"skippedLinesWithTheirNumbers",
+     [](const QString& base) {
+         return WriteBytes(base + ".log", Header() + Readings(0, 2) + "\r\n" + Readings(2, 1) +
+                                              QByteArray(2000, 'x') + "\r\n" +
+                                              "2008-03-05, 10:00:02, BOGUS,,,,,,,,,,\r\n" +
+                                              Readings(5, 1)) &&
+                WriteBytes(base + ".dat", hostile::DatWithoutRecords());
+     },
+     1,
+     {QStringLiteral("line 4: skipped: blank"),
+      QStringLiteral("line 6: skipped: longer than 1023 characters"),
+      QStringLiteral("line 7: unknown status word, read as no sensor")}},
+    {"gapsAndTimeRunningBackwards",
+     [](const QString& base) {
+         return WriteBytes(base + ".log", Header() + Readings(0, 2) + StatusOnly(1) +
+                                              StatusOnly(2) + Readings(4, 1) + Readings(100, 1) +
+                                              Readings(10, 1)) &&
+                WriteBytes(base + ".dat", hostile::DatWithoutRecords());
+     },
+     1,
+     {QStringLiteral("lines 4-5: gap: no readings (NO ZUZ)"),
+      QStringLiteral("line 7: gap: 48.000 s without readings"),
+      QStringLiteral("line 8: time runs backwards by 45.000 s")}},
+    {"missingDat",
+     [](const QString& base) { return WriteBytes(base + ".log", Header() + Readings(0, 2)); },
+     1,
+     {QStringLiteral("missing or unreadable")}},
+    {"shortDat",
+     [](const QString& base) {
+         QByteArray dat = hostile::DatWithoutRecords();
+         dat[1] = 2;  // two records promised, none there
+         return WriteBytes(base + ".log", Header() + Readings(0, 2)) &&
+                WriteBytes(base + ".dat", dat);
+     },
+     1,
+     {QStringLiteral("cut short: fewer configurations than its header counts (0 read)")}},
+    {"emptyFile",
+     [](const QString& base) {
+         return WriteBytes(base + ".log", {}) &&
+                WriteBytes(base + ".dat", hostile::DatWithoutRecords());
+     },
+     2,
+     {}},
+    {"foreignText",
+     [](const QString& base) {
+         return WriteBytes(base + ".log", "Date,Time\r\n1,2\r\n") &&
+                WriteBytes(base + ".dat", hostile::DatWithoutRecords());
+     },
+     2,
+     {}},
+    {"noSuchFile", [](const QString&) { return true; }, 2, {}},
+};
+
+class Check : public ::testing::TestWithParam<CheckCase> {};
+
+TEST_P(Check, reportsWithLineNumbersAndExitCode) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString base = dir.filePath(QStringLiteral("rec"));
+    ASSERT_TRUE(GetParam().make(base));
+    const ToolRun run = RunTool({QStringLiteral("check"), base + QStringLiteral(".log")});
+    EXPECT_EQ(run.code, GetParam().code) << run.out.toStdString() << run.err.toStdString();
+    for (const QString& line : GetParam().expected) {
+        EXPECT_TRUE(run.out.contains(line)) << line.toStdString() << "\n" << run.out.toStdString();
+    }
+    if (GetParam().code == 2) {
+        EXPECT_TRUE(run.err.startsWith(QStringLiteral("vovaze-log: "))) << run.err.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Recordings, Check, ::testing::ValuesIn(kChecks), CaseName());
+
+// Every command on every hostile recording ends, with the code its file deserves.
+class Hostile : public ::testing::TestWithParam<hostile::HostileCase> {};
+
+TEST_P(Hostile, everyCommandEndsWithItsCode) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString base = dir.filePath(QStringLiteral("hostile"));
+    ASSERT_TRUE(GetParam().make(base));
+    const QString log = base + QStringLiteral(".log");
+    // The text log decides stats and export; check also reports a .dat replay refuses.
+    struct Codes {
+        std::string_view name;
+        int read;
+        int check;
+    };
+    static constexpr Codes kCodes[] = {
+        {"logIsADirectory", 2, 2},        {"logIsAFifoWithNoWriter", 2, 2},
+        {"datIsAFifoWithNoWriter", 0, 1}, {"datIsMissing", 0, 1},
+        {"datCutInsideItsHeader", 0, 1},  {"binaryNoise", 2, 2},
+        {"headerThenBinaryNoise", 0, 1},  {"twoGigabytesOfOneLineWithoutLineEnd", 2, 2},
+        {"manyValidLines", 0, 0}};
+    const auto codes = std::find_if(std::begin(kCodes), std::end(kCodes),
+                                    [](const Codes& c) { return c.name == GetParam().name; });
+    ASSERT_NE(codes, std::end(kCodes)) << "no codes for " << GetParam().name;
+    const ToolRun stats = RunTool({QStringLiteral("stats"), log});
+    EXPECT_EQ(stats.code, codes->read) << stats.err.toStdString();
+    const ToolRun exported = RunTool(
+        {QStringLiteral("export"), log, QStringLiteral("--format"), QStringLiteral("json")});
+    EXPECT_EQ(exported.code, codes->read) << exported.err.toStdString();
+    const ToolRun check = RunTool({QStringLiteral("check"), log});
+    EXPECT_EQ(check.code, codes->check) << check.out.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, Hostile, ::testing::ValuesIn(hostile::kCases), CaseName());
+
+class Tool : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        log = dir.filePath(QStringLiteral("rec.log"));
+        ASSERT_TRUE(WriteBytes(log, Header() + Readings(0, 2) + StatusOnly(1) + Readings(2, 6)));
+        ASSERT_TRUE(
+            WriteBytes(dir.filePath(QStringLiteral("rec.dat")), hostile::DatWithoutRecords()));
+    }
+    QTemporaryDir dir;
+    QString log;
+};
+
+TEST_F(Tool, statsGiveEachQuantityAndTheTimeAboveTheLevels) {
+    const ToolRun run = RunTool({QStringLiteral("stats"), log, QStringLiteral("--from"),
+                                 QStringLiteral("10:00:00.5"), QStringLiteral("--to"),
+                                 QStringLiteral("2008-03-05T10:00:03Z"), QStringLiteral("--limit"),
+                                 QStringLiteral("vswr=2,2.6")});
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    // Readings 1 .. 6 (VSWR 1.25 .. 2.5, population deviation); the status-only line at
+    // 10:00:01 makes a gap of 0.5 s; 2.25 lasts 0.5 s, 2.5 ends the range.
+    const QStringList expected{
+        QStringLiteral("samples: 7, readings: 6"),
+        QStringLiteral(
+            "vswr                         6         1.25          2.5        1.875     0.426956"),
+        QStringLiteral("time above vswr 2: 0.500 s"),
+        QStringLiteral("time above vswr 2.6: 0.000 s"), QStringLiteral("gaps: 1 (0.500 s)")};
+    QStringList lines;
+    for (const QString& line : run.out.split(u'\n')) {
+        lines << line.simplified();
+    }
+    for (const QString& line : expected) {
+        EXPECT_TRUE(lines.contains(line.simplified())) << line.toStdString() << "\n"
+                                                       << run.out.toStdString();
+    }
+}
+
+TEST_F(Tool, exportWritesTheRangeAsCsv) {
+    const ToolRun run =
+        RunTool({QStringLiteral("export"), log, QStringLiteral("--from"),
+                 QStringLiteral("10:00:01.5"), QStringLiteral("--to"), QStringLiteral("10:00:02")});
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    const QStringList rows = run.out.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(rows.size(), 3) << run.out.toStdString();
+    EXPECT_TRUE(rows[1].startsWith(QStringLiteral("2008-03-05T10:00:01.500+00:00,SENSOR 7310,")));
+    EXPECT_TRUE(rows[2].startsWith(QStringLiteral("2008-03-05T10:00:02.000+00:00,SENSOR 7310,")));
+}
+
+struct BadCommand {
+    const char* name;
+    QStringList arguments;
+};
+
+TEST_F(Tool, wrongCommandLinesExitWithTwo) {
+    const BadCommand bad[] = {
+        {"noArguments", {}},
+        {"unknownCommand", {QStringLiteral("frobnicate"), log}},
+        {"unknownOption", {QStringLiteral("stats"), log, QStringLiteral("--frob")}},
+        {"missingFile", {QStringLiteral("stats")}},
+        {"twoFiles", {QStringLiteral("stats"), log, log}},
+        {"unreadableTime",
+         {QStringLiteral("stats"), log, QStringLiteral("--from"), QStringLiteral("noon")}},
+        {"rangeBackwards",
+         {QStringLiteral("export"), log, QStringLiteral("--from"), QStringLiteral("10:00:03"),
+          QStringLiteral("--to"), QStringLiteral("10:00:01")}},
+        {"unknownFormat",
+         {QStringLiteral("export"), log, QStringLiteral("--format"), QStringLiteral("xml")}},
+        {"badLimit",
+         {QStringLiteral("stats"), log, QStringLiteral("--limit"), QStringLiteral("vswr=high")}},
+        {"unknownQuantity",
+         {QStringLiteral("stats"), log, QStringLiteral("--limit"), QStringLiteral("speed=2")}},
+        {"checkWithRange",
+         {QStringLiteral("check"), log, QStringLiteral("--from"), QStringLiteral("10:00")}},
+        {"aFolder", {QStringLiteral("stats"), dir.path()}},
+    };
+    for (const BadCommand& c : bad) {
+        const ToolRun run = RunTool(c.arguments);
+        EXPECT_EQ(run.code, 2) << c.name;
+        EXPECT_TRUE(run.err.startsWith(QStringLiteral("vovaze-log: "))) << c.name;
+        EXPECT_TRUE(run.out.isEmpty()) << c.name;
+    }
+}
+
+TEST_F(Tool, helpAndVersionExitWithZero) {
+    const ToolRun help = RunTool({QStringLiteral("--help")});
+    EXPECT_EQ(help.code, 0);
+    EXPECT_TRUE(help.out.startsWith(QStringLiteral("Usage: vovaze-log")));
+    const ToolRun version = RunTool({QStringLiteral("--version")});
+    EXPECT_EQ(version.code, 0);
+    EXPECT_TRUE(version.out.startsWith(QStringLiteral("vovaze-log ")));
+}
+
+}  // namespace
