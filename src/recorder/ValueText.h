@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QByteArray>
+
+// Numbers for machine-readable output: '.' as the decimal point whatever the locale, and the
+// shortest text that reads back as the same value.
+class ValueText {
+public:
+    // A float as the shortest decimal that reads back as it ("0.1", not "0.100000001").
+    static QByteArray FromFloat(float value);
+    static QByteArray FromDouble(double value);
+    // The double nearest to the float's shortest decimal, so JSON writers print "0.1" too.
+    static double Widen(float value);
+};
