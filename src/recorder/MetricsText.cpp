@@ -15,6 +15,7 @@ constexpr const char* kAlarmStates[] = {"normal", "active_unacknowledged", "acti
 
 class Writer {
 public:
+    Writer() { m_text.reserve(4096); }
     void Family(const char* name, const char* type, const char* help) {
         m_text += "# HELP ";
         m_text += name;
@@ -132,7 +133,7 @@ QByteArray MetricsText::Render(const ReadingStore& store, qint64 nowEpochMs) {
              "When the last reading arrived, in seconds since the epoch.");
     if (last) {
         w.Sample("vovaze_last_reading_timestamp_seconds",
-                 ValueText::FromDouble(static_cast<double>(last->epochMs) / 1000.0));
+                 ValueText::FromDoubleFixed(static_cast<double>(last->epochMs) / 1000.0));
     }
     return w.Take();
 }

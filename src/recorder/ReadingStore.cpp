@@ -8,6 +8,7 @@ void ReadingStore::AddReading(qint64 epochMs, const MeasurementSample& sample) {
     if (sample.valid == 0) {
         return;
     }
+    ++m_version;
     m_readings.Add(epochMs, sample);
     m_last = StoredReading{epochMs, sample};
     ++m_counters.samplesReceived;
@@ -16,6 +17,7 @@ void ReadingStore::AddReading(qint64 epochMs, const MeasurementSample& sample) {
 }
 
 void ReadingStore::SetConfiguration(const MeterConfig& config) {
+    ++m_version;
     m_config = config;
     if (config.features != meter::kNoSensor) {
         m_status = MeterStatus::Present;
@@ -23,6 +25,7 @@ void ReadingStore::SetConfiguration(const MeterConfig& config) {
 }
 
 void ReadingStore::SetMeterStatus(MeterStatus status) {
+    ++m_version;
     if (status == MeterStatus::Lost && m_status != MeterStatus::Lost) {
         ++m_counters.meterLosses;
     }
@@ -30,6 +33,7 @@ void ReadingStore::SetMeterStatus(MeterStatus status) {
 }
 
 void ReadingStore::SetDevicePresent(bool present) {
+    ++m_version;
     if (!present && m_devicePresent) {
         ++m_counters.deviceLosses;
     }
@@ -37,6 +41,7 @@ void ReadingStore::SetDevicePresent(bool present) {
 }
 
 void ReadingStore::SetAlarm(const AlarmEntry& alarm) {
+    ++m_version;
     for (AlarmEntry& known : m_alarms) {
         if (known.quantity == alarm.quantity && known.level == alarm.level) {
             known = alarm;
@@ -51,6 +56,7 @@ void ReadingStore::SetRecordingFile(const QString& file) {
 }
 
 void ReadingStore::AddRecorded(std::uint64_t samples, std::uint64_t bytes) {
+    ++m_version;
     m_counters.samplesRecorded += samples;
     m_counters.recordingBytes += bytes;
 }

@@ -56,6 +56,8 @@ public:
     const std::vector<AlarmEntry>& Alarms() const { return m_alarms; }
     const QString& RecordingFile() const { return m_recordingFile; }
     const QString& Port() const { return m_port; }
+    // Changes with every change above, so a text made from the store can be kept until then.
+    std::uint64_t Version() const { return m_version; }
 
     // Readings arrive: the meter is present, the device too, and the last reading is fresh.
     bool MeterUp(qint64 nowEpochMs) const;
@@ -76,4 +78,5 @@ private:
     std::vector<AlarmEntry> m_alarms;
     QString m_recordingFile;
     QString m_port;
+    std::uint64_t m_version = 0;
 };

@@ -105,7 +105,19 @@ void RecorderService::SetPort(const QString& port) {
     m_store.SetPort(port);
 }
 
-HttpResponse RecorderService::Route(const HttpRequest& request) const {
+const QByteArray& RecorderService::Metrics() {
+    const qint64 now = Now();
+    const bool up = m_store.MeterUp(now);
+    if (!m_metricsMade || m_metricsVersion != m_store.Version() || m_metricsUp != up) {
+        m_metrics = MetricsText::Render(m_store, now);
+        m_metricsVersion = m_store.Version();
+        m_metricsUp = up;
+        m_metricsMade = true;
+    }
+    return m_metrics;
+}
+
+HttpResponse RecorderService::Route(const HttpRequest& request) {
     const QString& path = request.Path();
     if (path == QLatin1String("/")) {
         HttpResponse response{200, "text/html; charset=utf-8", m_page, {}, false};
@@ -116,8 +128,7 @@ HttpResponse RecorderService::Route(const HttpRequest& request) const {
         return response;
     }
     if (path == QLatin1String("/metrics")) {
-        return HttpResponse{
-            200, MetricsText::kContentType, MetricsText::Render(m_store, Now()), {}, false};
+        return HttpResponse{200, MetricsText::kContentType, Metrics(), {}, false};
     }
     if (path == QLatin1String("/api/v1/status")) {
         return HttpResponse{200, kJson, RecorderJson::Status(m_store, Now()), {}, false};

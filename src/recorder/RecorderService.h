@@ -55,12 +55,19 @@ public:
     static QByteArray Event(const QByteArray& name, const QByteArray& json);
 
 private:
-    HttpResponse Route(const HttpRequest& request) const;
+    HttpResponse Route(const HttpRequest& request);
+    const QByteArray& Metrics();
     void BroadcastStatus();
     qint64 Now() const;
 
     Options m_options;
     ReadingStore m_store;
     QByteArray m_page;
+    // The last /metrics text, kept while the store and the meter's freshness stay as they were:
+    // scrapers between two readings get the same bytes without making them again.
+    QByteArray m_metrics;
+    std::uint64_t m_metricsVersion = 0;
+    bool m_metricsUp = false;
+    bool m_metricsMade = false;
     std::unique_ptr<HttpServer> m_server;
 };

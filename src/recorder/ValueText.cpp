@@ -10,6 +10,12 @@ QByteArray Shortest(T value) {
     const auto result = std::to_chars(text, text + sizeof text, value);
     return QByteArray(text, static_cast<qsizetype>(result.ptr - text));
 }
+
+QByteArray ShortestFixed(double value) {
+    char text[512];
+    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
+    return QByteArray(text, static_cast<qsizetype>(result.ptr - text));
+}
 }  // namespace
 
 QByteArray ValueText::FromFloat(float value) {
@@ -18,6 +24,10 @@ QByteArray ValueText::FromFloat(float value) {
 
 QByteArray ValueText::FromDouble(double value) {
     return Shortest(value);
+}
+
+QByteArray ValueText::FromDoubleFixed(double value) {
+    return ShortestFixed(value);
 }
 
 double ValueText::Widen(float value) {

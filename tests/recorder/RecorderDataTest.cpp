@@ -253,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"vovaze_forward_power_watts", "vovaze_vswr", "vovaze_sensor_info"}},
         MetricsCase{"readingsStopped",
                     [](ReadingStore& s) { s.AddReading(kNow - 60'000, Reading()); },
-                    {"vovaze_meter_up 0"},
+                    {"vovaze_meter_up 0", "vovaze_last_reading_timestamp_seconds 1799999940"},
                     kQuantities},
         MetricsCase{"notANumberIsLeftOut",
                     [](ReadingStore& s) {

@@ -180,6 +180,24 @@ INSTANTIATE_TEST_SUITE_P(
                   {}}),
     CaseName{});
 
+TEST_F(RecorderHttpTest, metricsFollowEveryChangeAndTheMeterGoingQuiet) {
+    Start();
+    FeedMeter();
+    EXPECT_TRUE(
+        Curl(QStringLiteral("/metrics")).body.contains("vovaze_forward_power_watts 12.5\n"));
+    FeedReading(20.5F);
+    EXPECT_TRUE(
+        Curl(QStringLiteral("/metrics")).body.contains("vovaze_forward_power_watts 20.5\n"));
+    m_service->OnRecorded(1, 99);
+    EXPECT_TRUE(
+        Curl(QStringLiteral("/metrics")).body.contains("vovaze_recording_bytes_total 99\n"));
+    // Nothing new arrives; only time passes.
+    m_now += ReadingStore::kStaleMs + 1;
+    const Reply quiet = Curl(QStringLiteral("/metrics"));
+    EXPECT_TRUE(quiet.body.contains("vovaze_meter_up 0\n"));
+    EXPECT_FALSE(quiet.body.contains("vovaze_forward_power_watts 20.5"));
+}
+
 TEST_F(RecorderHttpTest, headAnswersTheHeadWithoutTheBody) {
     Start();
     FeedMeter();
