@@ -72,7 +72,9 @@ HttpServer::~HttpServer() {
 }
 
 void HttpServer::SetToken(const QByteArray& token) {
-    m_tokenDigest = token.isEmpty() ? QByteArray() : Digest(token);
+    // A token file's line end is not part of the token.
+    const QByteArray trimmed = token.trimmed();
+    m_tokenDigest = trimmed.isEmpty() ? QByteArray() : Digest(trimmed);
 }
 
 bool HttpServer::Listen(const QHostAddress& address, quint16 port) {

@@ -36,7 +36,8 @@ public:
     HttpServer(Handler handler, Limits limits, QObject* parent = nullptr);
     ~HttpServer() override;
 
-    // Every request then needs "Authorization: Bearer <token>"; empty: none does.
+    // Every request then needs "Authorization: Bearer <token>"; empty: none does. Surrounding
+    // blanks and line ends are not part of the token.
     void SetToken(const QByteArray& token);
     bool Listen(const QHostAddress& address, quint16 port);
     quint16 Port() const;

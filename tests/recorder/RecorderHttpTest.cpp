@@ -245,7 +245,7 @@ class RecorderTokenTest : public RecorderHttpTest,
                           public ::testing::WithParamInterface<TokenCase> {};
 
 TEST_P(RecorderTokenTest, everyRequestNeedsTheBearerToken) {
-    Start("s3cret-token");
+    Start("s3cret-token\n");  // as a token file holds it
     FeedMeter();
     for (const QString& path : {QStringLiteral("/metrics"), QStringLiteral("/"),
                                 QStringLiteral("/api/v1/status"), QStringLiteral("/nothing")}) {
