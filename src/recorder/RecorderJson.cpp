@@ -9,6 +9,7 @@
 #include <QJsonValue>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 QJsonValue Number(float value, bool present) {
@@ -47,26 +48,40 @@ std::optional<int> RecorderJson::ParseSeconds(const QString& text) {
     return seconds;
 }
 
-QJsonObject RecorderJson::Reading(const ReadingStore& store, const StoredReading& reading) {
+QByteArray RecorderJson::ReadingText(const ReadingStore& store, const StoredReading& reading) {
+    // Written directly rather than through QJsonObject: an hour of readings is 7200 of these, made
+    // on the thread that also takes the readings in.
     const MeasurementSample& s = reading.sample;
     const bool fwd = store.HasForward(s);
     const bool rfl = fwd && store.HasReflected(s);
-    QJsonObject o;
-    o[QStringLiteral("t")] = static_cast<double>(reading.epochMs);
-    o[QStringLiteral("date")] = s.date;
-    o[QStringLiteral("timeMs")] = s.timeMs;
-    o[QStringLiteral("sensor")] = s.status;
-    o[QStringLiteral("fwdW")] = Number(s.fwdW, fwd);
-    o[QStringLiteral("cfwdW")] = Number(s.cfwdW, fwd);
-    o[QStringLiteral("fwdDbm")] = Number(s.fwdDbm, fwd);
-    o[QStringLiteral("rflW")] = Number(s.rflW, rfl);
-    o[QStringLiteral("crflW")] = Number(s.crflW, rfl);
-    o[QStringLiteral("rflDbm")] = Number(s.rflDbm, rfl);
-    o[QStringLiteral("matchPct")] = Number(s.matchPct, rfl);
-    o[QStringLiteral("rho")] = Number(s.rho, rfl);
-    o[QStringLiteral("vswr")] = Number(s.vswr, rfl);
-    o[QStringLiteral("returnLoss")] = Number(s.returnLoss, rfl);
+    QByteArray o;
+    o.reserve(256);
+    o += "{\"t\":" + QByteArray::number(reading.epochMs);
+    o += ",\"date\":" + QByteArray::number(s.date);
+    o += ",\"timeMs\":" + QByteArray::number(s.timeMs);
+    o += ",\"sensor\":" + QByteArray::number(s.status);
+    const auto number = [&o](const char* key, float value, bool present) {
+        o += ",\"";
+        o += key;
+        o += "\":";
+        o += present && std::isfinite(value) ? ValueText::FromFloat(value) : QByteArray("null");
+    };
+    number("fwdW", s.fwdW, fwd);
+    number("cfwdW", s.cfwdW, fwd);
+    number("fwdDbm", s.fwdDbm, fwd);
+    number("rflW", s.rflW, rfl);
+    number("crflW", s.crflW, rfl);
+    number("rflDbm", s.rflDbm, rfl);
+    number("matchPct", s.matchPct, rfl);
+    number("rho", s.rho, rfl);
+    number("vswr", s.vswr, rfl);
+    number("returnLoss", s.returnLoss, rfl);
+    o += '}';
     return o;
+}
+
+QJsonObject RecorderJson::Reading(const ReadingStore& store, const StoredReading& reading) {
+    return QJsonDocument::fromJson(ReadingText(store, reading)).object();
 }
 
 QJsonObject RecorderJson::Configuration(const MeterConfig& c) {
@@ -141,14 +156,18 @@ QByteArray RecorderJson::Status(const ReadingStore& store, qint64 nowEpochMs) {
 }
 
 QByteArray RecorderJson::Readings(const ReadingStore& store, int seconds, qint64 nowEpochMs) {
-    QJsonArray readings;
-    for (const StoredReading& reading :
-         store.Readings().Since(nowEpochMs - static_cast<qint64>(seconds) * 1000)) {
-        readings.append(Reading(store, reading));
+    const std::vector<StoredReading> readings =
+        store.Readings().Since(nowEpochMs - static_cast<qint64>(seconds) * 1000);
+    QByteArray out;
+    out.reserve(static_cast<qsizetype>(readings.size()) * 200 + 64);
+    out += "{\"seconds\":" + QByteArray::number(seconds) +
+           ",\"t\":" + QByteArray::number(nowEpochMs) + ",\"readings\":[";
+    for (std::size_t i = 0; i < readings.size(); ++i) {
+        if (i > 0) {
+            out += ',';
+        }
+        out += ReadingText(store, readings[i]);
     }
-    QJsonObject o;
-    o[QStringLiteral("seconds")] = seconds;
-    o[QStringLiteral("t")] = static_cast<double>(nowEpochMs);
-    o[QStringLiteral("readings")] = readings;
-    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+    out += "]}";
+    return out;
 }

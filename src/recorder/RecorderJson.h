@@ -25,6 +25,8 @@ public:
     // N of "seconds=N": a whole number from 1 to kMaxSeconds, else nothing.
     static std::optional<int> ParseSeconds(const QString& text);
 
+    // One reading as compact JSON (also the stream's "reading" event), and as an object.
+    static QByteArray ReadingText(const ReadingStore& store, const StoredReading& reading);
     static QJsonObject Reading(const ReadingStore& store, const StoredReading& reading);
     static QJsonObject Configuration(const MeterConfig& config);
     static QJsonObject Alarm(const AlarmEntry& alarm);

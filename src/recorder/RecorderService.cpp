@@ -63,8 +63,7 @@ void RecorderService::OnSample(const MeasurementSample& sample) {
         BroadcastStatus();
     }
     const std::optional<StoredReading> last = m_store.LastReading();
-    m_server->Broadcast(
-        Event("reading", RecorderJson::Compact(RecorderJson::Reading(m_store, *last))));
+    m_server->Broadcast(Event("reading", RecorderJson::ReadingText(m_store, *last)));
 }
 
 void RecorderService::OnMeterStatus(MeterStatus status) {
