@@ -89,6 +89,14 @@ QString HttpServer::ErrorString() const {
     return m_server.errorString();
 }
 
+qint64 HttpServer::QueuedBytes() const {
+    qint64 total = 0;
+    for (const auto& [socket, client] : m_clients) {
+        total += socket->bytesToWrite();
+    }
+    return total;
+}
+
 int HttpServer::StreamCount() const {
     int count = 0;
     for (const auto& [socket, client] : m_clients) {
@@ -105,7 +113,10 @@ void HttpServer::OnNewConnection() {
             continue;
         }
         m_clients[socket].lastActiveMs = m_clock.elapsed();
+        // Unread requests stay in the kernel rather than in memory here.
+        socket->setReadBufferSize(m_limits.maxHeadBytes);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { OnReadyRead(socket); });
+        connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { OnReadyRead(socket); });
         connect(socket, &QTcpSocket::disconnected, this,
                 [this, socket] { OnDisconnected(socket); });
         OnReadyRead(socket);
@@ -178,18 +189,27 @@ void HttpServer::OnReadyRead(QTcpSocket* socket) {
         return;
     }
     Client& client = found->second;
-    const QByteArray data = socket->readAll();
     if (client.closing || client.streaming) {
-        return;  // a stream and a refused request read nothing more
+        socket->readAll();  // a stream and a refused request read nothing more
+        return;
     }
     client.lastActiveMs = m_clock.elapsed();
-    client.buffer += data;
     while (!client.closing && !client.streaming) {
+        // A client that sends requests without reading the answers waits, with its requests
+        // left in the kernel, until its queue has gone out: answers never pile up here.
+        if (socket->bytesToWrite() > m_limits.maxStreamQueueBytes) {
+            return;  // resumed by bytesWritten
+        }
+        // Never more than one head's worth plus a byte is taken in.
+        client.buffer += socket->read(m_limits.maxHeadBytes + 1 - client.buffer.size());
         HttpRequest request;
         qsizetype used = 0;
         const HttpRequest::Parse parse =
             HttpRequest::Read(client.buffer, m_limits.maxHeadBytes, &request, &used);
         if (parse == HttpRequest::Parse::Incomplete) {
+            if (socket->bytesAvailable() > 0) {
+                continue;
+            }
             return;
         }
         if (parse == HttpRequest::Parse::TooLarge) {
@@ -202,6 +222,7 @@ void HttpServer::OnReadyRead(QTcpSocket* socket) {
         }
         client.buffer.remove(0, used);
         const HttpResponse response = Answer(request);
+        ++m_answered;
         // A body is never read; the connection ends after the answer rather than parse it.
         const bool keepAlive = request.KeepAlive() && !request.HasBody();
         Send(socket, client, response, request.Method() == "HEAD", keepAlive);

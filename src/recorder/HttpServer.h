@@ -26,6 +26,8 @@ public:
     struct Limits {
         int maxConnections = 64;
         qsizetype maxHeadBytes = 8 * 1024;
+        // A stream client's unsent queue beyond this drops it; another client's stops its
+        // requests being read until the queue has gone out.
         qint64 maxStreamQueueBytes = 1024 * 1024;
         int idleMs = 30000;       // a connection that sends no request for this long is closed
         int keepAliveMs = 15000;  // a comment to stream clients, so proxies keep them open
@@ -50,6 +52,9 @@ public:
     int StreamCount() const;
     std::uint64_t DroppedStreams() const { return m_droppedStreams; }
     std::uint64_t RefusedConnections() const { return m_refused; }
+    std::uint64_t AnsweredRequests() const { return m_answered; }
+    // Answers and events written but not yet taken by the kernel, over all clients.
+    qint64 QueuedBytes() const;
 
 private:
     struct Client {
@@ -79,4 +84,5 @@ private:
     std::map<QTcpSocket*, Client> m_clients;
     std::uint64_t m_droppedStreams = 0;
     std::uint64_t m_refused = 0;
+    std::uint64_t m_answered = 0;
 };

@@ -341,6 +341,45 @@ TEST_F(RecorderHttpTest, keptAliveConnectionAnswersPipelinedRequestsInOrder) {
     EXPECT_EQ(client.state(), QAbstractSocket::ConnectedState);
 }
 
+TEST_F(RecorderHttpTest, clientThatAsksWithoutReadingWaitsInsteadOfFillingMemory) {
+    Start();
+    FeedMeter();
+    for (int i = 0; i < 7200; ++i) {
+        FeedReading();
+    }
+    QByteArray requests;
+    constexpr int kRequests = 40;  // each answered with an hour of readings, over a mebibyte
+    for (int i = 0; i < kRequests; ++i) {
+        requests += "GET /api/v1/readings?seconds=3600 HTTP/1.1\r\nHost: x\r\n\r\n";
+    }
+    QTcpSocket client;
+    client.setReadBufferSize(1);
+    client.connectToHost(QHostAddress::LocalHost, m_service->Port());
+    ASSERT_TRUE(client.waitForConnected(kPatienceMs));
+    client.write(requests);
+    ASSERT_TRUE(WaitUntil([&] { return m_service->Server().AnsweredRequests() >= 2; }));
+    for (int i = 0; i < 50; ++i) {
+        QCoreApplication::processEvents();
+        // At most the mebibyte and the answer that passed it.
+        EXPECT_LT(m_service->Server().QueuedBytes(), 3 * 1024 * 1024);
+    }
+    EXPECT_LT(m_service->Server().AnsweredRequests(), static_cast<std::uint64_t>(kRequests));
+
+    client.setReadBufferSize(0);
+    int answers = 0;
+    QByteArray seen;
+    EXPECT_TRUE(WaitUntil([&] {
+        seen += client.readAll();
+        qsizetype at = 0;
+        while ((at = seen.indexOf("HTTP/1.1 200 OK")) >= 0) {
+            ++answers;
+            seen.remove(0, at + 15);
+        }
+        return answers == kRequests;
+    })) << answers
+        << " answers";
+}
+
 // ---- Stream ----
 
 class StreamReader {
