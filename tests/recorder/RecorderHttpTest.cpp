@@ -427,6 +427,15 @@ TEST_F(RecorderHttpTest, streamSendsStatusThenEveryReadingConfigurationAndAlarm)
     EXPECT_TRUE(seen.contains("\"quantity\":\"vswr\""));
 }
 
+TEST_F(RecorderHttpTest, quietStreamGetsCommentsSoProxiesKeepItOpen) {
+    HttpServer::Limits limits;
+    limits.keepAliveMs = 200;
+    Start({}, {}, limits);
+    StreamReader stream(m_base + QStringLiteral("/api/v1/stream"));
+    EXPECT_TRUE(stream.WaitFor("\n\n: keep-alive\n\n")) << stream.Seen().constData();
+    EXPECT_EQ(m_service->Server().StreamCount(), 1);
+}
+
 TEST_F(RecorderHttpTest, streamClientThatStopsReadingIsDroppedAndOthersKeepUp) {
     Start();
     FeedMeter();
