@@ -35,7 +35,7 @@ install(FILES ${packaging_dir}/vovaze.desktop DESTINATION share/applications)
 
 # A man page for every program in bin: packaging/man/<program>.1, installed gzip-compressed as
 # Debian wants it. A new program (say vovaze-recorder) adds its page and its name here.
-set(VOVAZE_MAN_PROGRAMS vovaze zuz-sim)
+set(VOVAZE_MAN_PROGRAMS vovaze zuz-sim vovaze-log)
 set(vovaze_compressed_docs "")
 # Compressed without names or times in the header (gzip -n), so the package is reproducible.
 function(vovaze_gzip source output)

@@ -21,6 +21,8 @@ packages=(
     fonts-wqy-zenhei qt6-translations-l10n
     xvfb xauth xdotool fp-utils
     desktop-file-utils dpkg-dev lintian
+    # The recorder's tests: a real HTTP client and Prometheus' checker of the exposition format.
+    curl prometheus
 )
 
 missing=()

@@ -61,7 +61,7 @@ protected:
 
 TEST_P(AlarmLevelsOnChart, drawsTheLevelsOfThePlottedQuantity) {
     const LevelsCase& c = GetParam();
-    chart.m_showReflected = c.showReflected;
+    chart.SetShowReflected(c.showReflected);
     chart.SetPlot(c.plot);
     chart.SetAlarmLevels(c.levels);
     const QImage image = pixelprobe::Render(chart);

@@ -38,7 +38,7 @@ foreach(size ${icon_sizes})
     list(APPEND expected share/icons/hicolor/${size}x${size}/apps/vovaze.png)
 endforeach()
 # Every program on the PATH has its man page; the package its copyright and change log.
-foreach(program vovaze zuz-sim)
+foreach(program vovaze zuz-sim vovaze-log)
     list(APPEND expected share/man/man1/${program}.1.gz)
 endforeach()
 list(APPEND expected share/doc/vovaze/copyright share/doc/vovaze/changelog.gz)

@@ -190,7 +190,8 @@ TEST_P(Hostile, everyCommandEndsWithItsCode) {
         {"datIsAFifoWithNoWriter", 0, 1}, {"datIsMissing", 0, 1},
         {"datCutInsideItsHeader", 0, 1},  {"binaryNoise", 2, 2},
         {"headerThenBinaryNoise", 0, 1},  {"twoGigabytesOfOneLineWithoutLineEnd", 2, 2},
-        {"manyValidLines", 0, 0}};
+        {"manyValidLines", 0, 0},         {"logIsMissing", 2, 2},
+        {"datShorterThanItsCount", 0, 1}};
     const auto codes = std::find_if(std::begin(kCodes), std::end(kCodes),
                                     [](const Codes& c) { return c.name == GetParam().name; });
     ASSERT_NE(codes, std::end(kCodes)) << "no codes for " << GetParam().name;

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+#include <QtGlobal>
+
+// One alarm as the recorder shows it: the latest transition of a quantity at a level.
+struct AlarmEntry {
+    QString quantity;  // "vswr", "forward_power", "meter", ...
+    QString level;     // "warning" or "critical"
+    QString state;     // "normal", "active_unacknowledged", "active_acknowledged",
+                       // "cleared_unacknowledged"
+    double value = 0;  // the value that made the transition; NaN when there is none
+    double limit = 0;
+    qint64 epochMs = 0;  // when it happened
+};

@@ -1,0 +1,139 @@
+#include "recorder/MetricsText.h"
+
+#include "link/MeterCodes.h"
+#include "recorder/ReadingStore.h"
+#include "recorder/ValueText.h"
+
+#include <cmath>
+#include <string_view>
+
+namespace {
+
+// Alarm states, each a 0/1 series of its own so alert rules match one state by label.
+constexpr const char* kAlarmStates[] = {"normal", "active_unacknowledged", "active_acknowledged",
+                                        "cleared_unacknowledged"};
+
+class Writer {
+public:
+    Writer() { m_text.reserve(4096); }
+    void Family(const char* name, const char* type, const char* help) {
+        m_text += "# HELP ";
+        m_text += name;
+        m_text += ' ';
+        m_text += help;
+        m_text += "\n# TYPE ";
+        m_text += name;
+        m_text += ' ';
+        m_text += type;
+        m_text += '\n';
+    }
+    void Sample(const char* name, const QByteArray& value, const QByteArray& labels = {}) {
+        m_text += name;
+        if (!labels.isEmpty()) {
+            m_text += '{';
+            m_text += labels;
+            m_text += '}';
+        }
+        m_text += ' ';
+        m_text += value;
+        m_text += '\n';
+    }
+    void Gauge(const char* name, float value, bool present) {
+        if (present && std::isfinite(value)) {
+            Sample(name, ValueText::FromFloat(value));
+        }
+    }
+    void Counter(const char* name, const char* help, std::uint64_t value) {
+        Family(name, "counter", help);
+        Sample(name, QByteArray::number(static_cast<qulonglong>(value)));
+    }
+    QByteArray Take() { return std::move(m_text); }
+
+private:
+    QByteArray m_text;
+};
+
+}  // namespace
+
+QByteArray MetricsText::EscapeLabel(const QString& value) {
+    QByteArray out;
+    for (const char c : value.toUtf8()) {
+        if (c == '\\') {
+            out += "\\\\";
+        } else if (c == '"') {
+            out += "\\\"";
+        } else if (c == '\n') {
+            out += "\\n";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+QByteArray MetricsText::Render(const ReadingStore& store, qint64 nowEpochMs) {
+    Writer w;
+    const bool up = store.MeterUp(nowEpochMs);
+    const std::optional<StoredReading> last = store.LastReading();
+    const bool haveReading = up && last.has_value();
+    const MeasurementSample sample = last ? last->sample : MeasurementSample{};
+    const bool fwd = haveReading && store.HasForward(sample);
+    const bool rfl = fwd && store.HasReflected(sample);
+
+    w.Family("vovaze_forward_power_watts", "gauge",
+             "Forward power corrected by the configured offset, in watts.");
+    w.Gauge("vovaze_forward_power_watts", sample.cfwdW, fwd);
+    w.Family("vovaze_reflected_power_watts", "gauge",
+             "Reflected power corrected by the configured offset, in watts.");
+    w.Gauge("vovaze_reflected_power_watts", sample.crflW, rfl);
+    w.Family("vovaze_vswr", "gauge", "Voltage standing wave ratio.");
+    w.Gauge("vovaze_vswr", sample.vswr, rfl);
+    w.Family("vovaze_return_loss_decibels", "gauge",
+             "Return loss in dB, 20 log10(rho): negative while rho is below 1.");
+    w.Gauge("vovaze_return_loss_decibels", sample.returnLoss, rfl);
+    w.Family("vovaze_match_efficiency_ratio", "gauge",
+             "Match efficiency, the share of forward power not reflected (0 to 1).");
+    w.Gauge("vovaze_match_efficiency_ratio", sample.matchPct / 100.0F, rfl);
+
+    w.Family("vovaze_meter_up", "gauge", "1 while readings arrive from the meter, else 0.");
+    w.Sample("vovaze_meter_up", up ? "1" : "0");
+
+    w.Family("vovaze_sensor_info", "gauge", "The sensor in the meter, as a model label.");
+    if (const auto& config = store.Configuration()) {
+        const std::string_view model = meter::SensorModel(config->features);
+        if (!model.empty() && store.Status() == MeterStatus::Present) {
+            w.Sample(
+                "vovaze_sensor_info", "1",
+                "model=\"" + QByteArray(model.data(), static_cast<qsizetype>(model.size())) + '"');
+        }
+    }
+
+    const RecorderCounters& c = store.Counters();
+    w.Counter("vovaze_samples_received_total", "Readings received from the meter.",
+              c.samplesReceived);
+    w.Counter("vovaze_meter_losses_total", "Times the meter stopped answering.", c.meterLosses);
+    w.Counter("vovaze_device_losses_total", "Times the serial device went away.", c.deviceLosses);
+    w.Counter("vovaze_samples_recorded_total", "Readings written to the recording.",
+              c.samplesRecorded);
+    w.Counter("vovaze_recording_bytes_total", "Bytes written to the recording files.",
+              c.recordingBytes);
+
+    w.Family("vovaze_alarm_state", "gauge",
+             "1 for the state each alarm (quantity and level) is in, 0 for the others.");
+    for (const AlarmEntry& alarm : store.Alarms()) {
+        const QByteArray prefix = "quantity=\"" + EscapeLabel(alarm.quantity) + "\",level=\"" +
+                                  EscapeLabel(alarm.level) + "\",state=\"";
+        for (const char* state : kAlarmStates) {
+            w.Sample("vovaze_alarm_state", alarm.state == QLatin1String(state) ? "1" : "0",
+                     prefix + state + '"');
+        }
+    }
+
+    w.Family("vovaze_last_reading_timestamp_seconds", "gauge",
+             "When the last reading arrived, in seconds since the epoch.");
+    if (last) {
+        w.Sample("vovaze_last_reading_timestamp_seconds",
+                 ValueText::FromDoubleFixed(static_cast<double>(last->epochMs) / 1000.0));
+    }
+    return w.Take();
+}

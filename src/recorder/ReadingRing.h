@@ -1,0 +1,40 @@
+#pragma once
+
+#include "link/MeasurementSample.h"
+
+#include <QtGlobal>
+
+#include <cstddef>
+#include <vector>
+
+// A reading with the moment it arrived (ms since the epoch).
+struct StoredReading {
+    qint64 epochMs = 0;
+    MeasurementSample sample;
+};
+
+// The readings of the last hour, oldest first, in a fixed block of memory: an entry leaves when it
+// is older than kSpanMs behind the newest, or when the block is full.
+class ReadingRing {
+public:
+    static constexpr qint64 kSpanMs = 3600 * 1000;
+    // 500 ms polling fills 7200 entries an hour; the rest is room for a faster meter.
+    static constexpr std::size_t kDefaultCapacity = 8192;
+
+    explicit ReadingRing(std::size_t capacity = kDefaultCapacity);
+
+    void Add(qint64 epochMs, const MeasurementSample& sample);
+    // The readings that arrived after `fromEpochMs`, oldest first.
+    std::vector<StoredReading> Since(qint64 fromEpochMs) const;
+
+    std::size_t Size() const { return m_count; }
+    std::size_t Capacity() const { return m_entries.size(); }
+
+private:
+    const StoredReading& At(std::size_t index) const;  // 0 = oldest
+    void DropOldest();
+
+    std::vector<StoredReading> m_entries;
+    std::size_t m_first = 0;
+    std::size_t m_count = 0;
+};

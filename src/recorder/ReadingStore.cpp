@@ -1,0 +1,88 @@
+#include "recorder/ReadingStore.h"
+
+#include "link/MeterCodes.h"
+
+ReadingStore::ReadingStore(std::size_t capacity) : m_readings(capacity) {}
+
+void ReadingStore::AddReading(qint64 epochMs, const MeasurementSample& sample) {
+    if (sample.valid == 0) {
+        return;
+    }
+    ++m_version;
+    m_readings.Add(epochMs, sample);
+    m_last = StoredReading{epochMs, sample};
+    ++m_counters.samplesReceived;
+    // Readings mean the meter is there, whatever status line came before.
+    m_status = MeterStatus::Present;
+}
+
+void ReadingStore::SetConfiguration(const MeterConfig& config) {
+    ++m_version;
+    m_config = config;
+    if (config.features != meter::kNoSensor) {
+        m_status = MeterStatus::Present;
+    }
+}
+
+void ReadingStore::SetMeterStatus(MeterStatus status) {
+    ++m_version;
+    if (status == MeterStatus::Lost && m_status != MeterStatus::Lost) {
+        ++m_counters.meterLosses;
+    }
+    m_status = status;
+}
+
+void ReadingStore::SetDevicePresent(bool present) {
+    ++m_version;
+    if (!present && m_devicePresent) {
+        ++m_counters.deviceLosses;
+    }
+    m_devicePresent = present;
+}
+
+void ReadingStore::SetAlarm(const AlarmEntry& alarm) {
+    ++m_version;
+    for (AlarmEntry& known : m_alarms) {
+        if (known.quantity == alarm.quantity && known.level == alarm.level) {
+            known = alarm;
+            return;
+        }
+    }
+    m_alarms.push_back(alarm);
+}
+
+void ReadingStore::SetRecordingFile(const QString& file) {
+    m_recordingFile = file;
+}
+
+void ReadingStore::AddRecorded(std::uint64_t samples, std::uint64_t bytes) {
+    ++m_version;
+    m_counters.samplesRecorded += samples;
+    m_counters.recordingBytes += bytes;
+}
+
+void ReadingStore::SetPort(const QString& port) {
+    m_port = port;
+}
+
+bool ReadingStore::MeterUp(qint64 nowEpochMs) const {
+    return m_devicePresent && m_status == MeterStatus::Present && m_last.has_value() &&
+           nowEpochMs - m_last->epochMs <= kStaleMs && nowEpochMs >= m_last->epochMs - kStaleMs;
+}
+
+std::int32_t ReadingStore::Features(const MeasurementSample& sample) const {
+    if (m_config.has_value()) {
+        return m_config->features;
+    }
+    return sample.status;
+}
+
+bool ReadingStore::HasForward(const MeasurementSample& sample) const {
+    const std::int32_t features = Features(sample);
+    return features != meter::kNoMeter && (features & meter::kForwardChannel) != 0;
+}
+
+bool ReadingStore::HasReflected(const MeasurementSample& sample) const {
+    const std::int32_t features = Features(sample);
+    return features != meter::kNoMeter && (features & meter::kReflectedChannel) != 0;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "link/MeterConfig.h"
+#include "recorder/AlarmEntry.h"
+#include "recorder/ReadingRing.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QtGlobal>
+
+#include <optional>
+
+class ReadingStore;
+
+// The JSON of the API and of the stream's events. A quantity without a value is null.
+class RecorderJson {
+public:
+    static constexpr int kMaxSeconds = 3600;
+
+    // GET /api/v1/status: the meter's state, the configuration, the last reading, the alarms,
+    // the recording and the port.
+    static QByteArray Status(const ReadingStore& store, qint64 nowEpochMs);
+    // GET /api/v1/readings?seconds=N: the readings that arrived in the last N seconds.
+    static QByteArray Readings(const ReadingStore& store, int seconds, qint64 nowEpochMs);
+    // N of "seconds=N": a whole number from 1 to kMaxSeconds, else nothing.
+    static std::optional<int> ParseSeconds(const QString& text);
+
+    // One reading as compact JSON (also the stream's "reading" event), and as an object.
+    static QByteArray ReadingText(const ReadingStore& store, const StoredReading& reading);
+    static QJsonObject Reading(const ReadingStore& store, const StoredReading& reading);
+    static QJsonObject Configuration(const MeterConfig& config);
+    static QJsonObject Alarm(const AlarmEntry& alarm);
+    static QJsonObject StatusObject(const ReadingStore& store, qint64 nowEpochMs);
+    static QByteArray Compact(const QJsonObject& object);
+};

@@ -1,0 +1,87 @@
+#include "recorder/RecorderPage.h"
+
+#include <QFile>
+
+#include <utility>
+
+namespace {
+struct PageText {
+    const char* key;
+    const char* english;
+    const char* chinese;
+};
+
+// Chinese in UTF-8 as written here; the page declares its charset.
+constexpr PageText kTexts[] = {
+    {"lang", "en", "zh-CN"},
+    {"title", "7300-QX VOVaze recorder", "7300-QX VOVaze 记录器"},
+    {"forward", "Forward", "正向功率"},
+    {"reflected", "Reflected", "反射功率"},
+    {"vswr", "VSWR", "驻波比"},
+    {"returnLoss", "Return loss", "回波损耗"},
+    {"match", "Match efficiency", "匹配效率"},
+    {"meter", "Meter", "功率计"},
+    {"sensor", "Sensor", "传感器"},
+    {"port", "Port", "端口"},
+    {"recording", "Recording", "记录文件"},
+    {"lastReading", "Last reading", "最后读数"},
+    {"chart", "Last 10 minutes", "最近 10 分钟"},
+    {"alarms", "Alarms", "报警"},
+    {"noAlarms", "No alarm", "无报警"},
+    {"present", "present", "在线"},
+    {"lost", "No ZUZ", "No ZUZ"},
+    {"noSensor", "No Sensor", "No Sensor"},
+    {"unknown", "waiting", "等待中"},
+    {"deviceLost", "device lost", "设备丢失"},
+    {"streamLost", "connection to the recorder lost, retrying", "与记录器的连接中断，正在重试"},
+    {"notRecording", "not recording", "未记录"},
+    {"links", "Data", "数据"},
+    {"stateActiveUnack", "active, unacknowledged", "报警中，未确认"},
+    {"stateActiveAck", "active, acknowledged", "报警中，已确认"},
+    {"stateClearedUnack", "cleared, unacknowledged", "已清除，未确认"},
+    {"stateNormal", "normal", "正常"},
+    {"warning", "warning", "警告"},
+    {"critical", "critical", "严重"},
+};
+
+// Page texts go into HTML and into a script string: nothing in them may close either.
+QByteArray Escaped(const char* text) {
+    QByteArray out;
+    for (const char* c = text; *c != '\0'; ++c) {
+        switch (*c) {
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '&':
+                out += "&amp;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&#39;";
+                break;
+            default:
+                out += *c;
+        }
+    }
+    return out;
+}
+}  // namespace
+
+QByteArray RecorderPage::Html(const QString& language) {
+    QFile file(QStringLiteral(":/recorder/index.html"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    QByteArray page = file.readAll();
+    const bool chinese = language.compare(QLatin1String("CHNS"), Qt::CaseInsensitive) == 0;
+    for (const PageText& text : kTexts) {
+        page.replace("{{" + QByteArray(text.key) + "}}",
+                     Escaped(chinese ? text.chinese : text.english));
+    }
+    return page;
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "link/MeasurementSample.h"
+#include "link/MeterConfig.h"
+#include "recorder/AlarmEntry.h"
+#include "recorder/HttpServer.h"
+#include "recorder/ReadingStore.h"
+#include "session/MeterStatus.h"
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+// The recorder's read-only HTTP face: the feed methods take what the session and the alarms
+// report, keep it in the store and pass it on to stream clients; the routes answer from the
+// store. The feed never waits for a client.
+class RecorderService : public QObject {
+    Q_OBJECT
+public:
+    using Clock = std::function<qint64()>;  // ms since the epoch
+
+    struct Options {
+        QString language;  // "CHNS": the page in Chinese
+        QByteArray token;  // empty: no token needed
+        HttpServer::Limits limits;
+        Clock clock;  // empty: the system clock
+    };
+
+    explicit RecorderService(Options options, QObject* parent = nullptr);
+
+    bool Listen(const QHostAddress& address, quint16 port);
+    quint16 Port() const;
+    QString ErrorString() const;
+
+    // The feed.
+    void OnConfiguration(const MeterConfig& config);
+    void OnSample(const MeasurementSample& sample);
+    void OnMeterStatus(MeterStatus status);
+    void OnDeviceLost();
+    void OnDeviceBack();
+    void OnAlarm(const AlarmEntry& alarm);
+    void OnRecordingStarted(const QString& file);
+    void OnRecordingStopped();
+    void OnRecorded(std::uint64_t samples, std::uint64_t bytes);
+    void SetPort(const QString& port);
+
+    const ReadingStore& Store() const { return m_store; }
+    const HttpServer& Server() const { return *m_server; }
+
+    // One Server-Sent Event: "event: <name>" and the data on one line.
+    static QByteArray Event(const QByteArray& name, const QByteArray& json);
+
+private:
+    HttpResponse Route(const HttpRequest& request);
+    const QByteArray& Metrics();
+    void BroadcastStatus();
+    qint64 Now() const;
+
+    Options m_options;
+    ReadingStore m_store;
+    QByteArray m_page;
+    // The last /metrics text, kept while the store and the meter's freshness stay as they were:
+    // scrapers between two readings get the same bytes without making them again.
+    QByteArray m_metrics;
+    std::uint64_t m_metricsVersion = 0;
+    bool m_metricsUp = false;
+    bool m_metricsMade = false;
+    std::unique_ptr<HttpServer> m_server;
+};

@@ -1,0 +1,460 @@
+#include "RecorderFixtures.h"
+#include "support/CaseName.h"
+
+#include "recorder/HttpRequest.h"
+#include "recorder/MetricsText.h"
+#include "recorder/ReadingRing.h"
+#include "recorder/ReadingStore.h"
+#include "recorder/RecorderJson.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using recorder_test::Configuration;
+using recorder_test::Reading;
+
+constexpr qint64 kNow = 1'800'000'000'000;
+
+// ---- The readings of the last hour ----
+
+struct RingCase {
+    std::string name;
+    std::size_t capacity;
+    std::vector<qint64> added;  // arrival times, ms
+    qint64 since;
+    std::vector<qint64> expected;  // times returned by Since, oldest first
+};
+
+class ReadingRingTest : public ::testing::TestWithParam<RingCase> {};
+
+TEST_P(ReadingRingTest, keepsTheNewestReadingsOfTheLastHourInOrder) {
+    const RingCase& c = GetParam();
+    ReadingRing ring(c.capacity);
+    for (const qint64 t : c.added) {
+        MeasurementSample s = Reading();
+        s.timeMs = static_cast<std::int32_t>(t % 86'400'000);
+        ring.Add(t, s);
+    }
+    std::vector<qint64> got;
+    for (const StoredReading& r : ring.Since(c.since)) {
+        got.push_back(r.epochMs);
+        EXPECT_EQ(r.sample.timeMs, static_cast<std::int32_t>(r.epochMs % 86'400'000));
+    }
+    EXPECT_EQ(got, c.expected);
+}
+
+std::vector<qint64> Steps(qint64 from, qint64 step, int count) {
+    std::vector<qint64> out;
+    for (int i = 0; i < count; ++i) {
+        out.push_back(from + step * i);
+    }
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ring, ReadingRingTest,
+    ::testing::Values(
+        RingCase{"empty", 16, {}, 0, {}},
+        RingCase{"onlyThoseAfterTheStart", 16, {1000, 1500, 2000, 2500}, 1500, {2000, 2500}},
+        RingCase{"fullBlockDropsTheOldest", 4, {1, 2, 3, 4, 5, 6}, 0, {3, 4, 5, 6}},
+        RingCase{"exactlyAnHourStays", 16, {0, 3'600'000}, -1, {0, 3'600'000}},
+        RingCase{"olderThanAnHourLeaves", 16, {0, 500, 3'600'501}, -1, {3'600'501}},
+        // An hour of 500 ms polling: 7201 entries span exactly the hour; the last hour is 7200.
+        RingCase{"anHourOfPollingFits", ReadingRing::kDefaultCapacity, Steps(0, 500, 7201), 0,
+                 Steps(500, 500, 7200)},
+        RingCase{"wrapsAroundTheBlock", 3, Steps(10, 10, 8), 55, {60, 70, 80}}),
+    CaseName{});
+
+// ---- The store's state and counters ----
+
+TEST(ReadingStoreTest, countsLossesOnlyOnTheChangeIntoThem) {
+    ReadingStore store;
+    for (const MeterStatus s : {MeterStatus::Lost, MeterStatus::Lost, MeterStatus::Present,
+                                MeterStatus::NoSensor, MeterStatus::Lost}) {
+        store.SetMeterStatus(s);
+    }
+    for (const bool present : {false, false, true, false, true}) {
+        store.SetDevicePresent(present);
+    }
+    EXPECT_EQ(store.Counters().meterLosses, 2U);
+    EXPECT_EQ(store.Counters().deviceLosses, 2U);
+}
+
+TEST(ReadingStoreTest, statusOnlySamplesAreNoReadings) {
+    ReadingStore store;
+    MeasurementSample statusOnly = Reading();
+    statusOnly.valid = 0;
+    store.AddReading(kNow, statusOnly);
+    EXPECT_EQ(store.Counters().samplesReceived, 0U);
+    EXPECT_FALSE(store.LastReading().has_value());
+    store.AddReading(kNow, Reading());
+    EXPECT_EQ(store.Counters().samplesReceived, 1U);
+    EXPECT_EQ(store.Readings().Size(), 1U);
+}
+
+struct UpCase {
+    std::string name;
+    std::optional<MeterStatus> statusAfterReading;
+    bool devicePresent;
+    qint64 age;  // ms between the reading and now
+    bool up;
+};
+
+class MeterUpTest : public ::testing::TestWithParam<UpCase> {};
+
+TEST_P(MeterUpTest, upOnlyWhileFreshReadingsArrive) {
+    const UpCase& c = GetParam();
+    ReadingStore store;
+    store.AddReading(kNow - c.age, Reading());
+    if (c.statusAfterReading) {
+        store.SetMeterStatus(*c.statusAfterReading);
+    }
+    store.SetDevicePresent(c.devicePresent);
+    EXPECT_EQ(store.MeterUp(kNow), c.up);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Up, MeterUpTest,
+    ::testing::Values(UpCase{"fresh", std::nullopt, true, 400, true},
+                      UpCase{"stale", std::nullopt, true, ReadingStore::kStaleMs + 1, false},
+                      UpCase{"meterLost", MeterStatus::Lost, true, 400, false},
+                      UpCase{"noSensor", MeterStatus::NoSensor, true, 400, false},
+                      UpCase{"deviceGone", std::nullopt, false, 400, false},
+                      UpCase{"clockSetFarBack", std::nullopt, true, -60'000, false}),
+    CaseName{});
+
+// ---- Prometheus text ----
+
+const char* const kFamilies[] = {
+    "vovaze_forward_power_watts",
+    "vovaze_reflected_power_watts",
+    "vovaze_vswr",
+    "vovaze_return_loss_decibels",
+    "vovaze_match_efficiency_ratio",
+    "vovaze_meter_up",
+    "vovaze_sensor_info",
+    "vovaze_samples_received_total",
+    "vovaze_meter_losses_total",
+    "vovaze_device_losses_total",
+    "vovaze_samples_recorded_total",
+    "vovaze_recording_bytes_total",
+    "vovaze_alarm_state",
+    "vovaze_last_reading_timestamp_seconds",
+};
+
+struct MetricsCase {
+    std::string name;
+    std::function<void(ReadingStore&)> fill;
+    std::vector<std::string> present;  // whole sample lines
+    std::vector<std::string> absent;   // metric names (with labels, if any) without a line
+};
+
+class MetricsTextTest : public ::testing::TestWithParam<MetricsCase> {};
+
+QStringList SampleLines(const QByteArray& text) {
+    QStringList lines;
+    for (const QString& line : QString::fromUtf8(text).split(QLatin1Char('\n'))) {
+        if (!line.isEmpty() && !line.startsWith(QLatin1Char('#'))) {
+            lines << line;
+        }
+    }
+    return lines;
+}
+
+TEST_P(MetricsTextTest, writesValuesThatExistAndLeavesOutThoseThatDoNot) {
+    const MetricsCase& c = GetParam();
+    ReadingStore store;
+    c.fill(store);
+    const QByteArray text = MetricsText::Render(store, kNow);
+    const QStringList lines = SampleLines(text);
+
+    for (const char* family : kFamilies) {
+        const QString name = QString::fromLatin1(family);
+        EXPECT_TRUE(text.contains(("# HELP " + name + ' ').toUtf8())) << family;
+        EXPECT_TRUE(text.contains(("# TYPE " + name + ' ').toUtf8())) << family;
+    }
+    for (const std::string& line : c.present) {
+        EXPECT_TRUE(lines.contains(QString::fromStdString(line))) << line << "\n"
+                                                                  << text.constData();
+    }
+    for (const std::string& name : c.absent) {
+        for (const QString& line : lines) {
+            EXPECT_FALSE(line.startsWith(QString::fromStdString(name + " ")) ||
+                         line.startsWith(QString::fromStdString(name + "{")))
+                << line.toStdString();
+        }
+    }
+    // Every value reads back without a locale: '.' decimals, no grouping.
+    for (const QString& line : lines) {
+        const std::string value = line.section(QLatin1Char(' '), -1).toStdString();
+        double parsed = 0;
+        const auto result = std::from_chars(value.data(), value.data() + value.size(), parsed);
+        EXPECT_EQ(result.ptr, value.data() + value.size()) << line.toStdString();
+        EXPECT_TRUE(std::isfinite(parsed)) << line.toStdString();
+    }
+}
+
+const std::vector<std::string> kQuantities = {
+    "vovaze_forward_power_watts", "vovaze_reflected_power_watts", "vovaze_vswr",
+    "vovaze_return_loss_decibels", "vovaze_match_efficiency_ratio"};
+const std::vector<std::string> kReflectedQuantities = {"vovaze_reflected_power_watts",
+                                                       "vovaze_vswr", "vovaze_return_loss_decibels",
+                                                       "vovaze_match_efficiency_ratio"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Metrics, MetricsTextTest,
+    ::testing::Values(
+        MetricsCase{
+            "noMeterYet",
+            [](ReadingStore&) {},
+            {"vovaze_meter_up 0", "vovaze_samples_received_total 0"},
+            {"vovaze_forward_power_watts", "vovaze_reflected_power_watts", "vovaze_vswr",
+             "vovaze_sensor_info", "vovaze_alarm_state", "vovaze_last_reading_timestamp_seconds"}},
+        MetricsCase{"sensor7310Reading",
+                    [](ReadingStore& s) {
+                        s.SetConfiguration(Configuration());
+                        s.AddReading(kNow - 300, Reading());
+                    },
+                    {"vovaze_forward_power_watts 12.5", "vovaze_reflected_power_watts 0.5",
+                     "vovaze_vswr 1.5", "vovaze_return_loss_decibels -13.98",
+                     "vovaze_match_efficiency_ratio 0.96", "vovaze_meter_up 1",
+                     "vovaze_sensor_info{model=\"7310\"} 1", "vovaze_samples_received_total 1",
+                     "vovaze_last_reading_timestamp_seconds 1799999999.7"},
+                    {}},
+        MetricsCase{"sensor7311HasNoReflectedSide",
+                    [](ReadingStore& s) {
+                        s.SetConfiguration(Configuration(meter::kSensor7311));
+                        s.AddReading(kNow, Reading(meter::kSensor7311));
+                    },
+                    {"vovaze_forward_power_watts 12.5", "vovaze_sensor_info{model=\"7311\"} 1"},
+                    kReflectedQuantities},
+        MetricsCase{"meterLostAfterReadings",
+                    [](ReadingStore& s) {
+                        s.SetConfiguration(Configuration());
+                        s.AddReading(kNow - 1000, Reading());
+                        s.SetMeterStatus(MeterStatus::Lost);
+                    },
+                    {"vovaze_meter_up 0", "vovaze_meter_losses_total 1",
+                     "vovaze_last_reading_timestamp_seconds 1799999999"},
+                    {"vovaze_forward_power_watts", "vovaze_vswr", "vovaze_sensor_info"}},
+        MetricsCase{"readingsStopped",
+                    [](ReadingStore& s) { s.AddReading(kNow - 60'000, Reading()); },
+                    {"vovaze_meter_up 0", "vovaze_last_reading_timestamp_seconds 1799999940"},
+                    kQuantities},
+        MetricsCase{"notANumberIsLeftOut",
+                    [](ReadingStore& s) {
+                        MeasurementSample r = Reading();
+                        r.vswr = std::numeric_limits<float>::quiet_NaN();
+                        r.returnLoss = -std::numeric_limits<float>::infinity();
+                        s.AddReading(kNow, r);
+                    },
+                    {"vovaze_forward_power_watts 12.5", "vovaze_reflected_power_watts 0.5"},
+                    {"vovaze_vswr", "vovaze_return_loss_decibels"}},
+        MetricsCase{"countersAndAlarms",
+                    [](ReadingStore& s) {
+                        s.SetDevicePresent(false);
+                        s.AddRecorded(3, 250);
+                        s.SetAlarm({"vswr", "warning", "normal", 1.2, 1.5, kNow});
+                        s.SetAlarm({"vswr", "critical", "active_unacknowledged", 2.31, 2.0, kNow});
+                        s.SetAlarm({"vswr", "critical", "active_acknowledged", 2.31, 2.0, kNow});
+                        s.SetAlarm({"odd\"name\\", "warning", "normal", 0, 0, kNow});
+                    },
+                    {"vovaze_device_losses_total 1", "vovaze_samples_recorded_total 3",
+                     "vovaze_recording_bytes_total 250",
+                     "vovaze_alarm_state{quantity=\"vswr\",level=\"warning\",state=\"normal\"} 1",
+                     "vovaze_alarm_state{quantity=\"vswr\",level=\"critical\",state=\"active_"
+                     "acknowledged\"} 1",
+                     "vovaze_alarm_state{quantity=\"vswr\",level=\"critical\",state=\"active_"
+                     "unacknowledged\"} 0",
+                     "vovaze_alarm_state{quantity=\"odd\\\"name\\\\\",level=\"warning\","
+                     "state=\"normal\"} 1"},
+                    {}}),
+    CaseName{});
+
+TEST(MetricsTextTest, eachAlarmHasOneLinePerState) {
+    ReadingStore store;
+    store.SetAlarm({"vswr", "critical", "cleared_unacknowledged", 1.4, 2.0, kNow});
+    const QStringList lines = SampleLines(MetricsText::Render(store, kNow));
+    EXPECT_EQ(lines.filter(QStringLiteral("vovaze_alarm_state{")).size(), 4);
+    EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^vovaze_alarm_state.* 1$"))),
+              QStringList{QStringLiteral("vovaze_alarm_state{quantity=\"vswr\",level=\"critical\","
+                                         "state=\"cleared_unacknowledged\"} 1")});
+}
+
+// ---- JSON ----
+
+QJsonObject Parse(const QByteArray& json) {
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << json.constData();
+    return document.object();
+}
+
+TEST(RecorderJsonTest, statusHoldsStateConfigurationReadingAlarmsFileAndPort) {
+    ReadingStore store;
+    EXPECT_EQ(Parse(RecorderJson::Status(store, kNow))[QStringLiteral("meter")]
+                  .toObject()[QStringLiteral("state")],
+              QStringLiteral("unknown"));
+    store.SetPort(QStringLiteral("/dev/ttyUSB0"));
+    store.SetConfiguration(Configuration());
+    store.AddReading(kNow - 100, Reading());
+    store.SetRecordingFile(QStringLiteral("/var/lib/vovaze/20261213_060000.log"));
+    store.SetAlarm({"vswr", "critical", "active_unacknowledged", 2.31, 2.0, kNow});
+
+    const QJsonObject status = Parse(RecorderJson::Status(store, kNow));
+    const QJsonObject meterObject = status[QStringLiteral("meter")].toObject();
+    EXPECT_EQ(meterObject[QStringLiteral("state")], QStringLiteral("present"));
+    EXPECT_EQ(meterObject[QStringLiteral("up")], true);
+    EXPECT_EQ(status[QStringLiteral("port")], QStringLiteral("/dev/ttyUSB0"));
+    EXPECT_EQ(status[QStringLiteral("recordingFile")],
+              QStringLiteral("/var/lib/vovaze/20261213_060000.log"));
+    const QJsonObject config = status[QStringLiteral("configuration")].toObject();
+    EXPECT_EQ(config[QStringLiteral("model")], QStringLiteral("7310"));
+    EXPECT_EQ(config[QStringLiteral("fwdFullScale")], 100.0);
+    const QJsonObject last = status[QStringLiteral("lastReading")].toObject();
+    EXPECT_EQ(last[QStringLiteral("vswr")], 1.5);
+    EXPECT_EQ(last[QStringLiteral("returnLoss")], -13.98);  // the float's shortest decimal
+    EXPECT_EQ(last[QStringLiteral("t")], static_cast<double>(kNow - 100));
+    const QJsonArray alarms = status[QStringLiteral("alarms")].toArray();
+    ASSERT_EQ(alarms.size(), 1);
+    EXPECT_EQ(alarms[0].toObject()[QStringLiteral("value")], 2.31);
+    EXPECT_EQ(alarms[0].toObject()[QStringLiteral("state")],
+              QStringLiteral("active_unacknowledged"));
+}
+
+TEST(RecorderJsonTest, quantitiesWithoutAValueAreNull) {
+    ReadingStore store;
+    store.SetConfiguration(Configuration(meter::kSensor7311));
+    MeasurementSample r = Reading(meter::kSensor7311);
+    r.cfwdW = std::numeric_limits<float>::infinity();
+    store.AddReading(kNow, r);
+    const QJsonObject last =
+        Parse(RecorderJson::Status(store, kNow))[QStringLiteral("lastReading")].toObject();
+    for (const char* key :
+         {"cfwdW", "rflW", "crflW", "rflDbm", "vswr", "rho", "returnLoss", "matchPct"}) {
+        EXPECT_TRUE(last[QLatin1String(key)].isNull()) << key;
+    }
+    EXPECT_EQ(last[QStringLiteral("fwdW")], 12.5);
+}
+
+TEST(RecorderJsonTest, readingsAreThoseOfTheLastNSecondsOldestFirst) {
+    ReadingStore store;
+    for (int i = 0; i < 10; ++i) {
+        store.AddReading(kNow - 5000 + 500 * i, Reading(meter::kSensor7310, 10.0F + float(i)));
+    }
+    const QJsonObject json = Parse(RecorderJson::Readings(store, 2, kNow));
+    EXPECT_EQ(json[QStringLiteral("seconds")], 2);
+    const QJsonArray readings = json[QStringLiteral("readings")].toArray();
+    // Arrived 1.5, 1.0 and 0.5 s ago; the one of exactly 2 s ago is no longer inside.
+    ASSERT_EQ(readings.size(), 3);
+    EXPECT_EQ(readings.first().toObject()[QStringLiteral("cfwdW")], 17.0);
+    EXPECT_EQ(readings.last().toObject()[QStringLiteral("cfwdW")], 19.0);
+}
+
+struct SecondsCase {
+    std::string name;
+    QString text;
+    std::optional<int> seconds;
+};
+
+class SecondsTest : public ::testing::TestWithParam<SecondsCase> {};
+
+TEST_P(SecondsTest, acceptsWholeSecondsFromOneToAnHour) {
+    EXPECT_EQ(RecorderJson::ParseSeconds(GetParam().text), GetParam().seconds);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Seconds, SecondsTest,
+    ::testing::Values(SecondsCase{"one", QStringLiteral("1"), 1},
+                      SecondsCase{"anHour", QStringLiteral("3600"), 3600},
+                      SecondsCase{"leadingZero", QStringLiteral("060"), 60},
+                      SecondsCase{"zero", QStringLiteral("0"), std::nullopt},
+                      SecondsCase{"overAnHour", QStringLiteral("3601"), std::nullopt},
+                      SecondsCase{"negative", QStringLiteral("-5"), std::nullopt},
+                      SecondsCase{"plusSign", QStringLiteral("+5"), std::nullopt},
+                      SecondsCase{"blank", QStringLiteral(" 5"), std::nullopt},
+                      SecondsCase{"empty", QString(), std::nullopt},
+                      SecondsCase{"fraction", QStringLiteral("5.0"), std::nullopt},
+                      SecondsCase{"exponent", QStringLiteral("1e3"), std::nullopt},
+                      SecondsCase{"huge", QStringLiteral("99999999999999999999"), std::nullopt}),
+    CaseName{});
+
+// ---- Request heads ----
+
+struct RequestCase {
+    std::string name;
+    QByteArray buffer;
+    qsizetype limit;
+    HttpRequest::Parse parse;
+    QByteArray method = {};
+    QString path = {};
+    QString query = {};
+    qsizetype used = 0;
+    bool keepAlive = true;
+};
+
+class HttpRequestTest : public ::testing::TestWithParam<RequestCase> {};
+
+TEST_P(HttpRequestTest, readsOneHeadOrSaysWhyNot) {
+    const RequestCase& c = GetParam();
+    HttpRequest request;
+    qsizetype used = -1;
+    ASSERT_EQ(HttpRequest::Read(c.buffer, c.limit, &request, &used), c.parse);
+    if (c.parse == HttpRequest::Parse::Complete) {
+        EXPECT_EQ(request.Method(), c.method);
+        EXPECT_EQ(request.Path(), c.path);
+        EXPECT_EQ(request.Query(), c.query);
+        EXPECT_EQ(used, c.used);
+        EXPECT_EQ(request.KeepAlive(), c.keepAlive);
+    }
+}
+
+const QByteArray kGet = "GET /api/v1/readings?seconds=60 HTTP/1.1\r\nHost: x\r\n\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, HttpRequestTest,
+    ::testing::Values(
+        RequestCase{"getWithQuery", kGet, 8192, HttpRequest::Parse::Complete, "GET",
+                    "/api/v1/readings", "seconds=60", kGet.size()},
+        RequestCase{"pipelinedSecondStaysInTheBuffer", kGet + "GET / HTTP/1.1\r\n\r\n", 8192,
+                    HttpRequest::Parse::Complete, "GET", "/api/v1/readings", "seconds=60",
+                    kGet.size()},
+        RequestCase{"percentEncodedPath", "GET /a%20b HTTP/1.0\r\n\r\n", 8192,
+                    HttpRequest::Parse::Complete, "GET", "/a b", "", 23, false},
+        RequestCase{"http10KeepAlive", "GET / HTTP/1.0\r\nConnection: Keep-Alive\r\n\r\n", 8192,
+                    HttpRequest::Parse::Complete, "GET", "/", "", 42, true},
+        RequestCase{"http11Close", "GET / HTTP/1.1\r\nconnection: close\r\n\r\n", 8192,
+                    HttpRequest::Parse::Complete, "GET", "/", "", 37, false},
+        RequestCase{"bareLineFeeds", "HEAD /metrics HTTP/1.1\nHost: x\n\n", 8192,
+                    HttpRequest::Parse::Complete, "HEAD", "/metrics", "", 32},
+        RequestCase{"unfinished", "GET / HTTP/1.1\r\nHost: x\r\n", 8192,
+                    HttpRequest::Parse::Incomplete},
+        RequestCase{"unfinishedOverTheLimit", "GET / HTTP/1.1\r\nX: " + QByteArray(100, 'a'), 64,
+                    HttpRequest::Parse::TooLarge},
+        RequestCase{"finishedOverTheLimit",
+                    "GET / HTTP/1.1\r\nX: " + QByteArray(100, 'a') + "\r\n\r\n", 64,
+                    HttpRequest::Parse::TooLarge},
+        RequestCase{"noVersion", "GET /\r\n\r\n", 8192, HttpRequest::Parse::Bad},
+        RequestCase{"otherProtocol", "GET / HTTP/2.0\r\n\r\n", 8192, HttpRequest::Parse::Bad},
+        RequestCase{"relativeTarget", "GET metrics HTTP/1.1\r\n\r\n", 8192,
+                    HttpRequest::Parse::Bad},
+        RequestCase{"fieldWithoutColon", "GET / HTTP/1.1\r\nHost x\r\n\r\n", 8192,
+                    HttpRequest::Parse::Bad},
+        RequestCase{"doubleSpace", "GET  / HTTP/1.1\r\n\r\n", 8192, HttpRequest::Parse::Bad}),
+    CaseName{});
+
+}  // namespace

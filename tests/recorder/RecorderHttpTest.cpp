@@ -1,0 +1,498 @@
+#include "RecorderFixtures.h"
+#include "support/CaseName.h"
+#include "support/EventWait.h"
+#include "support/StopProcess.h"
+
+#include "recorder/RecorderService.h"
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTcpSocket>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using recorder_test::Configuration;
+using recorder_test::Reading;
+
+constexpr qint64 kNow = 1'800'000'000'000;
+
+struct Reply {
+    int status = 0;
+    QByteArray headers;  // lower-cased
+    QByteArray body;
+};
+
+// The service on a loopback port with a clock the test sets; a real curl asks it.
+class RecorderHttpTest : public ::testing::Test {
+protected:
+    void Start(QByteArray token = {}, QString language = {},
+               HttpServer::Limits limits = HttpServer::Limits{}) {
+        RecorderService::Options options;
+        options.token = std::move(token);
+        options.language = std::move(language);
+        options.limits = limits;
+        options.clock = [this] { return m_now; };
+        m_service = std::make_unique<RecorderService>(options);
+        ASSERT_TRUE(m_service->Listen(QHostAddress::LocalHost, 0)) << "listen";
+        m_base = QStringLiteral("http://127.0.0.1:%1").arg(m_service->Port());
+    }
+
+    void FeedReading(float forward = 12.5F) {
+        m_now += 500;
+        m_service->OnSample(Reading(meter::kSensor7310, forward));
+    }
+
+    void FeedMeter() {
+        m_service->SetPort(QStringLiteral("/dev/pts/7"));
+        m_service->OnConfiguration(Configuration());
+        FeedReading();
+    }
+
+    Reply Curl(const QString& path, QStringList arguments = {}) {
+        QProcess curl;
+        arguments << QStringLiteral("-sS") << QStringLiteral("-i") << QStringLiteral("--max-time")
+                  << QStringLiteral("30") << (m_base + path);
+        curl.start(QStringLiteral("curl"), arguments);
+        EXPECT_TRUE(curl.waitForStarted(kPatienceMs));
+        EXPECT_TRUE(WaitUntil([&] { return curl.state() == QProcess::NotRunning; }, 60000));
+        const QByteArray output = curl.readAllStandardOutput();
+        Reply reply;
+        const qsizetype split = output.indexOf("\r\n\r\n");
+        if (split < 0) {
+            ADD_FAILURE() << "no answer to " << path.toStdString() << ": "
+                          << curl.readAllStandardError().constData();
+            return reply;
+        }
+        reply.headers = output.left(split).toLower();
+        reply.body = output.mid(split + 4);
+        reply.status = reply.headers.mid(9, 3).toInt();
+        return reply;
+    }
+
+    qint64 m_now = kNow;
+    std::unique_ptr<RecorderService> m_service;
+    QString m_base;
+};
+
+// ---- Routes ----
+
+struct RouteCase {
+    std::string name;
+    QString path;
+    QStringList arguments;
+    int status;
+    QByteArray contentType;  // start of the content type; empty: not checked
+    std::vector<QByteArray> bodyHas;
+};
+
+class RecorderRouteTest : public RecorderHttpTest,
+                          public ::testing::WithParamInterface<RouteCase> {};
+
+TEST_P(RecorderRouteTest, answersEachRequestAsDocumented) {
+    const RouteCase& c = GetParam();
+    Start();
+    FeedMeter();
+    const Reply reply = Curl(c.path, c.arguments);
+    EXPECT_EQ(reply.status, c.status) << reply.headers.constData();
+    if (!c.contentType.isEmpty()) {
+        EXPECT_TRUE(reply.headers.contains("content-type: " + c.contentType))
+            << reply.headers.constData();
+    }
+    for (const QByteArray& text : c.bodyHas) {
+        EXPECT_TRUE(reply.body.contains(text)) << text.constData() << "\n"
+                                               << reply.body.left(2000).constData();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Routes, RecorderRouteTest,
+    ::testing::Values(
+        RouteCase{"page",
+                  "/",
+                  {},
+                  200,
+                  "text/html; charset=utf-8",
+                  {"<canvas", "Forward", "api/v1/stream", "lang=\"en\""}},
+        RouteCase{"metrics",
+                  "/metrics",
+                  {},
+                  200,
+                  "text/plain; version=0.0.4",
+                  {"vovaze_vswr 1.5\n", "vovaze_meter_up 1\n"}},
+        RouteCase{"status",
+                  "/api/v1/status",
+                  {},
+                  200,
+                  "application/json",
+                  {"\"port\": \"/dev/pts/7\"", "\"vswr\": 1.5", "\"model\": \"7310\""}},
+        RouteCase{"readings",
+                  "/api/v1/readings?seconds=3600",
+                  {},
+                  200,
+                  "application/json",
+                  {"\"seconds\":3600", "\"cfwdW\":12.5"}},
+        RouteCase{"readingsWithoutSeconds",
+                  "/api/v1/readings",
+                  {},
+                  200,
+                  "application/json",
+                  {"\"seconds\":60"}},
+        RouteCase{"readingsZeroSeconds", "/api/v1/readings?seconds=0", {}, 400, {}, {}},
+        RouteCase{"readingsOverAnHour", "/api/v1/readings?seconds=3601", {}, 400, {}, {}},
+        RouteCase{"readingsNotANumber", "/api/v1/readings?seconds=ten", {}, 400, {}, {}},
+        RouteCase{"unknownPath", "/api/v1/nothing", {}, 404, {}, {}},
+        RouteCase{"noFileByName", "/index.html", {}, 404, {}, {}},
+        RouteCase{"noFileBehindDots", "/../../etc/passwd", {"--path-as-is"}, 404, {}, {}},
+        RouteCase{"noResourceByPath", "/:/recorder/index.html", {"--path-as-is"}, 404, {}, {}},
+        RouteCase{"post", "/api/v1/status", {"-X", "POST", "-d", "x=1"}, 405, {}, {}},
+        RouteCase{"put", "/metrics", {"-X", "PUT"}, 405, {}, {}},
+        RouteCase{"delete", "/", {"-X", "DELETE"}, 405, {}, {}},
+        RouteCase{"postToUnknownPath", "/upload", {"-X", "POST"}, 405, {}, {}},
+        RouteCase{"headerJustUnderTheLimit",
+                  "/metrics",
+                  {"-H", "X-Padding: " + QString(7900, QLatin1Char('a'))},
+                  200,
+                  {},
+                  {}},
+        RouteCase{"headerOverTheLimit",
+                  "/metrics",
+                  {"-H", "X-Padding: " + QString(8300, QLatin1Char('a'))},
+                  431,
+                  {},
+                  {}},
+        RouteCase{"manySmallHeadersOverTheLimit",
+                  "/metrics",
+                  [] {
+                      QStringList many;
+                      for (int i = 0; i < 200; ++i) {
+                          many << "-H" << QStringLiteral("X-H%1: %2").arg(i).arg(QString(50, 'b'));
+                      }
+                      return many;
+                  }(),
+                  431,
+                  {},
+                  {}}),
+    CaseName{});
+
+TEST_F(RecorderHttpTest, metricsFollowEveryChangeAndTheMeterGoingQuiet) {
+    Start();
+    FeedMeter();
+    EXPECT_TRUE(
+        Curl(QStringLiteral("/metrics")).body.contains("vovaze_forward_power_watts 12.5\n"));
+    FeedReading(20.5F);
+    EXPECT_TRUE(
+        Curl(QStringLiteral("/metrics")).body.contains("vovaze_forward_power_watts 20.5\n"));
+    m_service->OnRecorded(1, 99);
+    EXPECT_TRUE(
+        Curl(QStringLiteral("/metrics")).body.contains("vovaze_recording_bytes_total 99\n"));
+    // Nothing new arrives; only time passes.
+    m_now += ReadingStore::kStaleMs + 1;
+    const Reply quiet = Curl(QStringLiteral("/metrics"));
+    EXPECT_TRUE(quiet.body.contains("vovaze_meter_up 0\n"));
+    EXPECT_FALSE(quiet.body.contains("vovaze_forward_power_watts 20.5"));
+}
+
+TEST_F(RecorderHttpTest, headAnswersTheHeadWithoutTheBody) {
+    Start();
+    FeedMeter();
+    const Reply reply = Curl(QStringLiteral("/metrics"), {QStringLiteral("-I")});
+    EXPECT_EQ(reply.status, 200);
+    EXPECT_TRUE(reply.headers.contains("content-length: ")) << reply.headers.constData();
+    EXPECT_TRUE(reply.body.isEmpty());
+}
+
+TEST_F(RecorderHttpTest, wrongMethodNamesTheAllowedOnes) {
+    Start();
+    const Reply reply = Curl(QStringLiteral("/metrics"), {QStringLiteral("-X"), "PATCH"});
+    EXPECT_EQ(reply.status, 405);
+    EXPECT_TRUE(reply.headers.contains("allow: get, head")) << reply.headers.constData();
+}
+
+TEST_F(RecorderHttpTest, pageSpeaksChineseWhenTheRecorderDoes) {
+    Start({}, QStringLiteral("CHNS"));
+    const Reply reply = Curl(QStringLiteral("/"));
+    EXPECT_EQ(reply.status, 200);
+    EXPECT_TRUE(reply.body.contains("lang=\"zh-CN\""));
+    EXPECT_TRUE(reply.body.contains(QStringLiteral("正向功率").toUtf8()));
+    EXPECT_FALSE(reply.body.contains("{{")) << "a text without a translation";
+}
+
+TEST_F(RecorderHttpTest, pageLoadsNothingFromElsewhere) {
+    Start();
+    const Reply reply = Curl(QStringLiteral("/"));
+    EXPECT_FALSE(reply.body.contains("{{"));
+    for (const char* outside : {"http://", "https://", "//cdn", "<link", "src="}) {
+        EXPECT_FALSE(reply.body.contains(outside)) << outside;
+    }
+    EXPECT_TRUE(reply.headers.contains("content-security-policy: default-src 'none'"));
+}
+
+// ---- Token ----
+
+struct TokenCase {
+    std::string name;
+    QStringList arguments;
+    int status;
+};
+
+class RecorderTokenTest : public RecorderHttpTest,
+                          public ::testing::WithParamInterface<TokenCase> {};
+
+TEST_P(RecorderTokenTest, everyRequestNeedsTheBearerToken) {
+    Start("s3cret-token\n");  // as a token file holds it
+    FeedMeter();
+    for (const QString& path : {QStringLiteral("/metrics"), QStringLiteral("/"),
+                                QStringLiteral("/api/v1/status"), QStringLiteral("/nothing")}) {
+        const Reply reply = Curl(path, GetParam().arguments);
+        const int expected =
+            GetParam().status == 200 && path == QLatin1String("/nothing") ? 404 : GetParam().status;
+        EXPECT_EQ(reply.status, expected) << path.toStdString();
+        if (expected == 401) {
+            EXPECT_TRUE(reply.headers.contains("www-authenticate: bearer"));
+            EXPECT_FALSE(reply.body.contains("vovaze_"));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Token, RecorderTokenTest,
+    ::testing::Values(
+        TokenCase{"missing", {}, 401},
+        TokenCase{"wrong", {"-H", "Authorization: Bearer s3cret-tokeX"}, 401},
+        TokenCase{"prefixOfIt", {"-H", "Authorization: Bearer s3cret"}, 401},
+        TokenCase{"longerThanIt", {"-H", "Authorization: Bearer s3cret-token2"}, 401},
+        TokenCase{"otherScheme", {"-H", "Authorization: Basic czNjcmV0LXRva2Vu"}, 401},
+        TokenCase{"emptyBearer", {"-H", "Authorization: Bearer "}, 401},
+        TokenCase{"right", {"-H", "Authorization: Bearer s3cret-token"}, 200},
+        TokenCase{"schemeInLowerCase", {"-H", "Authorization: bearer s3cret-token"}, 200}),
+    CaseName{});
+
+// ---- Connections ----
+
+TEST_F(RecorderHttpTest, connectionsBeyondSixtyFourAreRefusedAndReadingsGoOn) {
+    Start();
+    FeedMeter();
+    std::vector<std::unique_ptr<QTcpSocket>> clients;
+    for (int i = 0; i < 100; ++i) {
+        clients.push_back(std::make_unique<QTcpSocket>());
+        clients.back()->connectToHost(QHostAddress::LocalHost, m_service->Port());
+        FeedReading();
+    }
+    const auto refused = [&] {
+        int count = 0;
+        for (const auto& client : clients) {
+            if (client->bytesAvailable() > 0 ||
+                client->state() != QAbstractSocket::ConnectedState) {
+                count += client->peek(12) == "HTTP/1.1 503" ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    EXPECT_TRUE(WaitUntil([&] {
+        return m_service->Server().ConnectionCount() == 64 && refused() == 36;
+    })) << m_service->Server().ConnectionCount()
+        << " held, " << refused() << " refused";
+    EXPECT_EQ(Curl(QStringLiteral("/metrics")).status, 503);
+    EXPECT_EQ(m_service->Store().Counters().samplesReceived, 101U);
+
+    clients.clear();
+    EXPECT_TRUE(WaitUntil([&] { return m_service->Server().ConnectionCount() == 0; }));
+    const Reply reply = Curl(QStringLiteral("/metrics"));
+    EXPECT_EQ(reply.status, 200);
+    EXPECT_TRUE(reply.body.contains("vovaze_samples_received_total 101\n"));
+}
+
+TEST_F(RecorderHttpTest, idleConnectionsAreClosed) {
+    HttpServer::Limits limits;
+    limits.idleMs = 300;
+    Start({}, {}, limits);
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, m_service->Port());
+    client.write("GET /metr");  // and never the rest
+    EXPECT_TRUE(WaitUntil([&] { return client.state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_EQ(m_service->Server().ConnectionCount(), 0);
+}
+
+TEST_F(RecorderHttpTest, keptAliveConnectionAnswersPipelinedRequestsInOrder) {
+    Start();
+    FeedMeter();
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, m_service->Port());
+    ASSERT_TRUE(client.waitForConnected(kPatienceMs));
+    client.write(
+        "GET /api/v1/status HTTP/1.1\r\nHost: x\r\n\r\n"
+        "GET /nothing HTTP/1.1\r\nHost: x\r\n\r\n"
+        "GET /metrics HTTP/1.1\r\nHost: x\r\n\r\n");
+    QByteArray seen;
+    EXPECT_TRUE(WaitUntil([&] {
+        seen += client.readAll();
+        return seen.contains("vovaze_recording_bytes_total");
+    })) << seen.constData();
+    const qsizetype status = seen.indexOf("\"port\"");
+    const qsizetype missing = seen.indexOf("HTTP/1.1 404");
+    const qsizetype metrics = seen.indexOf("vovaze_meter_up 1");
+    EXPECT_TRUE(status > 0 && status < missing && missing < metrics) << seen.constData();
+    EXPECT_EQ(client.state(), QAbstractSocket::ConnectedState);
+}
+
+TEST_F(RecorderHttpTest, clientThatAsksWithoutReadingWaitsInsteadOfFillingMemory) {
+    Start();
+    FeedMeter();
+    for (int i = 0; i < 7200; ++i) {
+        FeedReading();
+    }
+    QByteArray requests;
+    constexpr int kRequests = 40;  // each answered with an hour of readings, over a mebibyte
+    for (int i = 0; i < kRequests; ++i) {
+        requests += "GET /api/v1/readings?seconds=3600 HTTP/1.1\r\nHost: x\r\n\r\n";
+    }
+    QTcpSocket client;
+    client.setReadBufferSize(1);
+    client.connectToHost(QHostAddress::LocalHost, m_service->Port());
+    ASSERT_TRUE(client.waitForConnected(kPatienceMs));
+    client.write(requests);
+    ASSERT_TRUE(WaitUntil([&] { return m_service->Server().AnsweredRequests() >= 2; }));
+    for (int i = 0; i < 50; ++i) {
+        QCoreApplication::processEvents();
+        // At most the mebibyte and the answer that passed it.
+        EXPECT_LT(m_service->Server().QueuedBytes(), 3 * 1024 * 1024);
+    }
+    EXPECT_LT(m_service->Server().AnsweredRequests(), static_cast<std::uint64_t>(kRequests));
+
+    client.setReadBufferSize(0);
+    int answers = 0;
+    QByteArray seen;
+    EXPECT_TRUE(WaitUntil([&] {
+        seen += client.readAll();
+        qsizetype at = 0;
+        while ((at = seen.indexOf("HTTP/1.1 200 OK")) >= 0) {
+            ++answers;
+            seen.remove(0, at + 15);
+        }
+        return answers == kRequests;
+    })) << answers
+        << " answers";
+}
+
+// ---- Stream ----
+
+class StreamReader {
+public:
+    explicit StreamReader(const QString& url) {
+        m_curl.start(QStringLiteral("curl"), {QStringLiteral("-sS"), QStringLiteral("-N"), url});
+        EXPECT_TRUE(m_curl.waitForStarted(kPatienceMs));
+    }
+    ~StreamReader() { StopProcess(m_curl); }
+
+    bool WaitFor(const QByteArray& text) {
+        return WaitUntil([&] {
+            m_seen += m_curl.readAllStandardOutput();
+            return m_seen.contains(text);
+        });
+    }
+    const QByteArray& Seen() const { return m_seen; }
+
+private:
+    QProcess m_curl;
+    QByteArray m_seen;
+};
+
+TEST_F(RecorderHttpTest, streamSendsStatusThenEveryReadingConfigurationAndAlarm) {
+    Start();
+    StreamReader stream(m_base + QStringLiteral("/api/v1/stream"));
+    ASSERT_TRUE(stream.WaitFor("event: status\ndata: {")) << stream.Seen().constData();
+    ASSERT_TRUE(WaitUntil([&] { return m_service->Server().StreamCount() == 1; }));
+
+    m_service->OnConfiguration(Configuration());
+    FeedReading(12.5F);
+    FeedReading(13.25F);
+    m_service->OnAlarm({"vswr", "critical", "active_unacknowledged", 2.31, 2.0, m_now});
+    m_service->OnMeterStatus(MeterStatus::Lost);
+    ASSERT_TRUE(stream.WaitFor("\"state\":\"lost\"")) << stream.Seen().constData();
+
+    const QByteArray& seen = stream.Seen();
+    const qsizetype config = seen.indexOf("event: configuration\ndata: {");
+    const qsizetype first = seen.indexOf("event: reading\ndata: {");
+    const qsizetype second = seen.indexOf("\"cfwdW\":13.25");
+    const qsizetype alarm = seen.indexOf("event: alarm\ndata: {");
+    EXPECT_TRUE(config > 0 && config < first && first < second && second < alarm)
+        << seen.constData();
+    EXPECT_TRUE(seen.contains("\"vswr\":1.5"));
+    EXPECT_TRUE(seen.contains("\"quantity\":\"vswr\""));
+}
+
+TEST_F(RecorderHttpTest, quietStreamGetsCommentsSoProxiesKeepItOpen) {
+    HttpServer::Limits limits;
+    limits.keepAliveMs = 200;
+    Start({}, {}, limits);
+    StreamReader stream(m_base + QStringLiteral("/api/v1/stream"));
+    EXPECT_TRUE(stream.WaitFor("\n\n: keep-alive\n\n")) << stream.Seen().constData();
+    EXPECT_EQ(m_service->Server().StreamCount(), 1);
+}
+
+TEST_F(RecorderHttpTest, streamClientThatStopsReadingIsDroppedAndOthersKeepUp) {
+    Start();
+    FeedMeter();
+    StreamReader reader(m_base + QStringLiteral("/api/v1/stream"));
+    ASSERT_TRUE(reader.WaitFor("event: status"));
+    QTcpSocket stalled;
+    stalled.setReadBufferSize(1);  // takes one byte, then leaves the rest to the kernel
+    stalled.connectToHost(QHostAddress::LocalHost, m_service->Port());
+    ASSERT_TRUE(stalled.waitForConnected(kPatienceMs));
+    stalled.write("GET /api/v1/stream HTTP/1.1\r\nHost: x\r\n\r\n");
+    ASSERT_TRUE(WaitUntil([&] { return m_service->Server().StreamCount() == 2; }));
+
+    // Enough readings to fill the kernel's buffers on both sides and then a mebibyte.
+    std::uint64_t fed = m_service->Store().Counters().samplesReceived;
+    for (int i = 0; i < 200'000 && m_service->Server().DroppedStreams() == 0; ++i) {
+        FeedReading();
+        ++fed;
+        if (i % 200 == 0) {
+            QCoreApplication::processEvents();
+        }
+    }
+    EXPECT_EQ(m_service->Server().DroppedStreams(), 1U);
+    EXPECT_EQ(m_service->Store().Counters().samplesReceived, fed);
+    EXPECT_TRUE(WaitUntil([&] { return m_service->Server().StreamCount() == 1; }));
+
+    FeedReading(77.25F);
+    EXPECT_TRUE(reader.WaitFor("\"cfwdW\":77.25"));
+}
+
+// ---- Prometheus' own checker ----
+
+TEST_F(RecorderHttpTest, promtoolAcceptsTheMetrics) {
+    const QString promtool = QStandardPaths::findExecutable(QStringLiteral("promtool"));
+    if (promtool.isEmpty()) {
+        GTEST_SKIP() << "promtool not found (Debian package prometheus); metrics not checked";
+    }
+    Start();
+    const auto check = [&](const char* state) {
+        const Reply reply = Curl(QStringLiteral("/metrics"));
+        ASSERT_EQ(reply.status, 200);
+        QProcess tool;
+        tool.start(promtool, {QStringLiteral("check"), QStringLiteral("metrics")});
+        ASSERT_TRUE(tool.waitForStarted(kPatienceMs));
+        tool.write(reply.body);
+        tool.closeWriteChannel();
+        ASSERT_TRUE(tool.waitForFinished(60000));
+        EXPECT_EQ(tool.exitCode(), 0) << state << ": " << tool.readAllStandardOutput().constData()
+                                      << tool.readAllStandardError().constData();
+    };
+    check("no meter");
+    FeedMeter();
+    m_service->OnAlarm({"vswr", "critical", "active_unacknowledged", 2.31, 2.0, m_now});
+    m_service->OnRecorded(1, 120);
+    check("readings and an alarm");
+    m_service->OnConfiguration(Configuration(meter::kSensor7311));
+    FeedReading();
+    check("a sensor without reflected channel");
+}
+
+}  // namespace
