@@ -1,4 +1,5 @@
 // A session on a scripted serial line: what its subscribers hear and what it records.
+#include "link/LinkFixture.h"
 #include "link/MeterCodes.h"
 #include "platform/LocalClock.h"
 #include "platform/WindowMessage.h"
@@ -27,16 +28,6 @@
 #include <vector>
 
 namespace {
-
-constexpr const char* kConfigBlock =
-    "CfwdFullScale=100\r\n"
-    "CFeatures=579\r\n"
-    "CmeasType=1\r\n"
-    "CsetupNum=4\r\n"
-    "Coffset=0\r\n"
-    "CfwdRflRatio=10\r\n"
-    "CelemType=7\r\n"
-    "CDynRange=30\r\n";
 
 // The wall clock the link stamps readings with; the tests move it.
 platform::LocalDateTime g_now{2008, 3, 5, 10, 0, 0, 0};
