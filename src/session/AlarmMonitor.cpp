@@ -84,14 +84,14 @@ void AlarmMonitor::OnSample(const MeasurementSample& sample, qint64 timeMs) {
         return;  // status-only: the status arrives by OnMeterStatus
     }
     if (HasReflectedChannel()) {
-        const double vswr = sample.vswr;
-        const double rho = sample.rho;
+        const double vswr = static_cast<double>(sample.vswr);
+        const double rho = static_cast<double>(sample.rho);
         // More reflected than forward power gives a negative VSWR; it is beyond any limit.
         Observe(AlarmQuantity::VswrHigh, vswr, std::isfinite(rho) && rho > 1, timeMs);
-        Observe(AlarmQuantity::ReflectedHigh, sample.crflW, false, timeMs);
+        Observe(AlarmQuantity::ReflectedHigh, static_cast<double>(sample.crflW), false, timeMs);
     }
-    Observe(AlarmQuantity::ForwardHigh, sample.cfwdW, false, timeMs);
-    Observe(AlarmQuantity::ForwardLow, sample.cfwdW, false, timeMs);
+    Observe(AlarmQuantity::ForwardHigh, static_cast<double>(sample.cfwdW), false, timeMs);
+    Observe(AlarmQuantity::ForwardLow, static_cast<double>(sample.cfwdW), false, timeMs);
     emit alarmsChanged();
 }
 
