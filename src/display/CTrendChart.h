@@ -74,16 +74,13 @@ private:
     int m_plot = meter::plot::kNone;
     int& m_fwdUnit = m_data.m_fwdUnit;
     int& m_rflUnit = m_data.m_rflUnit;
-    int& m_scaleSource = m_data.m_scaleSource;
     bool m_drawGrid = true;
     bool& m_showReflected = m_data.m_showReflected;
 
-    int& m_cellWidth = m_data.m_cellWidth;
     int& m_cellHeight = m_data.m_cellHeight;
     int& m_plotWidth = m_data.m_plotWidth;
     int& m_plotHeight = m_data.m_plotHeight;
     int& m_marginX = m_data.m_marginX;
-    int& m_marginY = m_data.m_marginY;
     int& m_plotLeft = m_data.m_plotLeft;
     int& m_plotBottom = m_data.m_plotBottom;
 
