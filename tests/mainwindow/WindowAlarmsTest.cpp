@@ -5,6 +5,7 @@
 #include "mainwindow/ReadingTime.h"
 #include "mainwindow/WindowHarness.h"
 #include "platform/SerialPortList.h"
+#include "scripted/ScriptedCommDevice.h"
 #include "session/AlarmEventsFile.h"
 #include "session/AlarmSettings.h"
 #include "support/PortsFolderFixture.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -156,6 +158,46 @@ TEST_F(WindowAlarms, silentMeterRaisesMeterLost) {
     EXPECT_EQ(W().Alarms().Monitor().Status(AlarmQuantity::MeterLost).state,
               AlarmState::ActiveAcknowledged);
     EXPECT_FALSE(W().Sound().IsSounding());
+}
+
+// Readings delivered to the session as the link would, stamped from now on, every 500 ms.
+void DeliverHighVswr(CMainDlg& window, int count) {
+    harness::Configure(window, recording::MakeConfig(20080305, 0));
+    const QDateTime start = QDateTime::currentDateTime();
+    for (int i = 0; i < count; ++i) {
+        const QDateTime at = start.addMSecs(500LL * i);
+        harness::Deliver(
+            window, recording::MakeSample(
+                        0, at.date().year() * 10000 + at.date().month() * 100 + at.date().day(),
+                        at.time().msecsSinceStartOfDay()));
+    }
+}
+
+TEST_F(WindowAlarms, criticalAlarmBeepsUnlessTheSoundIsOff) {
+    struct Case {
+        const char* name;
+        bool soundOn;
+        bool beeps;
+    };
+    for (const Case c : {Case{"sound on", true, true}, Case{"sound off", false, false}}) {
+        AlarmSettings settings;
+        settings.SetSoundOn(c.soundOn);
+        ASSERT_TRUE(settings.Save(AlarmSettings::DefaultFile()));
+        CMainDlg window(&m_prompts);
+        int beeps = 0;
+        window.Sound().SetBeep([&] { ++beeps; });
+        window.Session().UseDevice(std::make_unique<ScriptedCommDevice>());
+        ASSERT_TRUE(harness::Trigger(window, cmd::kConnect));
+
+        DeliverHighVswr(window, 6);
+        EXPECT_EQ(window.Alarms().Monitor().Status(AlarmQuantity::VswrHigh).state,
+                  AlarmState::ActiveUnacknowledged)
+            << c.name;
+        EXPECT_EQ(beeps > 0, c.beeps) << c.name;
+        EXPECT_EQ(window.Sound().IsSounding(), c.beeps) << c.name;
+        ASSERT_TRUE(harness::Trigger(window, cmd::kAcknowledgeAlarms));
+        EXPECT_FALSE(window.Sound().IsSounding()) << c.name;
+    }
 }
 
 // A recording whose VSWR rises past the critical level for five seconds in its middle.
