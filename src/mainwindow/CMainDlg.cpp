@@ -1,5 +1,6 @@
 #include "mainwindow/CMainDlg.h"
 
+#include "display/AlarmBar.h"
 #include "link/MeterCodes.h"
 #include "mainwindow/ChartButtonRules.h"
 #include "mainwindow/CommandIds.h"
@@ -69,6 +70,7 @@ CMainDlg::CMainDlg(WindowPrompts* prompts, QWidget* parent)
     BuildToolBar();
     BuildControls();
     BuildStatusBar();
+    BuildAlarms();
 
     // The whole dialog, then narrowed to the readout half as when the chart is hidden; the status
     // bar adds its height below.
@@ -121,6 +123,8 @@ void CMainDlg::BuildMenu() {
     settings->addAction(MakeAction(cmd::kDevice, tr("&Device")));
     settings->addAction(MakeAction(cmd::kLoggingFile, tr("&Logging File")));
     settings->addAction(MakeAction(cmd::kFields, tr("F&ields")));
+    settings->addSeparator();
+    settings->addAction(MakeAction(cmd::kAlarmSettings, tr("&Alarms…")));
 
     QMenu* action = m_menuBar->addMenu(tr("&Action"));
     action->addAction(MakeAction(cmd::kConnect, tr("&Connect")));
@@ -128,6 +132,8 @@ void CMainDlg::BuildMenu() {
     action->addSeparator();
     action->addAction(MakeAction(cmd::kStartRecord, tr("Start &Record")));
     action->addAction(MakeAction(cmd::kStopRecord, tr("S&top Record")));
+    action->addSeparator();
+    action->addAction(MakeAction(cmd::kAcknowledgeAlarms, tr("Ac&knowledge Alarms")));
     action->addSeparator();
     QMenu* replay = action->addMenu(tr("Replay"));
     replay->addAction(MakeAction(cmd::kOpenFile, tr("Open File")));
@@ -306,9 +312,22 @@ void CMainDlg::PlaceReplayControls() {
     }
     m_toolBar->setGeometry(0, top, width(), kToolBarHeight);
     m_menuBar->setGeometry(0, 0, width(), m_menuBar->height());
-    m_statusBar->setGeometry(0, kDialogHeight * kDialogUnit + m_top, width(),
-                             m_statusBar->height());
+    PlaceBottom();
     m_speedSlider->raise();
+}
+
+void CMainDlg::PlaceBottom() {
+    const int displaysBottom = kDialogHeight * kDialogUnit + m_top;
+    // The window grows by the bar while it is shown: at rest it keeps its size.
+    const int bar = m_alarmBar->isVisibleTo(this) ? m_alarmBar->sizeHint().height() : 0;
+    if (bar > 0) {
+        m_alarmBar->setGeometry(0, displaysBottom, width(), bar);
+    }
+    m_statusBar->setGeometry(0, displaysBottom + bar, width(), m_statusBar->height());
+    const int height = displaysBottom + bar + m_statusBar->height();
+    if (height != this->height()) {
+        setFixedSize(width(), height);
+    }
 }
 
 void CMainDlg::UpdateButtonTips() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "display/AlarmSound.h"
 #include "display/CReadoutPanel.h"
 #include "display/CReplayProgressBar.h"
 #include "display/CSensorInfoPanel.h"
@@ -10,6 +11,7 @@
 #include "mainwindow/WindowState.h"
 #include "recording/CLogFile.h"
 #include "replay/CReplayPlayer.h"
+#include "session/AlarmCenter.h"
 #include "session/MeterSession.h"
 #include "session/MeterStatus.h"
 #include "session/ReplayFeed.h"
@@ -18,12 +20,14 @@
 #include <QDialog>
 #include <QIcon>
 #include <QString>
+#include <QTimer>
 
 #include <array>
 #include <map>
 #include <memory>
 #include <vector>
 
+class AlarmBar;
 class QAction;
 class QButtonGroup;
 class QCheckBox;
@@ -75,6 +79,13 @@ public:
     const CTrendChart& Chart() const { return *m_chart; }
     const CSensorInfoPanel& SensorInfo() const { return *m_sensorInfo; }
     const CReplayProgressBar& Progress() const { return *m_progress; }
+    // The alarms on the readings shown, live or replayed.
+    const AlarmCenter& Alarms() const { return m_alarms; }
+    const AlarmBar& AlarmStrip() const { return *m_alarmBar; }
+    // The beep of a critical alarm; tests replace the sound.
+    AlarmSound& Sound() { return m_alarmSound; }
+    // The alarm transitions stored beside the recording Open File loaded; empty without them.
+    const std::vector<AlarmTransition>& LoadedAlarmEvents() const { return m_loadedEvents; }
 
 protected:
     bool event(QEvent* event) override;
@@ -105,6 +116,11 @@ private:
     CLogFile m_logFile;  // the recording read for replay; the session writes its own
     CReplayPlayer m_player;
     ReplayFeed m_replayFeed{m_player};
+    AlarmCenter m_alarms;
+    AlarmSound m_alarmSound;
+    QTimer m_alarmTick;  // lets alarm delays complete while no reading arrives
+    std::vector<AlarmTransition> m_loadedEvents;
+    qint64 m_replayTimeMs = 0;  // the time of the last replayed reading
 
     // --- building (CMainDlg.cpp)
     void BuildControls();
@@ -167,6 +183,19 @@ private:
     void OnRecordingFailed(const QString& file, const QString& reason);
     void ConnectSources();
 
+    // --- alarms (CMainDlgAlarms.cpp)
+    void BuildAlarms();
+    void ConnectAlarms();
+    void ApplyAlarmSettings(const AlarmSettings& settings);
+    void OnAcknowledgeAlarms();
+    void OnAlarmSettings();
+    // The bar, the sound and the window's height follow the alarms.
+    void ShowAlarms();
+    void JudgeReplayed(const MeasurementSample& sample);
+    void JudgeReplayedBatch(ReplayFeed::Samples samples, bool fromStart);
+    void LoadAlarmEvents(const QString& base);
+    void PlaceBottom();
+
     std::unique_ptr<WindowPrompts> m_ownPrompts;
     WindowPrompts* m_prompts;
     WindowState m_state;
@@ -177,5 +206,6 @@ private:
     QString m_loadedFile;
     QStatusBar* m_statusBar = nullptr;  // below the displays, not part of them
     QLabel* m_readingTime = nullptr;    // date and time of the reading on the readout
+    AlarmBar* m_alarmBar = nullptr;     // between the displays and the status bar
     int m_top = 0;                      // height of menu and toolbar above the controls
 };

@@ -125,6 +125,12 @@ void CMainDlg::Dispatch(int id) {
         case cmd::kAbout:
             m_prompts->RunAbout(this);
             break;
+        case cmd::kAcknowledgeAlarms:
+            OnAcknowledgeAlarms();
+            break;
+        case cmd::kAlarmSettings:
+            OnAlarmSettings();
+            break;
         default:
             break;
     }
@@ -147,6 +153,8 @@ void CMainDlg::OnConnect() {
     m_state.connected = true;
     m_readout->SetArithmetic(&m_link.Arithmetic(), false);
     m_loadedFile.clear();
+    m_loadedEvents.clear();
+    m_alarms.SetReplay(false);
     SelectChartView();
     UpdateCommandUI();
     ResetConfig();
@@ -156,6 +164,9 @@ void CMainDlg::OnConnect() {
 
 void CMainDlg::OnDisconnect() {
     m_session.Disconnect();
+    m_alarms.StopRecording();
+    // Nothing is watched any more: what stood is left behind with the connection.
+    m_alarms.Reset();
     m_logFile.Close();
     m_readout->SetLogging(false);
     m_state.connected = false;
@@ -229,6 +240,8 @@ void CMainDlg::OnOpenFile() {
     m_state.fileLoaded = true;
     m_state.rewindPending = true;
     m_loadedFile = QFileInfo(chosen).fileName();
+    LoadAlarmEvents(base);
+    m_alarms.SetReplay(true);
     UpdateCommandUI();
     m_progress->setRange(0, std::max(m_player.SampleCount() - 1, 0));
     m_progress->setValue(0);
@@ -242,6 +255,8 @@ void CMainDlg::OnCloseFile() {
     m_player.Stop();
     m_state.fileLoaded = false;
     m_loadedFile.clear();
+    m_loadedEvents.clear();
+    m_alarms.SetReplay(false);
     UpdateCommandUI();
     SelectChartView();
 }

@@ -6,6 +6,7 @@
 #include "mainwindow/MessageText.h"
 #include "mainwindow/SettingsDialogs.h"
 #include "platform/AppPaths.h"
+#include "settings/AlarmSettingsDlg.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -82,6 +83,19 @@ void DialogPrompts::RunDeviceDialog(QWidget* parent, SettingsRecord& settings) {
 
 void DialogPrompts::RunLoggingDialog(QWidget* parent, SettingsRecord& settings) {
     RunLoggingSettingDialog(parent, settings);
+}
+
+bool DialogPrompts::RunAlarmDialog(QWidget* parent, AlarmSettings& settings) {
+    AlarmSettingsDlg dialog(parent);
+    dialog.SetSettings(settings);
+    dialog.SetRefusalShower([this](QWidget* over, const QString& message) {
+        ShowMessage(over, message, QString(), MessageKind::Warning);
+    });
+    if (dialog.exec() != QDialog::Accepted) {
+        return false;
+    }
+    settings = dialog.Settings();
+    return true;
 }
 
 void DialogPrompts::RunAbout(QWidget* parent) {

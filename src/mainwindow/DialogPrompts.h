@@ -12,6 +12,7 @@ public:
     std::unique_ptr<LoadProgress> StartLoading(QWidget* parent, const QString& fileName) override;
     void RunDeviceDialog(QWidget* parent, SettingsRecord& settings) override;
     void RunLoggingDialog(QWidget* parent, SettingsRecord& settings) override;
+    bool RunAlarmDialog(QWidget* parent, AlarmSettings& settings) override;
     void RunAbout(QWidget* parent) override;
     void OpenHelp(QWidget* parent) override;
 };

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class AlarmSettings;
 class QWidget;
 struct SettingsRecord;
 
@@ -27,6 +28,9 @@ public:
     // The settings dialogs, editing the record in place.
     virtual void RunDeviceDialog(QWidget* parent, SettingsRecord& settings) = 0;
     virtual void RunLoggingDialog(QWidget* parent, SettingsRecord& settings) = 0;
+    // The alarm settings dialog on `settings`; true when the user accepted edits, which are then
+    // in `settings`. Prompts without it leave the settings as they are.
+    virtual bool RunAlarmDialog(QWidget*, AlarmSettings&) { return false; }
     virtual void RunAbout(QWidget* parent) = 0;
     virtual void OpenHelp(QWidget* parent) = 0;
 };

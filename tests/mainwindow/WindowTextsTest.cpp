@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+
 namespace {
 
 TEST(ReadingTime, dateAndTimeOfAReadingOrNothing) {
@@ -28,6 +30,16 @@ TEST(ReadingTime, dateAndTimeOfAReadingOrNothing) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ReadingTime::Text(c.date, c.timeMs), QString::fromLatin1(c.text)) << c.name;
+        // The alarms' clock: the same local moment, or nothing.
+        const std::optional<qint64> epoch = ReadingTime::EpochMs(c.date, c.timeMs);
+        ASSERT_EQ(epoch.has_value(), *c.text != '\0') << c.name;
+        if (epoch) {
+            const QDateTime back = QDateTime::fromMSecsSinceEpoch(*epoch);
+            EXPECT_EQ(back.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                      QString::fromLatin1(c.text))
+                << c.name;
+            EXPECT_EQ(back.time().msec(), c.timeMs % 1000) << c.name;
+        }
     }
 }
 

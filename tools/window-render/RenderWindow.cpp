@@ -1,8 +1,9 @@
 // vovaze-render-window [--bundle <ChineseDll.dll>] <outdir>: pictures of the main window for the
 // user's guide, drawn offscreen by the program itself: idle, connected to a 7310 with the chart
-// shown, and replaying a recording. With --bundle, the program's windows in Chinese as start-up
-// chooses them with that bundle beside a Config.ini saying CHNS: the main window connected
-// (main-zh), the About box (about-zh) and the two settings dialogs (device-zh, logging-zh).
+// shown, replaying a recording, and in alarm over a rising VSWR. With --bundle, the program's
+// windows in Chinese as start-up chooses them with that bundle beside a Config.ini saying CHNS: the
+// main window connected (main-zh), the About box (about-zh) and the two settings dialogs
+// (device-zh, logging-zh).
 #include "link/MeterCodes.h"
 #include "mainwindow/CAboutDlg.h"
 #include "mainwindow/CMainDlg.h"
@@ -90,6 +91,22 @@ void FeedReadings(CMainDlg& window, int count) {
     }
 }
 
+// A feeder going bad: the reflected power climbs until the VSWR passes both alarm levels.
+void FeedRisingVswr(CMainDlg& window, int count) {
+    static const unsigned sensorMessage = platform::RegisterWindowMessage("SensorMessage");
+    for (int i = 0; i < count; ++i) {
+        const double t = i / 10.0;
+        const float values[2] = {
+            static_cast<float>(36.0 + 0.5 * std::sin(t * 1.3)),
+            static_cast<float>(0.8 + 5.0 / (1.0 + std::exp(-(t - 5.0))) + 0.1 * std::sin(t * 2.9))};
+        MeasurementSample sample;
+        window.Session().Link().BuildSample(values, &sample);
+        platform::SendMessage(&window.Session(), sensorMessage, meter::notify::kNewSample,
+                              reinterpret_cast<platform::LParam>(&sample));
+        Advance(500);
+    }
+}
+
 // The language start-up would choose with `bundle` beside the program and Config.ini saying
 // CHNS; null when the bundle does not give Chinese.
 std::unique_ptr<LanguageSelection> Chinese(const QString& bundle, const QString& folder) {
@@ -167,12 +184,15 @@ int main(int argc, char** argv) {
     }
     const bool chinese = language != nullptr;
     platform::LocalClock::SetSource(&Now);
+    // The alarm settings at their defaults, whatever the user of this machine keeps.
+    qputenv("XDG_CONFIG_HOME", work.filePath(QStringLiteral("config")).toLocal8Bit());
     bool ok = true;
 
     ChosenFile prompts;
     CMainDlg window(&prompts);
     window.SetLogFolder(work.path());
     window.Session().UseDevice(std::make_unique<ScriptedCommDevice>());
+    window.Sound().SetBeep([] {});
     window.show();
     if (!chinese) {
         ok &= Save(window, dir, QStringLiteral("window-idle"));
@@ -199,6 +219,8 @@ int main(int argc, char** argv) {
     window.findChild<QPushButton*>(QString::number(ctl::kChartToggle))->click();
     Trigger(window, cmd::kStartRecord);
     FeedReadings(window, 120);
+    // The tuning began above the warning level; seen and gone.
+    Trigger(window, cmd::kAcknowledgeAlarms);
     ok &=
         Save(window, dir, chinese ? QStringLiteral("main-zh") : QStringLiteral("window-connected"));
     const QString recording = window.RecordingBase() + QStringLiteral(".log");
@@ -214,10 +236,24 @@ int main(int argc, char** argv) {
         ->setValue(window.Player().SampleCount() * 2 / 3);
     platform::SendMessage(&window, platform::RegisterWindowMessage("ProgressAppointed"), 0, 0);
     Trigger(window, cmd::kStopReplay);
+    Trigger(window, cmd::kAcknowledgeAlarms);
     if (!chinese) {
         ok &= Save(window, dir, QStringLiteral("window-replay"));
     } else {
         ok &= SaveDialogs(dir, QStringLiteral("-zh"));
+    }
+
+    // Connected again, the VSWR plotted, as the match goes bad.
+    if (!chinese) {
+        Trigger(window, cmd::kCloseFile);
+        Trigger(window, cmd::kConnect);
+        window.Session().Link().TakeConfig(config);
+        platform::SendMessage(&window.Session(), sensorMessage, meter::notify::kConfigComplete,
+                              reinterpret_cast<platform::LParam>(&config));
+        window.findChild<QRadioButton*>(QString::number(ctl::kRadioVswr))->click();
+        FeedRisingVswr(window, 120);
+        ok &= Save(window, dir, QStringLiteral("window-alarm"));
+        Trigger(window, cmd::kDisconnect);
     }
 
     platform::LocalClock::SetSource(nullptr);

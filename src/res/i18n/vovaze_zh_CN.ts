@@ -545,6 +545,22 @@
         <source>No function</source>
         <translation>无作用</translation>
     </message>
+    <message>
+        <source>&amp;Alarms…</source>
+        <translation>报警(&amp;A)…</translation>
+    </message>
+    <message>
+        <source>Ac&amp;knowledge Alarms</source>
+        <translation>确认报警(&amp;K)</translation>
+    </message>
+    <message>
+        <source>The alarm events cannot be recorded.</source>
+        <translation>无法记录报警事件。</translation>
+    </message>
+    <message>
+        <source>The alarm settings cannot be saved.</source>
+        <translation>无法保存报警设置。</translation>
+    </message>
 </context>
 <context>
     <name>HelpLauncher</name>

@@ -1,0 +1,145 @@
+// The main window's alarms: the bar, the sound, the chart's levels, the settings and what feeds
+// the monitor, live or replayed.
+#include "display/AlarmBar.h"
+#include "display/AlarmLevelLine.h"
+#include "link/MeterCodes.h"
+#include "mainwindow/CMainDlg.h"
+#include "mainwindow/CommandIds.h"
+#include "mainwindow/ReadingTime.h"
+#include "mainwindow/WindowPrompts.h"
+#include "platform/DebugOutput.h"
+
+#include <QSignalBlocker>
+
+#include <chrono>
+
+namespace {
+
+constexpr std::chrono::milliseconds kAlarmTick{500};
+
+// What a status-only line of a recording says of the meter.
+MeterStatus StatusOfLine(std::int32_t sensorType) {
+    if (sensorType == meter::kNoMeter) {
+        return MeterStatus::Lost;
+    }
+    return sensorType == meter::kNoSensor ? MeterStatus::NoSensor : MeterStatus::Present;
+}
+
+}  // namespace
+
+void CMainDlg::BuildAlarms() {
+    m_alarmBar = new AlarmBar(this);
+    connect(m_alarmBar, &AlarmBar::acknowledgeRequested, this,
+            [this] { RunCommand(cmd::kAcknowledgeAlarms); });
+    ApplyAlarmSettings(AlarmSettings::Load(AlarmSettings::DefaultFile()));
+    ConnectAlarms();
+    m_alarmTick.setInterval(kAlarmTick);
+    connect(&m_alarmTick, &QTimer::timeout, this, [this] {
+        // Replay runs on the recording's clock: only its readings move time on.
+        if (!m_alarms.IsReplay()) {
+            m_alarms.OnTime(ReadingTime::NowMs());
+        }
+    });
+    m_alarmTick.start();
+}
+
+void CMainDlg::ConnectAlarms() {
+    connect(&m_alarms, &AlarmCenter::alarmsChanged, this, &CMainDlg::ShowAlarms);
+
+    connect(&m_session, &MeterSession::sampleReceived, this, [this](const MeasurementSample& s) {
+        m_alarms.OnSample(s, ReadingTime::EpochMs(s.date, s.timeMs).value_or(ReadingTime::NowMs()));
+    });
+    connect(&m_session, &MeterSession::meterStatusChanged, this,
+            [this](MeterStatus status) { m_alarms.OnMeterStatus(status, ReadingTime::NowMs()); });
+    connect(&m_session, &MeterSession::configReceived, this, [this](const MeterConfig& config) {
+        m_alarms.OnSensorType(config.features, ReadingTime::NowMs());
+    });
+    connect(&m_session, &MeterSession::recordingStarted, this, [this](const QString& base) {
+        QString reason;
+        if (!m_alarms.StartRecording(base, &reason)) {
+            // The readings are recorded all the same; only the alarm changes are not.
+            m_prompts->ShowMessage(this, tr("The alarm events cannot be recorded."), reason,
+                                   MessageKind::Warning);
+        }
+    });
+    connect(&m_session, &MeterSession::recordingStopped, this,
+            [this] { m_alarms.StopRecording(); });
+    connect(&m_session, &MeterSession::recordingFailed, this, [this] { m_alarms.StopRecording(); });
+
+    connect(&m_replayFeed, &ReplayFeed::configReceived, this, [this](const MeterConfig& config) {
+        m_alarms.OnSensorType(config.features, m_replayTimeMs);
+    });
+    connect(&m_replayFeed, &ReplayFeed::sampleReceived, this, &CMainDlg::JudgeReplayed);
+    connect(&m_replayFeed, &ReplayFeed::samplesRewound, this,
+            [this](ReplayFeed::Samples samples) { JudgeReplayedBatch(samples, true); });
+    connect(&m_replayFeed, &ReplayFeed::samplesAdvanced, this,
+            [this](ReplayFeed::Samples samples) { JudgeReplayedBatch(samples, false); });
+}
+
+void CMainDlg::ApplyAlarmSettings(const AlarmSettings& settings) {
+    m_alarms.SetSettings(settings, m_alarms.IsReplay() ? m_replayTimeMs : ReadingTime::NowMs());
+    m_chart->SetAlarmLevels(AlarmLevelLines(settings));
+    ShowAlarms();
+}
+
+void CMainDlg::OnAcknowledgeAlarms() {
+    m_alarms.AcknowledgeAll(m_alarms.IsReplay() ? m_replayTimeMs : ReadingTime::NowMs());
+}
+
+void CMainDlg::OnAlarmSettings() {
+    AlarmSettings settings = m_alarms.Settings();
+    if (!m_prompts->RunAlarmDialog(this, settings)) {
+        return;
+    }
+    ApplyAlarmSettings(settings);
+    QString reason;
+    if (!settings.Save(AlarmSettings::DefaultFile(), &reason)) {
+        // In force for this run all the same.
+        m_prompts->ShowMessage(this, tr("The alarm settings cannot be saved."), reason,
+                               MessageKind::Warning);
+    }
+}
+
+void CMainDlg::ShowAlarms() {
+    const bool wasShown = m_alarmBar->isVisibleTo(this);
+    m_alarmBar->ShowAlarm(m_alarms.Monitor().Highest());
+    if (m_alarmBar->isVisibleTo(this) != wasShown) {
+        PlaceBottom();
+    }
+    m_alarmSound.SetDue(m_alarms.SoundDue());
+}
+
+void CMainDlg::JudgeReplayed(const MeasurementSample& sample) {
+    if (sample.valid == 0) {
+        // A status-only line carries no time of its own.
+        m_alarms.OnMeterStatus(StatusOfLine(sample.status), m_replayTimeMs);
+        return;
+    }
+    m_replayTimeMs = ReadingTime::EpochMs(sample.date, sample.timeMs).value_or(m_replayTimeMs);
+    // A reading says the meter and its sensor are back.
+    m_alarms.OnMeterStatus(MeterStatus::Present, m_replayTimeMs);
+    m_alarms.OnSample(sample, m_replayTimeMs);
+}
+
+void CMainDlg::JudgeReplayedBatch(ReplayFeed::Samples samples, bool fromStart) {
+    {
+        // One look at the end of the batch rather than one per reading.
+        const QSignalBlocker quiet(m_alarms);
+        if (fromStart) {
+            // Judged again from the first reading up to the new position.
+            m_alarms.Reset();
+        }
+        for (const MeasurementSample* sample : samples) {
+            JudgeReplayed(*sample);
+        }
+    }
+    ShowAlarms();
+}
+
+void CMainDlg::LoadAlarmEvents(const QString& base) {
+    m_loadedEvents.clear();
+    if (!AlarmEventsFile::Read(base, &m_loadedEvents)) {
+        m_loadedEvents.clear();
+        qCDebug(lcDebugOutput) << "No alarm events beside" << base;
+    }
+}
