@@ -155,7 +155,7 @@ TEST_F(Session, subscribersHearIdentifyConfigurationReadingsLossAndReturnInOrder
     Reading();
     EXPECT_EQ(take(), (Heard{"now present", "config 579", "sample 36000500 status 579",
                              "sample 36001000 status 579"}));
-    EXPECT_EQ(m_session.Config().features, meter::kSensor7310);
+    EXPECT_EQ(+m_session.Config().features, meter::kSensor7310);
 
     // The meter falls silent while polling: the link reports the loss twice, the status changes
     // once, and what follows carries no sensor.
@@ -244,7 +244,7 @@ TEST_F(Session, recordingKeepsTheConfigurationFirstStatusLinesAndReadingsAtTheIn
     std::vector<MeterConfig> configs;
     ReadBack(samples, configs);
     ASSERT_EQ(configs.size(), 2u);
-    EXPECT_EQ(configs[0].features, meter::kSensor7310) << "the configuration in force comes first";
+    EXPECT_EQ(+configs[0].features, meter::kSensor7310) << "the configuration in force comes first";
     struct Line {
         std::int32_t timeMs;  // -1 for a status-only line
         std::int32_t status;
