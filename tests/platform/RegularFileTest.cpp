@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <atomic>
@@ -14,6 +13,7 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using platform::RegularFile;
@@ -61,7 +61,7 @@ TEST_P(RegularFileOpen, opensOnlyRegularFilesAndSaysWhyNot) {
             ASSERT_TRUE(QDir().mkdir(path));
             break;
         case Kind::Fifo:
-            ASSERT_EQ(QProcess::execute(QStringLiteral("mkfifo"), {path}), 0);
+            ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
             break;
         case Kind::Device:
             path = QStringLiteral("/dev/null");
@@ -102,7 +102,8 @@ TEST(RegularFileRace, pathSwappedForAFifoNeverBlocksTheOpen) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("x");
     }
-    ASSERT_EQ(QProcess::execute(QStringLiteral("mkfifo"), {QFile::decodeName(fifo)}), 0);
+    // Made here, not by a child process: the thread sanitizer cannot follow a fork.
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
     ASSERT_EQ(::symlink(data.constData(), path.constData()), 0);
 
     std::atomic<bool> stop{false};
