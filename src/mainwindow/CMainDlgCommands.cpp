@@ -8,6 +8,7 @@
 #include "mainwindow/WindowPrompts.h"
 #include "platform/CommError.h"
 #include "platform/SerialPortList.h"
+#include "session/AlarmSettings.h"
 #include "session/RecordingPath.h"
 
 #include <QAction>
@@ -104,6 +105,9 @@ void CMainDlg::Dispatch(int id) {
             break;
         case cmd::kCloseFile:
             OnCloseFile();
+            break;
+        case cmd::kAnalyse:
+            OnAnalyse();
             break;
         case cmd::kStartReplay:
         case cmd::kToolStart:
@@ -224,11 +228,13 @@ void CMainDlg::OnOpenFile() {
             }
             return;
         }
+        delete m_analysis;  // it reads the samples about to be replaced
         m_player.Load(std::move(samples), std::move(configs));
     }
     m_state.fileLoaded = true;
     m_state.rewindPending = true;
     m_loadedFile = QFileInfo(chosen).fileName();
+    m_loadedBase = base;
     UpdateCommandUI();
     m_progress->setRange(0, std::max(m_player.SampleCount() - 1, 0));
     m_progress->setValue(0);
@@ -236,7 +242,20 @@ void CMainDlg::OnOpenFile() {
     m_chart->Reset();
 }
 
+void CMainDlg::OnAnalyse() {
+    if (m_analysis == nullptr) {
+        m_analysis =
+            new AnalysisWindow(m_player.Samples(), m_player.Configs(), m_loadedBase,
+                               AlarmSettings::Load(AlarmSettings::DefaultFile()), nullptr, this);
+        m_analysis->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_analysis->show();
+    m_analysis->raise();
+    m_analysis->activateWindow();
+}
+
 void CMainDlg::OnCloseFile() {
+    delete m_analysis;
     m_state.replaying = false;
     m_state.recording = false;
     m_player.Stop();

@@ -17,6 +17,7 @@ inline constexpr int kStopReplayNoMenu = 32783;
 inline constexpr int kStopReplay = 32784;
 inline constexpr int kContent = 32787;
 inline constexpr int kAbout = 32788;
+inline constexpr int kAnalyse = 32810;
 
 // Toolbar only, or the toolbar's twin of a menu item
 inline constexpr int kToolRecord = 32796;
