@@ -223,9 +223,7 @@ void AnalysisWindow::FitAllClicked() {
 void AnalysisWindow::ViewChanged() {
     m_plot->update();
     m_overview->update();
-    if (!m_view.MarkedRange()) {
-        UpdateStatistics();
-    }
+    UpdateStatistics();
 }
 
 RangeStats AnalysisWindow::Statistics() const {
