@@ -253,7 +253,7 @@ std::vector<QStringList> AnalysisWindow::StatisticsRows() const {
     for (std::size_t i = 0; i < m_levelNames.size() && i < stats.msAbove.size(); ++i) {
         rows.push_back({tr("Time: %1").arg(m_levelNames[i]), Duration(stats.msAbove[i])});
     }
-    rows.push_back({tr("Gaps"), QString::number(stats.gaps), Duration(stats.gapMs)});
+    rows.push_back({tr("Gaps: %1").arg(stats.gaps), Duration(stats.gapMs)});
     return rows;
 }
 
@@ -271,6 +271,10 @@ void AnalysisWindow::UpdateStatistics() {
         }
     }
     m_table->resizeColumnsToContents();
+}
+
+QString AnalysisWindow::CursorText() const {
+    return m_cursorText->text();
 }
 
 void AnalysisWindow::ShowCursor(qint64 time) {

@@ -47,6 +47,8 @@ public:
     // The statistics as the table shows them, header row first.
     std::vector<QStringList> StatisticsRows() const;
     QString RangeText() const;
+    // Time under the pointer and the values of the reading nearest to it.
+    QString CursorText() const;
 
     // Writing without asking; false (and the reason shown) when the file could not be written.
     bool SaveCsv(const QString& path);

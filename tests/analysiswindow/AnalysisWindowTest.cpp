@@ -138,6 +138,28 @@ TEST_F(AnalysisWindowTest, keysZoomAndPanAndFitAllRestores) {
                 static_cast<double>(EpochOf(100)), 1);
 }
 
+TEST_F(AnalysisWindowTest, cursorShowsTheNearestReading) {
+    m_window->View().Show(EpochOf(190), EpochOf(230));
+    m_window->ViewChanged();
+    AnalysisPlot& plot = m_window->Plot();
+    const QRect area = plot.PlotArea(plot.rect());
+    struct Case {
+        int reading;
+        qint64 offsetMs;  // where the pointer is, from that reading
+        const char* vswr;
+    };
+    for (const Case& c :
+         {Case{199, 300, "VSWR 1.5 "}, Case{200, -300, "VSWR 3 "}, Case{225, 0, "VSWR 3 "}}) {
+        const qint64 time = EpochOf(c.reading) + c.offsetMs;
+        const double x = area.left() + m_window->View().XOf(time, area.width());
+        QTest::mouseMove(&plot, QPoint(static_cast<int>(std::lround(x)), area.center().y()));
+        const QString text = m_window->CursorText();
+        EXPECT_TRUE(text.contains(TimeText::Iso(EpochOf(c.reading), m_window->Series().Clock())))
+            << c.reading << " " << qPrintable(text);
+        EXPECT_TRUE(text.contains(QString::fromLatin1(c.vswr))) << qPrintable(text);
+    }
+}
+
 TEST_F(AnalysisWindowTest, markersPlacedByClicksGiveTheStatisticsOfTheReadingsBetween) {
     m_window->View().Show(EpochOf(150), EpochOf(350));
     m_window->ViewChanged();
