@@ -1,6 +1,8 @@
 // Redraw of the analysis window's plot (the widget painting itself offscreen, three quantities)
 // with 10,000,000 readings against 1,000 readings, over the whole recording and zoomed to 1 %.
-// Target: at most 1.5x the redraw with 1,000 readings.
+// Target: at most 1.5x the redraw with 1,000 readings. Zoomed to 1 % the small recording shows
+// only ten readings, so that view is also set against the small one's full view, where each of
+// its readings is drawn.
 //
 // Run (from the repository root):
 // clang-format off
@@ -76,15 +78,20 @@ double RedrawMs(std::size_t count, bool zoomed) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     int missed = 0;
-    for (const bool zoomed : {false, true}) {
-        const double few = RedrawMs(1'000, zoomed);
-        const double many = RedrawMs(10'000'000, zoomed);
+    const auto report = [&](const char* what, double few, double many) {
         const double ratio = many / few;
         std::printf(
-            "%-12s 1,000 readings %7.2f ms   10,000,000 readings %7.2f ms   %.2fx (target at "
-            "most 1.5) %s\n",
-            zoomed ? "zoomed 1 %" : "full view", few, many, ratio, ratio <= 1.5 ? "met" : "MISSED");
+            "%-40s 1,000: %7.2f ms   10,000,000: %7.2f ms   %5.2fx (target at most 1.5) "
+            "%s\n",
+            what, few, many, ratio, ratio <= 1.5 ? "met" : "MISSED");
         missed += ratio <= 1.5 ? 0 : 1;
-    }
+    };
+    const double fewFull = RedrawMs(1'000, false);
+    const double fewZoomed = RedrawMs(1'000, true);
+    const double manyFull = RedrawMs(10'000'000, false);
+    const double manyZoomed = RedrawMs(10'000'000, true);
+    report("full view", fewFull, manyFull);
+    report("zoomed 1 %", fewZoomed, manyZoomed);
+    report("zoomed 1 % against the full view of 1,000", fewFull, manyZoomed);
     return missed == 0 ? 0 : 1;
 }

@@ -4,7 +4,6 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -142,11 +141,13 @@ void AnalysisPlot::Render(QPainter& painter, const QRect& rect) const {
                          Qt::AlignRight | Qt::AlignVCenter, unit.isEmpty() ? key : unit);
 
         // Each column a vertical stroke from its min to its max; neighbours joined unless the
-        // line breaks between them.
+        // line breaks between them. Thin straight lines: a wide pen's outline over ten thousand
+        // overlapping strokes costs the rasterizer far more than the lines themselves.
         painter.save();
         painter.setClipRect(area);
-        QPainterPath path;
-        std::optional<double> lastY;
+        std::vector<QLineF> lines;
+        lines.reserve(columns.size() * 2);
+        std::optional<QPointF> last;
         bool broken = false;
         for (std::size_t x = 0; x < columns.size(); ++x) {
             const SummaryColumn& c = columns[x];
@@ -155,23 +156,26 @@ void AnalysisPlot::Render(QPainter& painter, const QRect& rect) const {
                 continue;
             }
             const double px = area.left() + static_cast<double>(x) + 0.5;
-            const double yMin = yOf(c.min);
-            const double yMax = yOf(c.max);
-            if (lastY && !broken) {
-                path.lineTo(px, yMin);
-            } else {
-                path.moveTo(px, yMin);
+            const QPointF bottom(px, yOf(c.min));
+            const QPointF top(px, yOf(c.max));
+            // Enter the stroke at the end nearer the previous column, leave at the other.
+            QPointF entry = bottom;
+            QPointF exit = top;
+            if (last && std::abs(last->y() - top.y()) < std::abs(last->y() - bottom.y())) {
+                std::swap(entry, exit);
             }
-            if (yMax != yMin) {
-                path.lineTo(px, yMax);
-            } else {
-                path.lineTo(px + 0.01, yMin);  // a lone reading still shows
+            if (last && !broken) {
+                lines.emplace_back(*last, entry);
             }
-            lastY = yMax;
+            // A lone reading still shows.
+            lines.emplace_back(entry, entry == exit ? QPointF(px + 0.5, entry.y()) : exit);
+            last = exit;
             broken = false;
         }
-        painter.setPen(QPen(color, 1.2));
-        painter.drawPath(path);
+        QPen pen(color, 1);
+        pen.setCosmetic(true);
+        painter.setPen(pen);
+        painter.drawLines(lines.data(), static_cast<int>(lines.size()));
         painter.restore();
     }
 
