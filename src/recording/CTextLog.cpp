@@ -471,8 +471,8 @@ bool CTextLog::ReadStream(QIODevice& in, SampleList& samples, const Progress& pr
     static_assert(kChunk > kMaxLine + 1);
     const unsigned workers = threads > 0 ? static_cast<unsigned>(threads)
                                          : std::clamp(std::thread::hardware_concurrency(), 1U, 32U);
-    // Lines are parsed a batch at a time, a few chunks per thread.
-    const std::size_t capacity = kChunk * (workers == 1 ? 1 : 4 * std::size_t{workers});
+    // Lines are parsed a batch at a time, two chunks per thread.
+    const std::size_t capacity = kChunk * (workers == 1 ? 1 : 2 * std::size_t{workers});
     const qint64 total = in.isSequential() ? -1 : in.size();
     qint64 done = 0;
     try {
