@@ -5,6 +5,7 @@
 #include "analysis/TimeText.h"
 #include "analysiswindow/AnalysisPlot.h"
 #include "analysiswindow/AnalysisWindow.h"
+#include "analysiswindow/OverviewStrip.h"
 #include "recording/CLogFile.h"
 #include "recording/CTextLog.h"
 
@@ -158,6 +159,40 @@ TEST_F(AnalysisWindowTest, cursorShowsTheNearestReading) {
             << c.reading << " " << qPrintable(text);
         EXPECT_TRUE(text.contains(QString::fromLatin1(c.vswr))) << qPrintable(text);
     }
+}
+
+TEST_F(AnalysisWindowTest, overviewStripPansByTheRangeAndZoomsByItsEdges) {
+    AnalysisView& view = m_window->View();
+    auto* strip = m_window->findChild<OverviewStrip*>();
+    ASSERT_NE(strip, nullptr);
+    const int width = strip->width();
+    const int y = strip->height() / 2;
+    const qint64 full = view.Last() - view.First();
+    const auto xOf = [&](qint64 t) {
+        return static_cast<int>(
+            std::lround(static_cast<double>(t - view.First()) / static_cast<double>(full) * width));
+    };
+    const auto drag = [&](int from, int to) {
+        QTest::mousePress(strip, Qt::LeftButton, {}, QPoint(from, y));
+        QTest::mouseMove(strip, QPoint(to, y));
+        QTest::mouseRelease(strip, Qt::LeftButton, {}, QPoint(to, y));
+    };
+    view.Show(view.First() + full / 4, view.First() + full / 2);
+    const qint64 span = view.Span();
+    // The body: the range moves by the drag, its span kept.
+    drag(xOf(view.First() + full * 3 / 8), xOf(view.First() + full * 5 / 8));
+    EXPECT_NEAR(static_cast<double>(view.From()), static_cast<double>(view.First() + full / 2),
+                static_cast<double>(full) / width * 2);
+    EXPECT_EQ(view.Span(), span);
+    // The right edge: the span grows to where it is dropped, the start stays.
+    const qint64 from = view.From();
+    drag(xOf(view.To()), xOf(view.First() + full * 7 / 8));
+    EXPECT_EQ(view.From(), from);
+    EXPECT_NEAR(static_cast<double>(view.To()), static_cast<double>(view.First() + full * 7 / 8),
+                static_cast<double>(full) / width * 2);
+    // A press beside the range centres the view there.
+    QTest::mouseClick(strip, Qt::LeftButton, {}, QPoint(xOf(view.First() + full / 10), y));
+    EXPECT_EQ(view.From(), view.First());
 }
 
 TEST_F(AnalysisWindowTest, markersPlacedByClicksGiveTheStatisticsOfTheReadingsBetween) {
