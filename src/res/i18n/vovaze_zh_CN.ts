@@ -285,10 +285,6 @@
         <translation>时间：%1</translation>
     </message>
     <message>
-        <source>Gaps</source>
-        <translation>中断</translation>
-    </message>
-    <message>
         <source>Could not write %1.</source>
         <translation>无法写入 %1。</translation>
     </message>
@@ -335,6 +331,10 @@
     <message>
         <source>PDF files (*.pdf)</source>
         <translation>PDF 文件 (*.pdf)</translation>
+    </message>
+    <message>
+        <source>Gaps: %1</source>
+        <translation>中断：%1</translation>
     </message>
 </context>
 <context>
