@@ -1,6 +1,7 @@
-// Loading speed and memory of a recording of 1,000,000 samples with 1,000 configurations:
-// CLogFile::ReadAll against a plain scan for line ends over the same bytes and, where python3
-// with pandas is installed, pandas.read_csv.
+// Loading speed and memory of a recording of 10,000,000 samples (or the count given as the
+// first argument) with 1,000 configurations: CLogFile::ReadAll, which parses on every core,
+// against a plain scan for line ends over the same bytes and, where python3 with pandas is
+// installed, pandas.read_csv.
 //
 // Run (one command, from the repository root; pandas comes from the Debian package
 // python3-pandas, installed only for measuring):
@@ -8,10 +9,11 @@
 //   cmake -S . -B build-rel -G Ninja -DCMAKE_BUILD_TYPE=Release && ninja -C build-rel bench_recording_load && build-rel/bench/bench_recording_load
 // clang-format on
 //
-// Targets: ReadAll within 8x the plain scan, at least 3x faster than pandas.read_csv, at most
-// 64 bytes of memory per loaded sample.
+// Targets: ReadAll within 4x the plain scan, at least 10x faster than pandas.read_csv, at most
+// 56 bytes of memory per loaded sample.
 #include "platform/LocalClock.h"
 #include "recording/CLogFile.h"
+#include "recording/CTextLog.h"
 #include "replay/CReplayPlayer.h"
 
 #include <QCoreApplication>
@@ -24,16 +26,18 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
 namespace {
 
-constexpr int kSamples = 1'000'000;
+int kSamples = 10'000'000;
 constexpr int kConfigs = 1'000;
 constexpr int kRuns = 3;
 
@@ -60,27 +64,37 @@ void Stamp(int index, std::int32_t* date, std::int32_t* timeMs) {
     *timeMs = static_cast<std::int32_t>(ms % 86'400'000);
 }
 
+// The configurations through CLogFile, the lines appended through a buffer: writing line by
+// line unbuffered, as a live recording does, would take minutes for ten million.
 bool WriteRecording(const QString& base) {
-    CLogFile log;
-    if (!log.Open(base, true)) {
-        return false;
-    }
-    Sequence random;
-    for (int i = 0; i < kSamples; ++i) {
-        MeasurementSample s;
-        Stamp(i, &s.date, &s.timeMs);
-        if (i % (kSamples / kConfigs) == 0) {
+    {
+        CLogFile log;
+        if (!log.Open(base, true)) {
+            return false;
+        }
+        for (int i = 0; i < kSamples; i += kSamples / kConfigs) {
             MeterConfig c;
-            c.date = s.date;
-            c.timeMs = s.timeMs;
+            Stamp(i, &c.date, &c.timeMs);
             c.fwdFullScale = 1000.0f;
             c.fwdRflRatio = 10.0f;
             c.rflFullScale = 100.0f;
             c.features = 579;
             c.dynRange = 30.0f;
             c.setupNum = i / (kSamples / kConfigs);
-            log.WriteConfig(c);
+            if (!log.WriteConfig(c)) {
+                return false;
+            }
         }
+    }
+    QFile text(base + QStringLiteral(".log"));
+    if (!text.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        return false;
+    }
+    Sequence random;
+    std::string chunk;
+    for (int i = 0; i < kSamples; ++i) {
+        MeasurementSample s;
+        Stamp(i, &s.date, &s.timeMs);
         s.status = 579;
         s.valid = i % 10'000 == 9'999 ? 0 : 1;  // now and then the meter is lost
         s.fwdW = random.Next(1000.0f);
@@ -93,10 +107,16 @@ bool WriteRecording(const QString& base) {
         s.rho = random.Next(1.0f);
         s.vswr = 1.0f + random.Next(10.0f);
         s.returnLoss = -random.Next(35.0f);
-        log.WriteSample(s);
+        chunk += CTextLog::FormatLine(s, FixedNow());
+        if (chunk.size() > (1U << 20) || i + 1 == kSamples) {
+            if (text.write(chunk.data(), static_cast<qint64>(chunk.size())) !=
+                static_cast<qint64>(chunk.size())) {
+                return false;
+            }
+            chunk.clear();
+        }
     }
-    log.Close();
-    return true;
+    return text.flush();
 }
 
 // Reads the bytes and finds every line end: the floor for any reader.
@@ -205,6 +225,9 @@ std::optional<double> PandasSeconds(const QString& path, std::int64_t* rows) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    if (argc > 1) {
+        kSamples = std::max(kConfigs, std::atoi(argv[1]));
+    }
     QTemporaryDir dir;
     if (!dir.isValid()) {
         std::puts("no temporary folder");
@@ -257,8 +280,8 @@ int main(int argc, char** argv) {
     std::printf("plain scan     %8.1f ms  %6.2f M lines/s    %7.1f MB/s\n", scan * 1e3,
                 static_cast<double>(lines) / scan / 1e6, megabytes / scan);
     const double scanRatio = best.seconds / scan;
-    std::printf("ReadAll / scan %8.2f x   (target at most 8)  %s\n", scanRatio,
-                scanRatio <= 8.0 ? "met" : "MISSED");
+    std::printf("ReadAll / scan %8.2f x   (target at most 4)  %s\n", scanRatio,
+                scanRatio <= 4.0 ? "met" : "MISSED");
 
     std::int64_t rows = 0;
     if (const std::optional<double> pandas = PandasSeconds(logPath, &rows)) {
@@ -266,8 +289,8 @@ int main(int argc, char** argv) {
         std::printf("pandas.read_csv%8.1f ms  %6.2f M rows/s     %7.1f MB/s  (%lld rows)\n",
                     *pandas * 1e3, static_cast<double>(rows) / *pandas / 1e6, megabytes / *pandas,
                     static_cast<long long>(rows));
-        std::printf("pandas / ReadAll %6.2f x   (target at least 3) %s\n", pandasRatio,
-                    pandasRatio >= 3.0 ? "met" : "MISSED");
+        std::printf("pandas / ReadAll %6.2f x   (target at least 10) %s\n", pandasRatio,
+                    pandasRatio >= 10.0 ? "met" : "MISSED");
     } else {
         std::puts("pandas.read_csv: not available (python3 with pandas not installed)");
     }
@@ -277,7 +300,7 @@ int main(int argc, char** argv) {
                 static_cast<double>(before) / 1e6, static_cast<double>(peak) / 1e6,
                 peakReset ? "" : " (peak not reset: includes writing)",
                 static_cast<double>(after) / 1e6);
-    std::printf("bytes per loaded sample (peak growth / samples) %.1f  (target at most 64)  %s\n",
-                perSample, perSample <= 64.0 ? "met" : "MISSED");
+    std::printf("bytes per loaded sample (peak growth / samples) %.1f  (target at most 56)  %s\n",
+                perSample, perSample <= 56.0 ? "met" : "MISSED");
     return 0;
 }

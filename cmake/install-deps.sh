@@ -23,6 +23,8 @@ packages=(
     desktop-file-utils dpkg-dev lintian
     # The recorder's tests: a real HTTP client and Prometheus' checker of the exposition format.
     curl prometheus
+    # The analysis window's SVG export; its tests read the PDF report's text.
+    qt6-svg-dev poppler-utils
 )
 
 missing=()

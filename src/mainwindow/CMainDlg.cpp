@@ -141,6 +141,8 @@ void CMainDlg::BuildMenu() {
     replay->addSeparator();
     replay->addAction(MakeAction(cmd::kStartReplay, tr("Start")));
     replay->addAction(MakeAction(cmd::kStopReplay, tr("Stop")));
+    replay->addSeparator();
+    replay->addAction(MakeAction(cmd::kAnalyse, tr("Analyse…")));
 
     QMenu* help = m_menuBar->addMenu(tr("&Help"));
     QAction* content = MakeAction(cmd::kContent, tr("C&ontent"));

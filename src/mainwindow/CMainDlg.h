@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysiswindow/AnalysisWindow.h"
 #include "display/AlarmSound.h"
 #include "display/CReadoutPanel.h"
 #include "display/CReplayProgressBar.h"
@@ -19,6 +20,7 @@
 
 #include <QDialog>
 #include <QIcon>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 
@@ -178,6 +180,7 @@ private:
     void ShowRewound(ReplayFeed::Samples samples);
     void ShowAdvanced(ReplayFeed::Samples samples);
     void OnReplayEnded();
+    void OnAnalyse();
     void OnRecordingStarted();
     void OnRecordingStopped();
     void OnRecordingFailed(const QString& file, const QString& reason);
@@ -204,8 +207,10 @@ private:
     std::map<int, QRadioButton*> m_radios;
     std::multimap<int, QAction*> m_actions;  // by command id; a command may have two
     QString m_loadedFile;
-    QStatusBar* m_statusBar = nullptr;  // below the displays, not part of them
-    QLabel* m_readingTime = nullptr;    // date and time of the reading on the readout
-    AlarmBar* m_alarmBar = nullptr;     // between the displays and the status bar
-    int m_top = 0;                      // height of menu and toolbar above the controls
+    QString m_loadedBase;
+    QPointer<AnalysisWindow> m_analysis;  // open while a recording is loaded
+    QStatusBar* m_statusBar = nullptr;    // below the displays, not part of them
+    QLabel* m_readingTime = nullptr;      // date and time of the reading on the readout
+    AlarmBar* m_alarmBar = nullptr;       // between the displays and the status bar
+    int m_top = 0;                        // height of menu and toolbar above the controls
 };

@@ -8,6 +8,7 @@
 #include "mainwindow/WindowPrompts.h"
 #include "platform/CommError.h"
 #include "platform/SerialPortList.h"
+#include "session/AlarmSettings.h"
 #include "session/RecordingPath.h"
 
 #include <QAction>
@@ -104,6 +105,9 @@ void CMainDlg::Dispatch(int id) {
             break;
         case cmd::kCloseFile:
             OnCloseFile();
+            break;
+        case cmd::kAnalyse:
+            OnAnalyse();
             break;
         case cmd::kStartReplay:
         case cmd::kToolStart:
@@ -235,6 +239,7 @@ void CMainDlg::OnOpenFile() {
             }
             return;
         }
+        delete m_analysis;  // it reads the samples about to be replaced
         m_player.Load(std::move(samples), std::move(configs));
     }
     m_state.fileLoaded = true;
@@ -242,6 +247,7 @@ void CMainDlg::OnOpenFile() {
     m_loadedFile = QFileInfo(chosen).fileName();
     LoadAlarmEvents(base);
     m_alarms.SetReplay(true);
+    m_loadedBase = base;
     UpdateCommandUI();
     m_progress->setRange(0, std::max(m_player.SampleCount() - 1, 0));
     m_progress->setValue(0);
@@ -249,7 +255,20 @@ void CMainDlg::OnOpenFile() {
     m_chart->Reset();
 }
 
+void CMainDlg::OnAnalyse() {
+    if (m_analysis == nullptr) {
+        m_analysis =
+            new AnalysisWindow(m_player.Samples(), m_player.Configs(), m_loadedBase,
+                               AlarmSettings::Load(AlarmSettings::DefaultFile()), nullptr, this);
+        m_analysis->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_analysis->show();
+    m_analysis->raise();
+    m_analysis->activateWindow();
+}
+
 void CMainDlg::OnCloseFile() {
+    delete m_analysis;
     m_state.replaying = false;
     m_state.recording = false;
     m_player.Stop();

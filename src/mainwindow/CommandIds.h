@@ -19,6 +19,7 @@ inline constexpr int kContent = 32787;
 inline constexpr int kAbout = 32788;
 inline constexpr int kAcknowledgeAlarms = 32820;
 inline constexpr int kAlarmSettings = 32821;
+inline constexpr int kAnalyse = 32810;
 
 // Toolbar only, or the toolbar's twin of a menu item
 inline constexpr int kToolRecord = 32796;

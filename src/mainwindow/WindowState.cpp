@@ -24,6 +24,7 @@ bool WindowState::IsEnabled(int command) const {
         case cmd::kStopReplay:
         case cmd::kStopReplayNoMenu:
             return replaying && fileLoaded;
+        case cmd::kAnalyse:
         case cmd::kCloseFile:
         case cmd::kToolFirst:
         case cmd::kToolLast:

@@ -7,13 +7,17 @@
 #include <QIODevice>
 #include <QString>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <exception>
 #include <limits>
 #include <memory>
+#include <new>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -391,8 +395,70 @@ bool CTextLog::ParseLine(std::string_view line, MeasurementSample* sample) {
     return true;
 }
 
+namespace {
+
+// Parses the whole lines of [begin, end), the last ending in '\n', in `threads` pieces cut at
+// line ends, and appends the samples in file order.
+void ParseLines(const char* begin, const char* end, unsigned threads, SampleList& samples) {
+    const auto parseInto = [](const char* p, const char* stop, auto&& keep) {
+        while (p != stop) {
+            const char* const lineEnd =
+                static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(stop - p)));
+            const std::string_view line(p, static_cast<std::size_t>(lineEnd - p));
+            MeasurementSample sample;
+            if (line.size() <= CTextLog::kMaxLine && CTextLog::ParseLine(line, &sample)) {
+                keep(sample);
+            }
+            p = lineEnd + 1;
+        }
+    };
+    // Below this a thread costs more than it saves.
+    constexpr std::size_t kMinPiece = std::size_t{256} << 10;
+    const auto length = static_cast<std::size_t>(end - begin);
+    threads = static_cast<unsigned>(std::clamp<std::size_t>(length / kMinPiece, 1, threads));
+    if (threads <= 1) {
+        parseInto(begin, end, [&](const MeasurementSample& s) { samples.push_back(s); });
+        return;
+    }
+    std::vector<const char*> cuts{begin};
+    for (unsigned k = 1; k < threads; ++k) {
+        const char* cut = std::max(cuts.back(), begin + length / threads * k);
+        cut = static_cast<const char*>(std::memchr(cut, '\n', static_cast<std::size_t>(end - cut)));
+        cuts.push_back(cut + 1);
+    }
+    cuts.push_back(end);
+    std::vector<std::vector<MeasurementSample>> pieces(threads);
+    std::atomic<bool> outOfMemory{false};
+    const auto parsePiece = [&](unsigned k) {
+        try {
+            pieces[k].reserve(static_cast<std::size_t>(cuts[k + 1] - cuts[k]) / 64);
+            parseInto(cuts[k], cuts[k + 1],
+                      [&](const MeasurementSample& s) { pieces[k].push_back(s); });
+        } catch (const std::bad_alloc&) {
+            outOfMemory = true;
+        }
+    };
+    {
+        std::vector<std::jthread> workers;
+        for (unsigned k = 1; k < threads; ++k) {
+            workers.emplace_back(parsePiece, k);
+        }
+        parsePiece(0);
+    }
+    if (outOfMemory) {
+        throw std::bad_alloc();
+    }
+    for (const std::vector<MeasurementSample>& piece : pieces) {
+        for (const MeasurementSample& sample : piece) {
+            samples.push_back(sample);
+        }
+    }
+}
+
+}  // namespace
+
 bool CTextLog::ReadStream(QIODevice& in, SampleList& samples, const Progress& progress,
-                          QString* reason) {
+                          QString* reason, int threads) {
     const auto fail = [reason](const QString& why) {
         if (reason != nullptr) {
             *reason = why;
@@ -403,33 +469,30 @@ bool CTextLog::ReadStream(QIODevice& in, SampleList& samples, const Progress& pr
     // Progress is told once a chunk: a few milliseconds of parsing.
     constexpr std::size_t kChunk = std::size_t{1} << 20;
     static_assert(kChunk > kMaxLine + 1);
+    const unsigned workers = threads > 0 ? static_cast<unsigned>(threads)
+                                         : std::clamp(std::thread::hardware_concurrency(), 1U, 32U);
+    // Lines are parsed a batch at a time, two chunks per thread.
+    const std::size_t capacity = kChunk * (workers == 1 ? 1 : 2 * std::size_t{workers});
     const qint64 total = in.isSequential() ? -1 : in.size();
     qint64 done = 0;
     try {
-        const std::unique_ptr<char[]> buffer(new char[kChunk]);
+        const std::unique_ptr<char[]> buffer(new char[capacity]);
         bool headerSeen = false;
         bool skipping = false;  // inside a line too long to keep
-        std::size_t carried = 0;
+        std::size_t filled = 0;
 
-        // False when the first line is not the header.
-        auto takeLine = [&](std::string_view line) {
-            if (!headerSeen) {
-                headerSeen = true;
-                if (!line.empty() && line.back() == '\r') {
-                    line.remove_suffix(1);
-                }
-                return line.size() <= kMaxLine && EqualNoCase(line, kHeader);
+        // False when the line is not the header.
+        auto takeHeader = [&](std::string_view line) {
+            headerSeen = true;
+            if (!line.empty() && line.back() == '\r') {
+                line.remove_suffix(1);
             }
-            MeasurementSample sample;
-            if (line.size() <= kMaxLine && ParseLine(line, &sample)) {
-                samples.push_back(sample);
-            }
-            return true;
+            return line.size() <= kMaxLine && EqualNoCase(line, kHeader);
         };
 
         for (;;) {
-            const qint64 got =
-                in.read(buffer.get() + carried, static_cast<qint64>(kChunk - carried));
+            const qint64 got = in.read(buffer.get() + filled,
+                                       static_cast<qint64>(std::min(kChunk, capacity - filled)));
             if (got < 0) {
                 return fail(in.errorString());
             }
@@ -437,23 +500,45 @@ bool CTextLog::ReadStream(QIODevice& in, SampleList& samples, const Progress& pr
             if (progress && !progress(done, total)) {
                 return fail(QStringLiteral("the reading was stopped"));
             }
+            filled += static_cast<std::size_t>(got);
+            if (got != 0 && filled < capacity) {
+                continue;
+            }
             const char* p = buffer.get();
-            const char* const end = p + carried + static_cast<std::size_t>(got);
-            while (const void* found = std::memchr(p, '\n', static_cast<std::size_t>(end - p))) {
-                const char* const lineEnd = static_cast<const char*>(found);
-                if (!skipping &&
-                    !takeLine(std::string_view(p, static_cast<std::size_t>(lineEnd - p)))) {
-                    return fail(notAHeader);
+            const char* const end = p + filled;
+            const auto nextLineEnd = [&] {
+                return static_cast<const char*>(
+                    std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+            };
+            if (skipping) {
+                if (const char* lineEnd = nextLineEnd()) {
+                    skipping = false;
+                    p = lineEnd + 1;
                 }
-                skipping = false;
-                p = lineEnd + 1;
+            }
+            if (!skipping && !headerSeen) {
+                if (const char* lineEnd = nextLineEnd()) {
+                    if (!takeHeader(std::string_view(p, static_cast<std::size_t>(lineEnd - p)))) {
+                        return fail(notAHeader);
+                    }
+                    p = lineEnd + 1;
+                }
+            }
+            if (!skipping && headerSeen) {
+                const char* last = end;
+                while (last != p && last[-1] != '\n') {
+                    --last;
+                }
+                ParseLines(p, last, workers, samples);
+                p = last;
             }
             const std::size_t rest = static_cast<std::size_t>(end - p);
             if (got == 0) {
                 // Every line is written with its line end, so a last line without one was cut by
                 // a crash: its values may be wrong and it is dropped. Only a lone header line is
                 // still judged, as a cut header cannot match.
-                if (!skipping && rest > 0 && !headerSeen && !takeLine(std::string_view(p, rest))) {
+                if (!skipping && rest > 0 && !headerSeen &&
+                    !takeHeader(std::string_view(p, rest))) {
                     return fail(notAHeader);
                 }
                 return headerSeen || fail(QStringLiteral("the file is empty"));
@@ -463,10 +548,10 @@ bool CTextLog::ReadStream(QIODevice& in, SampleList& samples, const Progress& pr
                     return fail(notAHeader);
                 }
                 skipping = true;
-                carried = 0;
+                filled = 0;
             } else {
                 std::memmove(buffer.get(), p, rest);
-                carried = rest;
+                filled = rest;
             }
         }
     } catch (const std::exception&) {  // out of memory for the lists

@@ -61,9 +61,9 @@ public:
     // One line (its line end may be left on); false for a line holding only blanks.
     static bool ParseLine(std::string_view line, MeasurementSample* sample);
     // ReadAll on any device positioned at the start of the text; on failure *reason (when given)
-    // says why.
+    // says why. Lines are parsed on `threads` threads (0: one per core), with the same result.
     static bool ReadStream(QIODevice& in, SampleList& samples, const Progress& progress = {},
-                           QString* reason = nullptr);
+                           QString* reason = nullptr, int threads = 0);
 
 private:
     QFile m_file;

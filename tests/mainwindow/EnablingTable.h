@@ -42,7 +42,7 @@ constexpr bool X = true;
 constexpr bool o = false;
 
 // clang-format off
-inline constexpr std::array<Row, 27> kRows{{
+inline constexpr std::array<Row, 28> kRows{{
     {cmd::kConnect,           {X, o, o, X, o}},
     {cmd::kToolConnect,       {X, o, o, X, o}},
     {cmd::kOpenFile,          {X, o, o, X, o}},
@@ -58,6 +58,7 @@ inline constexpr std::array<Row, 27> kRows{{
     {cmd::kStopReplay,        {o, o, o, o, X}},
     {cmd::kStopReplayNoMenu,  {o, o, o, o, X}},
     {cmd::kCloseFile,         {o, o, o, X, X}},
+    {cmd::kAnalyse,           {o, o, o, X, X}},
     {cmd::kDevice,            {X, o, o, X, X}},
     {cmd::kLoggingFile,       {X, o, o, X, X}},
     {cmd::kToolFirst,         {o, o, o, X, X}},

@@ -1,5 +1,6 @@
 // The main window offscreen: its controls, commands, states and message boxes. The serial line is
 // scripted; the link's notifications are sent as the link sends them.
+#include "analysiswindow/AnalysisWindow.h"
 #include "display/PixelProbe.h"
 #include "mainwindow/CAboutDlg.h"
 #include "mainwindow/DialogPrompts.h"
@@ -377,6 +378,27 @@ TEST_F(MainWindow, statusBarShowsTheTimeOfTheReadingLiveAndReplayed) {
               QStringLiteral("2008-03-05 10:00:01"));
     ASSERT_TRUE(Trigger(W(), cmd::kCloseFile));
     EXPECT_EQ(W().Progress().ToolTipAt(0), QStringLiteral("Replay Position"));
+}
+
+TEST_F(MainWindow, analysisWindowLooksAtTheLoadedRecordingAndClosesWithIt) {
+    const auto open = [&] { return W().findChildren<AnalysisWindow*>(); };
+    Load(4);
+    ASSERT_TRUE(Trigger(W(), cmd::kAnalyse));
+    ASSERT_EQ(open().size(), 1);
+    EXPECT_TRUE(open().front()->isVisible());
+    EXPECT_EQ(open().front()->Series().Size(), 4U);
+    ASSERT_TRUE(Trigger(W(), cmd::kAnalyse));  // raised, not opened twice
+    EXPECT_EQ(open().size(), 1);
+
+    // Another recording replaces the samples the window reads: it goes first.
+    Load(6, QStringLiteral("second"));
+    EXPECT_TRUE(open().isEmpty());
+    ASSERT_TRUE(Trigger(W(), cmd::kAnalyse));
+    ASSERT_EQ(open().size(), 1);
+    EXPECT_EQ(open().front()->Series().Size(), 6U);
+    ASSERT_TRUE(Trigger(W(), cmd::kCloseFile));
+    EXPECT_TRUE(open().isEmpty());
+    EXPECT_FALSE(Trigger(W(), cmd::kAnalyse));
 }
 
 TEST_F(MainWindow, togglingTheChartTwiceRestoresPositionAndWidth) {

@@ -167,6 +167,177 @@
     </message>
 </context>
 <context>
+    <name>AnalysisWindow</name>
+    <message>
+        <source>Go to time</source>
+        <translation>转到时间</translation>
+    </message>
+    <message>
+        <source>Analysis</source>
+        <translation>分析</translation>
+    </message>
+    <message>
+        <source>Forward W</source>
+        <translation>正向功率 W</translation>
+    </message>
+    <message>
+        <source>Reflected W</source>
+        <translation>反射功率 W</translation>
+    </message>
+    <message>
+        <source>Forward dBm</source>
+        <translation>正向功率 dBm</translation>
+    </message>
+    <message>
+        <source>Reflected dBm</source>
+        <translation>反射功率 dBm</translation>
+    </message>
+    <message>
+        <source>VSWR</source>
+        <translation>驻波比</translation>
+    </message>
+    <message>
+        <source>Return loss</source>
+        <translation>回波损耗</translation>
+    </message>
+    <message>
+        <source>Match efficiency</source>
+        <translation>匹配效率</translation>
+    </message>
+    <message>
+        <source>Analysis - %1</source>
+        <translation>分析 - %1</translation>
+    </message>
+    <message>
+        <source>Fit all</source>
+        <translation>全部显示</translation>
+    </message>
+    <message>
+        <source>Go to time…</source>
+        <translation>转到时间…</translation>
+    </message>
+    <message>
+        <source>Export CSV…</source>
+        <translation>导出 CSV…</translation>
+    </message>
+    <message>
+        <source>Save PNG…</source>
+        <translation>保存 PNG…</translation>
+    </message>
+    <message>
+        <source>Save SVG…</source>
+        <translation>保存 SVG…</translation>
+    </message>
+    <message>
+        <source>PDF report…</source>
+        <translation>PDF 报告…</translation>
+    </message>
+    <message>
+        <source>VSWR above</source>
+        <translation>驻波比高于</translation>
+    </message>
+    <message>
+        <source>Forward W above</source>
+        <translation>正向功率 W 高于</translation>
+    </message>
+    <message>
+        <source>Forward W below</source>
+        <translation>正向功率 W 低于</translation>
+    </message>
+    <message>
+        <source>Reflected W above</source>
+        <translation>反射功率 W 高于</translation>
+    </message>
+    <message>
+        <source>%1 %2 to %3, %4 (%5 readings)</source>
+        <translation>%1 %2 至 %3，%4（%5 个读数）</translation>
+    </message>
+    <message>
+        <source>A-B:</source>
+        <translation>A-B：</translation>
+    </message>
+    <message>
+        <source>Visible:</source>
+        <translation>可见范围：</translation>
+    </message>
+    <message>
+        <source>Quantity</source>
+        <translation>物理量</translation>
+    </message>
+    <message>
+        <source>Minimum</source>
+        <translation>最小值</translation>
+    </message>
+    <message>
+        <source>Maximum</source>
+        <translation>最大值</translation>
+    </message>
+    <message>
+        <source>Mean</source>
+        <translation>平均值</translation>
+    </message>
+    <message>
+        <source>Std dev</source>
+        <translation>标准差</translation>
+    </message>
+    <message>
+        <source>Time: %1</source>
+        <translation>时间：%1</translation>
+    </message>
+    <message>
+        <source>Could not write %1.</source>
+        <translation>无法写入 %1。</translation>
+    </message>
+    <message>
+        <source>File: %1</source>
+        <translation>文件：%1</translation>
+    </message>
+    <message>
+        <source>Sensor: %1</source>
+        <translation>传感器：%1</translation>
+    </message>
+    <message>
+        <source>Time range: %1 to %2</source>
+        <translation>时间范围：%1 至 %2</translation>
+    </message>
+    <message>
+        <source>Export CSV</source>
+        <translation>导出 CSV</translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv)</source>
+        <translation>CSV 文件 (*.csv)</translation>
+    </message>
+    <message>
+        <source>Save PNG</source>
+        <translation>保存 PNG</translation>
+    </message>
+    <message>
+        <source>PNG images (*.png)</source>
+        <translation>PNG 图像 (*.png)</translation>
+    </message>
+    <message>
+        <source>Save SVG</source>
+        <translation>保存 SVG</translation>
+    </message>
+    <message>
+        <source>SVG images (*.svg)</source>
+        <translation>SVG 图像 (*.svg)</translation>
+    </message>
+    <message>
+        <source>PDF report</source>
+        <translation>PDF 报告</translation>
+    </message>
+    <message>
+        <source>PDF files (*.pdf)</source>
+        <translation>PDF 文件 (*.pdf)</translation>
+    </message>
+    <message>
+        <source>Gaps: %1</source>
+        <translation>中断：%1</translation>
+    </message>
+</context>
+<context>
     <name>CAboutDlg</name>
     <message>
         <source>Version %1</source>
@@ -560,6 +731,10 @@
     <message>
         <source>The alarm settings cannot be saved.</source>
         <translation>无法保存报警设置。</translation>
+    </message>
+    <message>
+        <source>Analyse…</source>
+        <translation>分析…</translation>
     </message>
 </context>
 <context>

@@ -1,0 +1,468 @@
+#include "analysiswindow/AnalysisWindow.h"
+
+#include "analysis/RangeExport.h"
+#include "analysis/TimeText.h"
+#include "analysiswindow/AnalysisPlot.h"
+#include "analysiswindow/OverviewStrip.h"
+#include "recording/CTextLog.h"
+#include "session/AlarmEventsFile.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QSvgGenerator>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+QString Latin(std::string_view text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString Number(double value) {
+    return std::isfinite(value) ? QString::number(value, 'g', 6) : QStringLiteral("-");
+}
+
+// d HH:MM:SS.mmm, the days only when there are any.
+QString Duration(qint64 ms) {
+    const qint64 days = ms / 86400000;
+    const qint64 rest = ms % 86400000;
+    QString text = QStringLiteral("%1:%2:%3.%4")
+                       .arg(rest / 3600000, 2, 10, QChar('0'))
+                       .arg(rest / 60000 % 60, 2, 10, QChar('0'))
+                       .arg(rest / 1000 % 60, 2, 10, QChar('0'))
+                       .arg(rest % 1000, 3, 10, QChar('0'));
+    return days > 0 ? QStringLiteral("%1 d %2").arg(days).arg(text) : text;
+}
+
+const std::vector<std::pair<Quantity, const char*>>& Choices() {
+    static const std::vector<std::pair<Quantity, const char*>> choices{
+        {Quantity::FwdW, QT_TRANSLATE_NOOP("AnalysisWindow", "Forward W")},
+        {Quantity::RflW, QT_TRANSLATE_NOOP("AnalysisWindow", "Reflected W")},
+        {Quantity::FwdDbm, QT_TRANSLATE_NOOP("AnalysisWindow", "Forward dBm")},
+        {Quantity::RflDbm, QT_TRANSLATE_NOOP("AnalysisWindow", "Reflected dBm")},
+        {Quantity::Vswr, QT_TRANSLATE_NOOP("AnalysisWindow", "VSWR")},
+        {Quantity::ReturnLoss, QT_TRANSLATE_NOOP("AnalysisWindow", "Return loss")},
+        {Quantity::MatchPct, QT_TRANSLATE_NOOP("AnalysisWindow", "Match efficiency")},
+    };
+    return choices;
+}
+
+QString NameOf(Quantity q) {
+    for (const auto& [quantity, name] : Choices()) {
+        if (quantity == q) {
+            return QCoreApplication::translate("AnalysisWindow", name);
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+AnalysisWindow::AnalysisWindow(const SampleList& samples, const std::vector<MeterConfig>& configs,
+                               const QString& basePath, const AlarmSettings& alarms,
+                               AnalysisPrompts* prompts, QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      m_ownPrompts(prompts == nullptr ? std::make_unique<AnalysisDialogs>() : nullptr),
+      m_prompts(prompts == nullptr ? m_ownPrompts.get() : prompts),
+      m_basePath(basePath),
+      m_series(samples, RecordingClock()),
+      m_summary(m_series, LevelsOf(alarms, &m_levelNames)),
+      m_view(m_series.MinTime(), m_series.MaxTime()) {
+    setWindowTitle(tr("Analysis - %1").arg(QFileInfo(basePath).fileName()));
+    resize(1000, 640);
+    for (std::size_t i = 0; i < m_series.Size(); ++i) {
+        if (m_series.IsReading(i)) {
+            m_sensor = Latin(CTextLog::StatusWord(m_series.Sample(i).status));
+            break;
+        }
+    }
+
+    m_plot = new AnalysisPlot(m_summary, m_view, this);
+    m_overview = new OverviewStrip(m_summary, m_view, this);
+    std::vector<qint64> configTimes;
+    for (const MeterConfig& config : configs) {
+        if (const auto t = m_series.Clock().EpochMs(config.date, config.timeMs)) {
+            configTimes.push_back(*t);
+        }
+    }
+    std::vector<qint64> eventTimes;
+    std::vector<AlarmTransition> transitions;
+    if (AlarmEventsFile::Read(basePath, &transitions)) {
+        for (const AlarmTransition& t : transitions) {
+            eventTimes.push_back(t.timeMs);
+        }
+    }
+    m_plot->SetMarks(std::move(configTimes), std::move(eventTimes));
+
+    auto* choices = new QHBoxLayout;
+    for (const auto& [q, name] : Choices()) {
+        auto* box = new QCheckBox(tr(name), this);
+        box->setObjectName(Latin(quantity::Key(q)));
+        box->setChecked(q == Quantity::FwdW || q == Quantity::Vswr);
+        connect(box, &QCheckBox::toggled, this, [this] {
+            std::vector<Quantity> chosen;
+            for (const auto& [quantity, check] : m_choices) {
+                if (check->isChecked()) {
+                    chosen.push_back(quantity);
+                }
+            }
+            SetQuantities(chosen);
+        });
+        m_choices[q] = box;
+        choices->addWidget(box);
+    }
+    choices->addStretch();
+
+    auto* buttons = new QHBoxLayout;
+    const auto button = [&](const char* name, const QString& text, void (AnalysisWindow::*slot)()) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setFocusPolicy(Qt::NoFocus);
+        connect(b, &QPushButton::clicked, this, slot);
+        buttons->addWidget(b);
+    };
+    button("fitAll", tr("Fit all"), &AnalysisWindow::FitAllClicked);
+    button("goToTime", tr("Go to time…"), &AnalysisWindow::GoToTime);
+    buttons->addStretch();
+    button("exportCsv", tr("Export CSV…"), &AnalysisWindow::ExportCsv);
+    button("exportPng", tr("Save PNG…"), &AnalysisWindow::ExportPng);
+    button("exportSvg", tr("Save SVG…"), &AnalysisWindow::ExportSvg);
+    button("exportPdf", tr("PDF report…"), &AnalysisWindow::ExportPdf);
+
+    m_cursorText = new QLabel(this);
+    m_rangeText = new QLabel(this);
+    m_table = new QTableWidget(this);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->verticalHeader()->hide();
+    m_table->setMaximumHeight(170);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(choices);
+    layout->addWidget(m_plot, 1);
+    layout->addWidget(m_overview);
+    layout->addWidget(m_cursorText);
+    layout->addLayout(buttons);
+    layout->addWidget(m_rangeText);
+    layout->addWidget(m_table);
+
+    connect(m_plot, &AnalysisPlot::viewChanged, this, &AnalysisWindow::ViewChanged);
+    connect(m_overview, &OverviewStrip::viewChanged, this, &AnalysisWindow::ViewChanged);
+    connect(m_plot, &AnalysisPlot::markersChanged, this, &AnalysisWindow::UpdateStatistics);
+    connect(m_plot, &AnalysisPlot::cursorMoved, this, &AnalysisWindow::ShowCursor);
+    SetQuantities({Quantity::FwdW, Quantity::Vswr});
+}
+
+AnalysisWindow::~AnalysisWindow() = default;
+
+std::vector<TimedLevel> AnalysisWindow::LevelsOf(const AlarmSettings& alarms,
+                                                 std::vector<QString>* names) {
+    struct Source {
+        AlarmQuantity alarm;
+        Quantity quantity;
+        bool below;
+        const char* name;
+    };
+    static const Source sources[] = {
+        {AlarmQuantity::VswrHigh, Quantity::Vswr, false,
+         QT_TRANSLATE_NOOP("AnalysisWindow", "VSWR above")},
+        {AlarmQuantity::ForwardHigh, Quantity::FwdW, false,
+         QT_TRANSLATE_NOOP("AnalysisWindow", "Forward W above")},
+        {AlarmQuantity::ForwardLow, Quantity::FwdW, true,
+         QT_TRANSLATE_NOOP("AnalysisWindow", "Forward W below")},
+        {AlarmQuantity::ReflectedHigh, Quantity::RflW, false,
+         QT_TRANSLATE_NOOP("AnalysisWindow", "Reflected W above")},
+    };
+    std::vector<TimedLevel> levels;
+    names->clear();
+    for (const Source& source : sources) {
+        const AlarmLimit& limit = alarms.Limit(source.alarm);
+        if (!limit.enabled) {
+            continue;
+        }
+        for (const double level : {limit.warning, limit.critical}) {
+            if (std::isfinite(level)) {
+                levels.push_back({source.quantity, level, source.below});
+                names->push_back(QStringLiteral("%1 %2").arg(
+                    QCoreApplication::translate("AnalysisWindow", source.name), Number(level)));
+            }
+        }
+    }
+    return levels;
+}
+
+void AnalysisWindow::SetQuantities(const std::vector<Quantity>& quantities) {
+    for (const auto& [q, box] : m_choices) {
+        const QSignalBlocker block(box);
+        box->setChecked(std::find(quantities.begin(), quantities.end(), q) != quantities.end());
+    }
+    m_plot->SetQuantities(quantities);
+    if (!quantities.empty()) {
+        m_overview->SetQuantity(quantities.front());
+    }
+    UpdateStatistics();
+}
+
+void AnalysisWindow::FitAllClicked() {
+    m_view.FitAll();
+    ViewChanged();
+}
+
+void AnalysisWindow::ViewChanged() {
+    m_plot->update();
+    m_overview->update();
+    UpdateStatistics();
+}
+
+RangeStats AnalysisWindow::Statistics() const {
+    const auto [from, to] = m_view.ExportRange();
+    return m_summary.Statistics(from, to);
+}
+
+QString AnalysisWindow::RangeText() const {
+    const auto [from, to] = m_view.ExportRange();
+    const RecordingClock& clock = m_series.Clock();
+    return tr("%1 %2 to %3, %4 (%5 readings)")
+        .arg(m_view.MarkedRange() ? tr("A-B:") : tr("Visible:"), TimeText::Iso(from, clock),
+             TimeText::Iso(to, clock), Duration(to - from))
+        .arg(Statistics().readings);
+}
+
+std::vector<QStringList> AnalysisWindow::StatisticsRows() const {
+    const RangeStats stats = Statistics();
+    std::vector<QStringList> rows;
+    rows.push_back({tr("Quantity"), tr("Minimum"), tr("Maximum"), tr("Mean"), tr("Std dev")});
+    for (const Quantity q : m_plot->Quantities()) {
+        const QuantityStats& s = stats.Of(q);
+        const QString unit = Latin(quantity::Unit(q));
+        rows.push_back({unit.isEmpty() ? NameOf(q) : QStringLiteral("%1 (%2)").arg(NameOf(q), unit),
+                        Number(s.min), Number(s.max), Number(s.mean), Number(s.stdDev)});
+    }
+    for (std::size_t i = 0; i < m_levelNames.size() && i < stats.msAbove.size(); ++i) {
+        rows.push_back({tr("Time: %1").arg(m_levelNames[i]), Duration(stats.msAbove[i])});
+    }
+    rows.push_back({tr("Gaps: %1").arg(stats.gaps), Duration(stats.gapMs)});
+    return rows;
+}
+
+void AnalysisWindow::UpdateStatistics() {
+    m_rangeText->setText(RangeText());
+    const auto rows = StatisticsRows();
+    m_table->clear();
+    m_table->setColumnCount(static_cast<int>(rows.front().size()));
+    m_table->setRowCount(static_cast<int>(rows.size()) - 1);
+    m_table->setHorizontalHeaderLabels(rows.front());
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+        for (qsizetype c = 0; c < rows[r].size(); ++c) {
+            m_table->setItem(static_cast<int>(r) - 1, static_cast<int>(c),
+                             new QTableWidgetItem(rows[r][c]));
+        }
+    }
+    m_table->resizeColumnsToContents();
+}
+
+QString AnalysisWindow::CursorText() const {
+    return m_cursorText->text();
+}
+
+void AnalysisWindow::ShowCursor(qint64 time) {
+    // The reading nearest the cursor: a binary search in each run of rising time around it.
+    const qint64 reach = std::max<qint64>(m_view.Span() / 50, 1);
+    std::optional<std::size_t> best;
+    qint64 bestDistance = 0;
+    m_series.ForEachRange(time - reach, time + reach, [&](std::size_t begin, std::size_t end) {
+        std::size_t lo = begin;
+        std::size_t hi = end;
+        while (lo < hi) {
+            const std::size_t mid = lo + (hi - lo) / 2;
+            (m_series.TimeAt(mid) < time ? lo : hi) = mid + (m_series.TimeAt(mid) < time ? 1 : 0);
+        }
+        for (std::size_t i = lo > begin ? lo - 1 : lo; i < std::min(end, lo + 1); ++i) {
+            for (std::size_t j = i, steps = 0; j < end && steps < 64; ++j, ++steps) {
+                if (m_series.IsReading(j)) {
+                    const qint64 d = std::abs(m_series.TimeAt(j) - time);
+                    if (!best || d < bestDistance) {
+                        best = j;
+                        bestDistance = d;
+                    }
+                    break;
+                }
+            }
+        }
+    });
+    QString text = TimeText::Iso(time, m_series.Clock());
+    if (best) {
+        text += QStringLiteral("   |   %1")
+                    .arg(TimeText::Iso(m_series.TimeAt(*best), m_series.Clock()));
+        for (const Quantity q : m_plot->Quantities()) {
+            text += QStringLiteral("   %1 %2 %3")
+                        .arg(NameOf(q), Number(m_series.Value(*best, q)), Latin(quantity::Unit(q)));
+        }
+    }
+    m_cursorText->setText(text);
+}
+
+void AnalysisWindow::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Plus:
+        case Qt::Key_Equal:
+            m_view.ZoomIn();
+            break;
+        case Qt::Key_Minus:
+            m_view.ZoomOut();
+            break;
+        case Qt::Key_Left:
+            m_view.PanSteps(-1);
+            break;
+        case Qt::Key_Right:
+            m_view.PanSteps(1);
+            break;
+        case Qt::Key_Home:
+            m_view.GoHome();
+            break;
+        case Qt::Key_End:
+            m_view.GoEnd();
+            break;
+        default:
+            QWidget::keyPressEvent(event);
+            return;
+    }
+    ViewChanged();
+}
+
+void AnalysisWindow::GoToTime() {
+    const qint64 centre = m_view.From() + m_view.Span() / 2;
+    if (const auto time = m_prompts->ChooseTime(this, centre)) {
+        m_view.CentreOn(*time);
+        ViewChanged();
+    }
+}
+
+QString AnalysisWindow::Suggested(const QString& suffix) const {
+    return m_basePath + suffix;
+}
+
+bool AnalysisWindow::Failed(const QString& path) {
+    m_prompts->ShowError(this, tr("Could not write %1.").arg(path));
+    return false;
+}
+
+bool AnalysisWindow::SaveCsv(const QString& path) {
+    QSaveFile file(path);
+    const auto [from, to] = m_view.ExportRange();
+    if (!file.open(QIODevice::WriteOnly) ||
+        !RangeExport::Write(m_series, from, to, RangeExport::Format::Csv, file) || !file.commit()) {
+        return Failed(path);
+    }
+    return true;
+}
+
+bool AnalysisWindow::SavePng(const QString& path) {
+    QImage image(m_plot->size().expandedTo(QSize(800, 400)), QImage::Format_RGB32);
+    QPainter painter(&image);
+    m_plot->Render(painter, image.rect());
+    painter.end();
+    return image.save(path, "PNG") || Failed(path);
+}
+
+bool AnalysisWindow::SaveSvg(const QString& path) {
+    const QSize size = m_plot->size().expandedTo(QSize(800, 400));
+    QSvgGenerator svg;
+    svg.setFileName(path);
+    svg.setSize(size);
+    svg.setViewBox(QRect(QPoint(0, 0), size));
+    svg.setTitle(windowTitle());
+    QPainter painter;
+    if (!painter.begin(&svg)) {
+        return Failed(path);
+    }
+    m_plot->Render(painter, QRect(QPoint(0, 0), size));
+    return painter.end() || Failed(path);
+}
+
+bool AnalysisWindow::SavePdf(const QString& path) {
+    QPdfWriter pdf(path);
+    pdf.setPageSize(QPageSize(QPageSize::A4));
+    pdf.setPageOrientation(QPageLayout::Landscape);
+    pdf.setResolution(96);
+    pdf.setTitle(windowTitle());
+    QPainter painter;
+    if (!painter.begin(&pdf)) {
+        return Failed(path);
+    }
+    const QRect page = painter.viewport();
+    const int line = painter.fontMetrics().height() + 2;
+    int y = line;
+    const auto [from, to] = m_view.ExportRange();
+    const QStringList heading{
+        tr("File: %1").arg(QFileInfo(m_basePath).fileName() + QStringLiteral(".log")),
+        tr("Sensor: %1").arg(m_sensor),
+        tr("Time range: %1 to %2")
+            .arg(TimeText::Iso(from, m_series.Clock()), TimeText::Iso(to, m_series.Clock()))};
+    for (const QString& text : heading) {
+        painter.drawText(QPoint(0, y), text);
+        y += line;
+    }
+    const QRect plot(0, y, page.width(), page.height() / 2);
+    m_plot->Render(painter, plot);
+    y = plot.bottom() + 2 * line;
+    const auto rows = StatisticsRows();
+    // The names in a wide first column, the numbers right-aligned in the others.
+    const int first = page.width() * 3 / 10;
+    const int column =
+        (page.width() - first) / std::max<int>(1, static_cast<int>(rows.front().size()) - 1);
+    for (const QStringList& row : rows) {
+        for (qsizetype c = 0; c < row.size(); ++c) {
+            const QRect cell = c == 0 ? QRect(0, y - line + 4, first, line)
+                                      : QRect(first + static_cast<int>(c - 1) * column,
+                                              y - line + 4, column - 8, line);
+            painter.drawText(cell, c == 0 ? Qt::AlignLeft : Qt::AlignRight, row[c]);
+        }
+        y += line;
+    }
+    return painter.end() || Failed(path);
+}
+
+void AnalysisWindow::ExportCsv() {
+    const QString path = m_prompts->ChooseSaveFile(this, tr("Export CSV"), tr("CSV files (*.csv)"),
+                                                   Suggested(QStringLiteral(".csv")));
+    if (!path.isEmpty()) {
+        SaveCsv(path);
+    }
+}
+
+void AnalysisWindow::ExportPng() {
+    const QString path = m_prompts->ChooseSaveFile(this, tr("Save PNG"), tr("PNG images (*.png)"),
+                                                   Suggested(QStringLiteral(".png")));
+    if (!path.isEmpty()) {
+        SavePng(path);
+    }
+}
+
+void AnalysisWindow::ExportSvg() {
+    const QString path = m_prompts->ChooseSaveFile(this, tr("Save SVG"), tr("SVG images (*.svg)"),
+                                                   Suggested(QStringLiteral(".svg")));
+    if (!path.isEmpty()) {
+        SaveSvg(path);
+    }
+}
+
+void AnalysisWindow::ExportPdf() {
+    const QString path = m_prompts->ChooseSaveFile(this, tr("PDF report"), tr("PDF files (*.pdf)"),
+                                                   Suggested(QStringLiteral(".pdf")));
+    if (!path.isEmpty()) {
+        SavePdf(path);
+    }
+}

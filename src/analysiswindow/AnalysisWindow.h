@@ -1,0 +1,92 @@
+#pragma once
+
+#include "analysis/Quantity.h"
+#include "analysis/RecordingSeries.h"
+#include "analysis/RecordingSummary.h"
+#include "analysiswindow/AnalysisPrompts.h"
+#include "analysiswindow/AnalysisView.h"
+#include "link/MeterConfig.h"
+#include "recording/SampleList.h"
+#include "session/AlarmSettings.h"
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+class AnalysisPlot;
+class OverviewStrip;
+class QCheckBox;
+class QLabel;
+class QTableWidget;
+
+// A window over a loaded recording: the plot against clock time with its overview, the cursor,
+// markers A and B with the statistics between them, and export of the range looked at. It reads
+// the samples where they are: they must outlive the window and not change while it is open.
+class AnalysisWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    AnalysisWindow(const SampleList& samples, const std::vector<MeterConfig>& configs,
+                   const QString& basePath, const AlarmSettings& alarms,
+                   AnalysisPrompts* prompts = nullptr, QWidget* parent = nullptr);
+    ~AnalysisWindow() override;
+
+    AnalysisView& View() { return m_view; }
+    const RecordingSeries& Series() const { return m_series; }
+    AnalysisPlot& Plot() { return *m_plot; }
+    void SetQuantities(const std::vector<Quantity>& quantities);
+    // Redraws after the view was changed from outside.
+    void ViewChanged();
+
+    // The statistics of A-B, or of the visible range without both markers.
+    RangeStats Statistics() const;
+    // The statistics as the table shows them, header row first.
+    std::vector<QStringList> StatisticsRows() const;
+    QString RangeText() const;
+    // Time under the pointer and the values of the reading nearest to it.
+    QString CursorText() const;
+
+    // Writing without asking; false (and the reason shown) when the file could not be written.
+    bool SaveCsv(const QString& path);
+    bool SavePng(const QString& path);
+    bool SaveSvg(const QString& path);
+    bool SavePdf(const QString& path);
+
+    // What the buttons do: ask through the prompts, then act.
+    void GoToTime();
+    void ExportCsv();
+    void ExportPng();
+    void ExportSvg();
+    void ExportPdf();
+    void FitAllClicked();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    static std::vector<TimedLevel> LevelsOf(const AlarmSettings& alarms,
+                                            std::vector<QString>* names);
+    void UpdateStatistics();
+    void ShowCursor(qint64 time);
+    QString Suggested(const QString& suffix) const;
+    bool Failed(const QString& path);
+
+    std::unique_ptr<AnalysisPrompts> m_ownPrompts;
+    AnalysisPrompts* m_prompts;
+    QString m_basePath;
+    std::vector<QString> m_levelNames;
+    RecordingSeries m_series;
+    RecordingSummary m_summary;
+    AnalysisView m_view;
+    QString m_sensor;
+    AnalysisPlot* m_plot = nullptr;
+    OverviewStrip* m_overview = nullptr;
+    QLabel* m_cursorText = nullptr;
+    QLabel* m_rangeText = nullptr;
+    QTableWidget* m_table = nullptr;
+    std::map<Quantity, QCheckBox*> m_choices;
+};
