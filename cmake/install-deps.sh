@@ -23,6 +23,8 @@ packages=(
     desktop-file-utils dpkg-dev lintian
     # The recorder's tests: a real HTTP client and Prometheus' checker of the exposition format.
     curl prometheus
+    # The recorder's page in a real browser, and its picture in the README.
+    chromium
 )
 
 missing=()
