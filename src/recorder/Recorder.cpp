@@ -129,6 +129,11 @@ bool Recorder::Start() {
                                  ? QStringLiteral("[%1]").arg(m_options.address.toString())
                                  : m_options.address.toString();
         Say(QStringLiteral("listening: http://%1:%2/").arg(host).arg(m_service->Port()));
+        if (!m_options.address.isLoopback() && m_options.tokenFile.isEmpty()) {
+            Say(QStringLiteral("warning: anyone who reaches %1 can read the meter; "
+                               "--token-file asks for a token")
+                    .arg(host));
+        }
     }
     StartRecording();
     TryConnect();
