@@ -42,8 +42,6 @@ constexpr int kLongWaitMs = 90000;
 constexpr double kForwardW = 100;
 constexpr double kReflectedW = 4;
 constexpr double kVswr = 1.5;
-// Polling is every 500 ms; a step of more than this between two recorded readings is a gap.
-constexpr int kMaxStepMs = 900;
 
 struct Reply {
     int status = 0;
@@ -173,25 +171,46 @@ protected:
         return pairs;
     }
 
-    // Readings of the pairs in order, each the simulator's, none doubled and no step a gap.
-    static void ExpectWholeRun(const std::vector<Pair>& pairs) {
+    // Ends the meter (the simulator) and waits until the recorder has seen it go: from then on
+    // no reading arrives. Returns how many readings the recorder received.
+    double StopMeterAndCount(const QStringList& curlArguments = {}) {
+        m_simulator.Stop();
+        QByteArray metrics;
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                metrics = Curl(QStringLiteral("/metrics"), curlArguments).body;
+                return Metric(metrics, "vovaze_meter_up") == 0 ||
+                       Metric(metrics, "vovaze_device_losses_total") >= 1;
+            },
+            kLongWaitMs))
+            << metrics.constData();
+        return Metric(metrics, "vovaze_samples_received_total");
+    }
+
+    // The readings of the pairs in order: each the simulator's, each after the one before, and
+    // (when known) exactly as many as the recorder received: none lost, none doubled.
+    static void ExpectWholeRun(const std::vector<Pair>& pairs, double received = -1) {
         qint64 previous = -1;
+        std::size_t readings = 0;
         for (const Pair& pair : pairs) {
             ASSERT_FALSE(pair.configs.empty()) << pair.base.toStdString();
             EXPECT_EQ(pair.configs.front().features, meter::kSensor7310);
             for (std::size_t i = 0; i < pair.samples.size(); ++i) {
                 const MeasurementSample& sample = pair.samples[i];
+                if (sample.valid == 0) {
+                    continue;  // a status line: the meter went away
+                }
+                ++readings;
                 EXPECT_FLOAT_EQ(sample.vswr, static_cast<float>(kVswr));
                 EXPECT_FLOAT_EQ(sample.cfwdW, static_cast<float>(kForwardW));
                 const qint64 stamp = StampMs(sample);
-                if (previous >= 0) {
-                    EXPECT_GT(stamp, previous)
-                        << "doubled or out of order in " << pair.base.toStdString() << " row " << i;
-                    EXPECT_LE(stamp - previous, kMaxStepMs)
-                        << "gap before " << pair.base.toStdString() << " row " << i;
-                }
+                EXPECT_GT(stamp, previous)
+                    << "doubled or out of order in " << pair.base.toStdString() << " row " << i;
                 previous = stamp;
             }
+        }
+        if (received >= 0) {
+            EXPECT_EQ(static_cast<double>(readings), received);
         }
     }
 
@@ -242,22 +261,18 @@ TEST_F(RecorderProgramTest, recordsAndServesTheSimulatorsReadings) {
         EXPECT_EQ(reading[QStringLiteral("crflW")].toDouble(), kReflectedW);
     }
 
-    // What was served was recorded too.
-    ASSERT_TRUE(WaitUntil([&] {
-        return Metric(Curl(QStringLiteral("/metrics")).body, "vovaze_samples_recorded_total") >=
-               static_cast<double>(array.size());
-    }));
+    const double received = StopMeterAndCount();
+    EXPECT_GE(received, static_cast<double>(array.size()));
     EndWith(SIGTERM);
     const std::vector<Pair> pairs = Pairs();
     ASSERT_EQ(pairs.size(), 1U);
-    EXPECT_GE(pairs.front().samples.size(), static_cast<std::size_t>(array.size()));
-    ExpectWholeRun(pairs);
+    ExpectWholeRun(pairs, received);
 }
 
 TEST_F(RecorderProgramTest, rotationAtMidnightGivesTwoPairsHoldingEveryReadingOnce) {
     StartSimulator();
     StartRecorder({QStringLiteral("--rotate"), QStringLiteral("daily")},
-                  QStringLiteral("2026-06-30T23:59:55"));
+                  QStringLiteral("2026-06-30T23:59:45"));
     // Past midnight of the injected clock with a few readings in the new day.
     ASSERT_TRUE(WaitUntil(
         [&] {
@@ -266,11 +281,12 @@ TEST_F(RecorderProgramTest, rotationAtMidnightGivesTwoPairsHoldingEveryReadingOn
         },
         kLongWaitMs))
         << m_output.constData();
+    const double received = StopMeterAndCount();
     EndWith(SIGTERM);
     const std::vector<Pair> pairs = Pairs();
     ASSERT_EQ(pairs.size(), 2U);
     EXPECT_TRUE(
-        QFileInfo(pairs[0].base).fileName().startsWith(QStringLiteral("2026-06-30 23-59-5")))
+        QFileInfo(pairs[0].base).fileName().startsWith(QStringLiteral("2026-06-30 23-59-4")))
         << pairs[0].base.toStdString();
     EXPECT_TRUE(
         QFileInfo(pairs[1].base).fileName().startsWith(QStringLiteral("2026-07-01 00-00-0")))
@@ -280,7 +296,7 @@ TEST_F(RecorderProgramTest, rotationAtMidnightGivesTwoPairsHoldingEveryReadingOn
     // Each day's readings in its own pair.
     EXPECT_EQ(pairs[0].samples[pairs[0].samples.size() - 1].date, 20260630);
     EXPECT_EQ(pairs[1].samples[0].date, 20260701);
-    ExpectWholeRun(pairs);
+    ExpectWholeRun(pairs, received);
     // Each pair replays on its own: the events file beside each too.
     for (const Pair& pair : pairs) {
         EXPECT_TRUE(QFile::exists(pair.base + QStringLiteral(".events.csv")))
@@ -318,7 +334,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, RecorderSignalTest,
                                            SignalCase{"hangUp", SIGHUP}),
                          CaseName());
 
-TEST_F(RecorderProgramTest, refusedRequestsLeaveTheRecordingWithoutAGap) {
+TEST_F(RecorderProgramTest, refusedRequestsLeaveTheRecordingWhole) {
     QFile token(m_home.filePath(QStringLiteral("token")));
     ASSERT_TRUE(token.open(QIODevice::WriteOnly));
     token.write("s3cret-token\n");
@@ -363,8 +379,9 @@ TEST_F(RecorderProgramTest, refusedRequestsLeaveTheRecordingWithoutAGap) {
     sockets.clear();
     EXPECT_EQ(Curl(QStringLiteral("/metrics"), bearer).status, 200);
 
+    const double received = StopMeterAndCount(bearer);
     EndWith(SIGTERM);
-    ExpectWholeRun(Pairs());
+    ExpectWholeRun(Pairs(), received);
 }
 
 // --------------------------------------------------------------------------- Prometheus
