@@ -88,7 +88,8 @@ protected:
              QStringLiteral("--vswr"), QString::number(kVswr)});
     }
 
-    void StartRecorder(QStringList arguments = {}, const QString& testClock = {}) {
+    void StartRecorder(QStringList arguments = {}, const QString& testClock = {},
+                       const QString& program = QStringLiteral(VOVAZE_RECORDER_PROGRAM)) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.path());
         environment.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("d")));
@@ -97,10 +98,13 @@ protected:
         }
         m_recorder.setProcessEnvironment(environment);
         m_recorder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        arguments << QStringLiteral("--com") << QString::number(kCom) << QStringLiteral("--logs")
-                  << m_logs << QStringLiteral("--listen") << QStringLiteral("127.0.0.1:0")
-                  << QStringLiteral("--interval") << QStringLiteral("0");
-        m_recorder.start(QStringLiteral(VOVAZE_RECORDER_PROGRAM), arguments);
+        if (!arguments.contains(QStringLiteral("--device"))) {
+            arguments << QStringLiteral("--com") << QString::number(kCom);
+        }
+        arguments << QStringLiteral("--logs") << m_logs << QStringLiteral("--listen")
+                  << QStringLiteral("127.0.0.1:0") << QStringLiteral("--interval")
+                  << QStringLiteral("0");
+        m_recorder.start(program, arguments);
         ASSERT_TRUE(m_recorder.waitForStarted(kPatienceMs));
         const QRegularExpression listening(QStringLiteral("listening: (http://[^/]+)/\n"));
         QRegularExpressionMatch match;
@@ -314,7 +318,7 @@ class RecorderSignalTest : public RecorderProgramTest,
 
 TEST_P(RecorderSignalTest, endsWithWholeFilesAndExitCodeZero) {
     StartSimulator();
-    StartRecorder({QStringLiteral("--listen"), QStringLiteral("none")});
+    StartRecorder();
     ASSERT_TRUE(WaitUntil(
         [&] {
             const QStringList logs = QDir(m_logs).entryList({QStringLiteral("*.log")});
@@ -383,6 +387,70 @@ TEST_F(RecorderProgramTest, refusedRequestsLeaveTheRecordingWhole) {
     EndWith(SIGTERM);
     ExpectWholeRun(Pairs(), received);
 }
+
+TEST_F(RecorderProgramTest, deviceOptionOpensThatDevice) {
+    const QString device = [&] {
+        return m_simulator.Start(
+            QStringLiteral(ZUZ_SIM_PROGRAM), kCom, m_home.path(),
+            {QStringLiteral("--steady"), QStringLiteral("--forward"), QString::number(kForwardW),
+             QStringLiteral("--vswr"), QString::number(kVswr)});
+    }();
+    ASSERT_FALSE(device.isEmpty());
+    // The ports folder's alias is gone, so only the path itself can lead to the meter.
+    ASSERT_TRUE(QFile::remove(m_home.filePath(QStringLiteral("vovaze/ports/COM%1").arg(kCom))));
+    StartRecorder({QStringLiteral("--device"), device});
+    WaitForReadings();
+    const QJsonObject status =
+        QJsonDocument::fromJson(Curl(QStringLiteral("/api/v1/status")).body).object();
+    EXPECT_EQ(status[QStringLiteral("port")].toString(), device);
+}
+
+TEST_F(RecorderProgramTest, pageSpeaksChineseWhenTheWindowsConfigAsksForIt) {
+    // The program in a folder of its own with the window's Config.ini beside it.
+    const QString folder = m_home.filePath(QStringLiteral("bin"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString program = folder + QStringLiteral("/vovaze-recorder");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VOVAZE_RECORDER_PROGRAM), program));
+    QFile config(folder + QStringLiteral("/Config.ini"));
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write("[Language Setting]\r\nLanguage=CHNS\r\n");
+    config.close();
+    StartRecorder({}, {}, program);
+    const Reply page = Curl(QStringLiteral("/"));
+    EXPECT_EQ(page.status, 200);
+    EXPECT_TRUE(page.body.contains("驻波比")) << page.body.left(400).constData();
+}
+
+struct BadStart {
+    std::string name;
+    QStringList arguments;
+    QByteArray errorHas;
+};
+
+class RecorderBadStartTest : public ::testing::TestWithParam<BadStart> {};
+
+TEST_P(RecorderBadStartTest, endsWithCodeTwoAndSaysWhy) {
+    QProcess recorder;
+    recorder.start(QStringLiteral(VOVAZE_RECORDER_PROGRAM), GetParam().arguments);
+    ASSERT_TRUE(recorder.waitForFinished(kLongWaitMs));
+    EXPECT_EQ(recorder.exitCode(), 2);
+    const QByteArray error = recorder.readAllStandardError();
+    EXPECT_TRUE(error.contains(GetParam().errorHas)) << error.constData();
+    EXPECT_TRUE(recorder.readAllStandardOutput().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RecorderBadStartTest,
+    ::testing::Values(
+        BadStart{
+            "unknownRotation", {QStringLiteral("--rotate"), QStringLiteral("weekly")}, "--rotate"},
+        BadStart{"missingTokenFile",
+                 {QStringLiteral("--token-file"), QStringLiteral("/nonexistent/vovaze-token")},
+                 "--token-file"},
+        BadStart{"listenWithoutPort",
+                 {QStringLiteral("--listen"), QStringLiteral("0.0.0.0")},
+                 "--listen"}),
+    CaseName());
 
 // --------------------------------------------------------------------------- Prometheus
 
