@@ -7,8 +7,8 @@
 # A system install (prefix /usr, as in the package) keeps Config.ini in /etc/vovaze, where the
 # package manager keeps a local edit across upgrades, and links it into the program's folder.
 #
-# Only the program, its files, the recording tool vovaze-log and the meter simulator zuz-sim are
-# installed; the simulator lets the program be tried without a meter. Tests, the other tools and
+# Only the program, its files, the recording tool vovaze-log, the headless recorder
+# vovaze-recorder with its service, and the meter simulator zuz-sim are installed; the simulator lets the program be tried without a meter. Tests, the other tools and
 # the benchmarks are not.
 include_guard(GLOBAL)
 include(${CMAKE_CURRENT_LIST_DIR}/AppDir.cmake)
@@ -20,6 +20,12 @@ set(packaging_dir ${PROJECT_SOURCE_DIR}/packaging)
 install(TARGETS vovaze RUNTIME DESTINATION ${VOVAZE_INSTALL_APP_DIR})
 install(TARGETS zuz-sim RUNTIME DESTINATION bin)
 install(TARGETS vovaze-log RUNTIME DESTINATION bin)
+# The headless recorder, its service (one instance per COM number) and example Prometheus rules.
+install(TARGETS vovaze-recorder RUNTIME DESTINATION bin)
+install(FILES ${packaging_dir}/systemd/vovaze-recorder@.service DESTINATION lib/systemd/system)
+install(FILES ${packaging_dir}/examples/vovaze-recorder.rules.yml
+              ${packaging_dir}/examples/prometheus.yml
+        DESTINATION share/doc/vovaze/examples)
 
 if(TARGET vovaze_chinese)
     get_target_property(vovaze_bundle_file vovaze_chinese VOVAZE_BUNDLE_FILE)
@@ -35,7 +41,7 @@ install(FILES ${packaging_dir}/vovaze.desktop DESTINATION share/applications)
 
 # A man page for every program in bin: packaging/man/<program>.1, installed gzip-compressed as
 # Debian wants it. A new program (say vovaze-recorder) adds its page and its name here.
-set(VOVAZE_MAN_PROGRAMS vovaze zuz-sim vovaze-log)
+set(VOVAZE_MAN_PROGRAMS vovaze zuz-sim vovaze-log vovaze-recorder)
 set(vovaze_compressed_docs "")
 # Compressed without names or times in the header (gzip -n), so the package is reproducible.
 function(vovaze_gzip source output)
@@ -110,7 +116,9 @@ set(CPACK_PACKAGE_DESCRIPTION
     "RS-232: forward and reflected power, VSWR, return loss and match efficiency,\n"
     "live and as a trend chart. It records the readings to files and replays them.\n"
     "The user interface is in English or Simplified Chinese. The meter simulator\n"
-    "zuz-sim lets the program be tried without a meter.")
+    "zuz-sim lets the program be tried without a meter. vovaze-recorder records\n"
+    "without a window, as a systemd service, and serves a live web page, a JSON\n"
+    "API and Prometheus metrics.")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
@@ -125,7 +133,7 @@ if(VOVAZE_DPKG_SHLIBDEPS)
 else()
     # Debian 12's names; dpkg-shlibdeps would work them out from the executables.
     set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libqt6core6, libqt6gui6, libqt6widgets6, "
-                                     "libqt6serialport6, sensible-utils")
+                                     "libqt6serialport6, libqt6network6, sensible-utils")
     string(CONCAT CPACK_DEBIAN_PACKAGE_DEPENDS ${CPACK_DEBIAN_PACKAGE_DEPENDS})
 endif()
 # Chinese needs a font with its characters; F1 opens the help through the desktop's opener

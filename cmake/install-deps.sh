@@ -25,6 +25,8 @@ packages=(
     curl prometheus
     # The analysis window's SVG export; its tests read the PDF report's text.
     qt6-svg-dev poppler-utils
+    # The recorder's page in a real browser, and its picture in the README.
+    chromium
 )
 
 missing=()

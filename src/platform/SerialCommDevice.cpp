@@ -72,7 +72,7 @@ bool SerialCommDevice::HungUp() const {
 
 bool SerialCommDevice::Open(int port, const LineSettings& settings, qint64 bufferSize,
                             QString* device, QString* reason) {
-    const QString path = SerialPortList::DeviceFor(port);
+    const QString path = m_devicePath.isEmpty() ? SerialPortList::DeviceFor(port) : m_devicePath;
     *device = path;
     if (path.isEmpty()) {
         *reason = QStringLiteral("there is no serial device for this port");

@@ -12,6 +12,9 @@ class SerialCommDevice : public CommDevice {
 
 public:
     explicit SerialCommDevice(QObject* parent = nullptr);
+    // Opens `path` whatever port number is asked for (a program told the device itself); empty
+    // goes back to the serial port list.
+    void SetDevicePath(const QString& path) { m_devicePath = path; }
 
     bool Open(int port, const LineSettings& settings, qint64 bufferSize, QString* device,
               QString* reason) override;
@@ -29,6 +32,7 @@ private:
 
     QSerialPort m_port;
     bool m_lossPending = false;
+    QString m_devicePath;
 };
 
 }  // namespace platform

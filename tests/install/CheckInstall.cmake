@@ -23,6 +23,8 @@ set(app lib/vovaze)
 set(icon_sizes 16 24 32 48 64 128 256)
 set(expected bin/vovaze bin/vovaze-log bin/zuz-sim ${app}/vovaze ${app}/Config.ini
              share/applications/vovaze.desktop)
+list(APPEND expected bin/vovaze-recorder lib/systemd/system/vovaze-recorder@.service
+     share/doc/vovaze/examples/vovaze-recorder.rules.yml share/doc/vovaze/examples/prometheus.yml)
 file(GLOB pages RELATIVE "${SOURCE_DIR}/docs/help" "${SOURCE_DIR}/docs/help/*.html"
      "${SOURCE_DIR}/docs/help/*.css")
 foreach(page ${pages})
@@ -38,7 +40,7 @@ foreach(size ${icon_sizes})
     list(APPEND expected share/icons/hicolor/${size}x${size}/apps/vovaze.png)
 endforeach()
 # Every program on the PATH has its man page; the package its copyright and change log.
-foreach(program vovaze zuz-sim vovaze-log)
+foreach(program vovaze zuz-sim vovaze-log vovaze-recorder)
     list(APPEND expected share/man/man1/${program}.1.gz)
 endforeach()
 list(APPEND expected share/doc/vovaze/copyright share/doc/vovaze/changelog.gz)

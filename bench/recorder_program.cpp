@@ -1,0 +1,169 @@
+// The recorder program against the meter simulator: its CPU share and resident memory while it
+// polls, records and feeds one live page, and whether 50 stream clients that never read cost the
+// recording a line.
+//
+// Run (from the repository root; the seconds of each run are the first argument, default 60):
+// clang-format off
+//   cmake --build build --target bench_recorder_program vovaze-recorder zuz-sim && build/bench/bench_recorder_program 60
+// clang-format on
+//
+// Targets: at most 0.5 % of a core and 25 MB resident; recorded lines with the 50 stalled clients
+// equal to those without (within the one reading a start or an end may fall on).
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+void Pump(int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+}
+
+struct Run {
+    double cpuPercent = 0;
+    double peakRssMb = 0;
+    qint64 recordedLines = 0;
+    qint64 streamBytes = 0;
+};
+
+// utime + stime of a process, in clock ticks.
+qint64 CpuTicks(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    const QByteArray text = stat.readAll();
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    return fields.value(11).toLongLong() + fields.value(12).toLongLong();
+}
+
+double PeakRssMb(qint64 pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:")) {
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        }
+    }
+    return 0;
+}
+
+QTcpSocket* OpenStream(quint16 port, bool read, qint64* bytes) {
+    auto* socket = new QTcpSocket;
+    if (!read) {
+        // Never read: the kernel's buffers fill and the recorder's queue for it grows.
+        socket->setReadBufferSize(1);
+    } else {
+        QObject::connect(socket, &QTcpSocket::readyRead, socket,
+                         [socket, bytes] { *bytes += socket->readAll().size(); });
+    }
+    socket->connectToHost(QStringLiteral("127.0.0.1"), port);
+    socket->waitForConnected(5000);
+    socket->write("GET /api/v1/stream HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    return socket;
+}
+
+Run Measure(int seconds, int stalledClients, bool page) {
+    Run run;
+    QTemporaryDir home;
+    QProcess simulator;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
+    simulator.setProcessEnvironment(environment);
+    simulator.start(QStringLiteral(ZUZ_SIM_PROGRAM), {QStringLiteral("--com"), QStringLiteral("9"),
+                                                      QStringLiteral("--end-with-parent")});
+    simulator.waitForStarted();
+    QByteArray out;
+    while (!out.contains("device: ") && simulator.waitForReadyRead(10000)) {
+        out += simulator.readAllStandardOutput();
+    }
+
+    QProcess recorder;
+    recorder.setProcessEnvironment(environment);
+    const QString logs = home.filePath(QStringLiteral("logs"));
+    recorder.start(QStringLiteral(VOVAZE_RECORDER_PROGRAM),
+                   {QStringLiteral("--com"), QStringLiteral("9"), QStringLiteral("--logs"), logs,
+                    QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"),
+                    QStringLiteral("--interval"), QStringLiteral("0"), QStringLiteral("--alarms"),
+                    home.filePath(QStringLiteral("none.ini"))});
+    recorder.waitForStarted();
+    out.clear();
+    const QRegularExpression listening(QStringLiteral("listening: http://[^:]+:(\\d+)/"));
+    QRegularExpressionMatch match;
+    while (!(match = listening.match(QString::fromUtf8(out))).hasMatch() &&
+           recorder.waitForReadyRead(10000)) {
+        out += recorder.readAllStandardOutput();
+    }
+    const auto port = static_cast<quint16>(match.captured(1).toUInt());
+    Pump(3000);  // connected and recording
+
+    std::vector<std::unique_ptr<QTcpSocket>> clients;
+    if (page) {
+        clients.emplace_back(OpenStream(port, true, &run.streamBytes));
+    }
+    for (int i = 0; i < stalledClients; ++i) {
+        clients.emplace_back(OpenStream(port, false, nullptr));
+    }
+    const qint64 pid = recorder.processId();
+    const qint64 ticks0 = CpuTicks(pid);
+    QElapsedTimer clock;
+    clock.start();
+    Pump(seconds * 1000);
+    const qint64 ticks = CpuTicks(pid) - ticks0;
+    const double elapsedS = static_cast<double>(clock.elapsed()) / 1000.0;
+    run.cpuPercent =
+        100.0 * static_cast<double>(ticks) / static_cast<double>(::sysconf(_SC_CLK_TCK)) / elapsedS;
+    run.peakRssMb = PeakRssMb(pid);
+    recorder.terminate();
+    recorder.waitForFinished(30000);
+    clients.clear();
+    simulator.terminate();
+    simulator.waitForFinished(10000);
+    for (const QString& log : QDir(logs).entryList({QStringLiteral("*.log")})) {
+        QFile file(QDir(logs).filePath(log));
+        if (file.open(QIODevice::ReadOnly)) {
+            run.recordedLines += file.readAll().count('\n') - 1;  // without the header
+        }
+    }
+    return run;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    const int seconds = argc > 1 ? std::max(5, QByteArray(argv[1]).toInt()) : 60;
+
+    const Run page = Measure(seconds, 0, true);
+    std::printf(
+        "polling, recording and one live page for %d s: %.3f %% of a core, peak resident "
+        "%.1f MB (targets 0.5 %%, 25 MB); the page got %lld bytes\n",
+        seconds, page.cpuPercent, page.peakRssMb, static_cast<long long>(page.streamBytes));
+    const Run none = Measure(seconds, 0, false);
+    const Run stalled = Measure(seconds, 50, false);
+    std::printf(
+        "recorded lines in %d s: %lld without stream clients, %lld with 50 that never "
+        "read\n",
+        seconds, static_cast<long long>(none.recordedLines),
+        static_cast<long long>(stalled.recordedLines));
+    return 0;
+}

@@ -1,0 +1,286 @@
+#include "recorder/Recorder.h"
+
+#include "link/CMeterLink.h"
+#include "platform/AppPaths.h"
+#include "platform/CommError.h"
+#include "platform/LocalClock.h"
+#include "platform/SerialCommDevice.h"
+#include "session/AlarmSettings.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+
+#include <cmath>
+#include <cstring>
+#include <exception>
+
+Recorder::Recorder(const RecorderOptions& options, QByteArray token, QString language,
+                   QTextStream& log, QObject* parent)
+    : QObject(parent), m_options(options), m_log(log), m_rotation(options.rotate) {
+    m_settings.comPort = static_cast<std::int16_t>(options.comPort);
+    m_settings.baudRate = options.baudRate;
+    m_settings.logInterval = options.intervalSeconds;
+    m_session.Create(&m_settings);
+    if (!options.device.isEmpty()) {
+        auto device = std::make_unique<platform::SerialCommDevice>();
+        device->SetDevicePath(options.device);
+        m_session.UseDevice(std::move(device));
+    }
+
+    AlarmSettings alarms = AlarmSettings::Load(
+        options.alarms.isEmpty() ? AlarmSettings::DefaultFile() : options.alarms);
+    if (options.onAlarm) {
+        alarms.SetCommand(*options.onAlarm);
+    }
+    m_alarms.SetSettings(alarms, NowMs());
+
+    if (options.listen) {
+        RecorderService::Options serviceOptions;
+        serviceOptions.language = language;
+        serviceOptions.token = std::move(token);
+        m_service = std::make_unique<RecorderService>(serviceOptions);
+        m_service->SetPort(options.device.isEmpty() ? QStringLiteral("COM%1").arg(options.comPort)
+                                                    : options.device);
+    }
+
+    // A reading or a status line that belongs to a new recording must open it before the
+    // session writes it, so these come first.
+    connect(&m_session, &MeterSession::sampleReceived, this, &Recorder::CheckRotation);
+    connect(&m_session, &MeterSession::statusReported, this, &Recorder::CheckRotation);
+
+    connect(&m_session, &MeterSession::sampleReceived, this,
+            [this](const MeasurementSample& sample) {
+                m_alarms.OnSample(sample, NowMs());
+                if (m_service) {
+                    m_service->OnSample(sample);
+                }
+            });
+    connect(&m_session, &MeterSession::configReceived, this, [this](const MeterConfig& config) {
+        m_alarms.OnSensorType(config.features, NowMs());
+        if (m_service) {
+            m_service->OnConfiguration(config);
+        }
+    });
+    connect(&m_session, &MeterSession::meterStatusChanged, this, [this](MeterStatus status) {
+        m_alarms.OnMeterStatus(status, NowMs());
+        if (status == MeterStatus::Lost) {
+            Say(QStringLiteral("No ZUZ: the meter does not answer"));
+        } else if (status == MeterStatus::NoSensor) {
+            Say(QStringLiteral("No Sensor"));
+        } else {
+            Say(QStringLiteral("meter present, sensor type %1").arg(m_session.SensorType()));
+        }
+        if (m_service) {
+            m_service->OnMeterStatus(status);
+        }
+    });
+    connect(&m_session, &MeterSession::deviceLost, this, [this](const QString& reason) {
+        Say(QStringLiteral("device lost (%1); reopening it every second").arg(reason));
+        if (m_service) {
+            m_service->OnDeviceLost();
+        }
+    });
+    connect(&m_session, &MeterSession::deviceBack, this, [this] {
+        Say(QStringLiteral("device back"));
+        if (m_service) {
+            m_service->OnDeviceBack();
+        }
+    });
+    connect(&m_session, &MeterSession::recordingStarted, this, &Recorder::OnRecordingStarted);
+    connect(&m_session, &MeterSession::recordingStopped, this, &Recorder::OnRecordingStopped);
+    connect(&m_session, &MeterSession::recordingFailed, this,
+            [this](const QString& file, const QString& reason) {
+                Say(QStringLiteral("recording failed: %1: %2; trying again in %3 s")
+                        .arg(file, reason.isEmpty() ? QStringLiteral("not written") : reason)
+                        .arg(kRecordingRetryMs / 1000));
+                OnRecordingStopped();
+            });
+    connect(&m_alarms.Monitor(), &AlarmMonitor::transition, this, &Recorder::OnTransition);
+
+    m_tick.setInterval(kTickMs);
+    connect(&m_tick, &QTimer::timeout, this, &Recorder::OnTick);
+    m_connectRetry.setInterval(kConnectRetryMs);
+    connect(&m_connectRetry, &QTimer::timeout, this, &Recorder::TryConnect);
+}
+
+Recorder::~Recorder() {
+    Stop();
+}
+
+qint64 Recorder::NowMs() {
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+void Recorder::Say(const QString& line) {
+    m_log << line << '\n';
+    m_log.flush();
+}
+
+bool Recorder::Start() {
+    if (m_service) {
+        if (!m_service->Listen(m_options.address, m_options.port)) {
+            Say(QStringLiteral("cannot listen on %1:%2: %3")
+                    .arg(m_options.address.toString())
+                    .arg(m_options.port)
+                    .arg(m_service->ErrorString()));
+            return false;
+        }
+        const QString host = m_options.address.protocol() == QAbstractSocket::IPv6Protocol
+                                 ? QStringLiteral("[%1]").arg(m_options.address.toString())
+                                 : m_options.address.toString();
+        Say(QStringLiteral("listening: http://%1:%2/").arg(host).arg(m_service->Port()));
+        if (!m_options.address.isLoopback() && m_options.tokenFile.isEmpty()) {
+            Say(QStringLiteral("warning: anyone who reaches %1 can read the meter; "
+                               "--token-file asks for a token")
+                    .arg(host));
+        }
+    }
+    StartRecording();
+    TryConnect();
+    m_tick.start();
+    return true;
+}
+
+void Recorder::Stop() {
+    if (m_stopping) {
+        return;
+    }
+    m_stopping = true;
+    m_tick.stop();
+    m_connectRetry.stop();
+    m_session.StopRecording();
+    m_session.Disconnect();
+    m_alarms.StopRecording();
+}
+
+void Recorder::TryConnect() {
+    QString why;
+    try {
+        if (m_session.Connect() == CMeterLink::kDone) {
+            m_connectRetry.stop();
+            Say(QStringLiteral("connected to %1")
+                    .arg(m_options.device.isEmpty() ? QStringLiteral("COM%1").arg(m_options.comPort)
+                                                    : m_options.device));
+            return;
+        }
+        why = QStringLiteral("the port did not open");
+    } catch (const platform::CommError& error) {
+        why = QString::fromLocal8Bit(error.what());
+    } catch (const std::exception& error) {
+        why = QString::fromLocal8Bit(error.what());
+    }
+    if (!m_connectRetry.isActive()) {
+        Say(QStringLiteral("cannot open the meter's port (%1); trying again every second")
+                .arg(why));
+        m_connectRetry.start();
+    }
+}
+
+void Recorder::StartRecording() {
+    m_lastRecordingTryMs = NowMs();
+    const QString folder =
+        m_options.logs.isEmpty() ? platform::AppPaths::UserLogFolder() : m_options.logs;
+    if (m_session.StartRecording(folder, m_options.intervalSeconds)) {
+        m_recordingStarted = platform::LocalClock::Now();
+    }
+}
+
+void Recorder::CheckRotation() {
+    if (m_stopping || !m_session.IsRecording()) {
+        return;
+    }
+    if (m_rotation.Due(m_recordingStarted, platform::LocalClock::Now())) {
+        // StartRecording closes the running pair first, then writes the configuration in force.
+        StartRecording();
+    }
+}
+
+void Recorder::OnTick() {
+    const qint64 now = NowMs();
+    m_alarms.OnTime(now);
+    CheckRotation();
+    if (!m_session.IsRecording() && now - m_lastRecordingTryMs >= kRecordingRetryMs) {
+        StartRecording();
+    }
+    CountRecorded();
+}
+
+void Recorder::CountRecorded() {
+    if (!m_service || !m_countedLog.isOpen()) {
+        return;
+    }
+    // Only what was added since the last count is read: every line of the .log is one record.
+    std::uint64_t lines = 0;
+    std::uint64_t bytes = 0;
+    char buffer[16384];
+    for (;;) {
+        const qint64 got = m_countedLog.read(buffer, sizeof buffer);
+        if (got <= 0) {
+            break;
+        }
+        bytes += static_cast<std::uint64_t>(got);
+        for (qint64 i = 0; i < got; ++i) {
+            lines += buffer[i] == '\n' ? 1 : 0;
+        }
+    }
+    const qint64 datBytes = QFileInfo(m_recordingBase + QStringLiteral(".dat")).size();
+    if (datBytes > m_countedDatBytes) {
+        bytes += static_cast<std::uint64_t>(datBytes - m_countedDatBytes);
+        m_countedDatBytes = datBytes;
+    }
+    // The column header is not a reading.
+    if (m_headerPending && lines > 0) {
+        --lines;
+        m_headerPending = false;
+    }
+    if (lines > 0 || bytes > 0) {
+        m_service->OnRecorded(lines, bytes);
+    }
+}
+
+void Recorder::OnRecordingStarted(const QString& base) {
+    Say(QStringLiteral("recording: %1.log").arg(base));
+    m_recordingBase = base;
+    m_countedLog.setFileName(base + QStringLiteral(".log"));
+    m_countedLog.open(QIODevice::ReadOnly);
+    m_countedDatBytes = 0;
+    m_headerPending = true;
+    QString reason;
+    if (!m_alarms.StartRecording(base, &reason)) {
+        Say(QStringLiteral("alarm events are not recorded: %1").arg(reason));
+    }
+    if (m_service) {
+        m_service->OnRecordingStarted(base + QStringLiteral(".log"));
+    }
+}
+
+void Recorder::OnRecordingStopped() {
+    m_alarms.StopRecording();
+    // The last lines of the pair count too.
+    CountRecorded();
+    m_countedLog.close();
+    m_recordingBase.clear();
+    m_countedDatBytes = 0;
+    if (m_service) {
+        m_service->OnRecordingStopped();
+    }
+}
+
+void Recorder::OnTransition(const AlarmTransition& transition) {
+    Say(QStringLiteral("alarm: %1 %2 %3")
+            .arg(AlarmQuantityKey(transition.quantity), AlarmLevelKey(transition.level),
+                 AlarmStateKey(transition.state)));
+    if (!m_service) {
+        return;
+    }
+    AlarmEntry entry;
+    // The service's labels are written with underscores, as Prometheus names are.
+    entry.quantity =
+        AlarmQuantityKey(transition.quantity).replace(QLatin1Char('-'), QLatin1Char('_'));
+    entry.level = AlarmLevelKey(transition.level);
+    entry.state = AlarmStateKey(transition.state).replace(QLatin1Char('-'), QLatin1Char('_'));
+    entry.value = transition.value;
+    entry.limit = transition.limit;
+    entry.epochMs = transition.timeMs;
+    m_service->OnAlarm(entry);
+}

@@ -1,0 +1,226 @@
+#include "recorder/RecorderOptions.h"
+
+#include <QCommandLineParser>
+#include <QFile>
+
+namespace {
+
+constexpr int kMaxComPort = 255;
+constexpr std::int32_t kMaxIntervalSeconds = 86400;
+// A token file is a few bytes; anything larger is not one.
+constexpr qint64 kMaxTokenFileSize = 4096;
+
+bool WholeNumber(const QCommandLineParser& parser, const QString& name, qint64 low, qint64 high,
+                 qint64* value, QString* error) {
+    const QString text = parser.value(name);
+    bool ok = false;
+    const qint64 number = text.toLongLong(&ok);
+    if (!ok || number < low || number > high) {
+        *error = QStringLiteral("--%1: \"%2\" is not a whole number from %3 to %4")
+                     .arg(name, text)
+                     .arg(low)
+                     .arg(high);
+        return false;
+    }
+    *value = number;
+    return true;
+}
+
+}  // namespace
+
+bool RecorderOptions::ParseListen(const QString& text, RecorderOptions* options) {
+    if (text == QLatin1String("none")) {
+        options->listen = false;
+        return true;
+    }
+    const qsizetype colon = text.lastIndexOf(QLatin1Char(':'));
+    if (colon <= 0) {
+        return false;
+    }
+    QString host = text.left(colon);
+    const bool bracketed = host.startsWith(QLatin1Char('[')) && host.endsWith(QLatin1Char(']'));
+    if (bracketed) {
+        host = host.mid(1, host.size() - 2);
+    } else if (host.contains(QLatin1Char(':'))) {
+        return false;  // an IPv6 address needs its brackets, or the port is ambiguous
+    }
+    const QHostAddress address(host);
+    if (address.isNull() || (bracketed && address.protocol() != QHostAddress::IPv6Protocol)) {
+        return false;
+    }
+    bool ok = false;
+    const uint port = text.mid(colon + 1).toUInt(&ok);
+    if (!ok || port > 65535) {
+        return false;
+    }
+    options->listen = true;
+    options->address = address;
+    options->port = static_cast<quint16>(port);
+    return true;
+}
+
+bool RecorderOptions::ReadToken(const QString& path, QByteArray* token, QString* reason) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *reason = file.errorString();
+        return false;
+    }
+    const QByteArray text = file.read(kMaxTokenFileSize + 1);
+    if (text.size() > kMaxTokenFileSize) {
+        *reason = QStringLiteral("the file is larger than %1 bytes").arg(kMaxTokenFileSize);
+        return false;
+    }
+    *token = text.trimmed();
+    if (token->isEmpty()) {
+        *reason = QStringLiteral("the file holds no token");
+        return false;
+    }
+    if (token->contains(' ') || token->contains('\t') || token->contains('\n') ||
+        token->contains('\r')) {
+        *reason = QStringLiteral("the token is more than one word");
+        return false;
+    }
+    return true;
+}
+
+RecorderOptions::Outcome RecorderOptions::Parse(const QStringList& arguments,
+                                                RecorderOptions* options, QString* text) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Records the readings of a ZUZ RF power meter without a window, and serves them over "
+        "HTTP: a live page, a JSON API and Prometheus metrics."));
+    const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")},
+                                        QStringLiteral("Show this help and exit."));
+    const QCommandLineOption versionOption(QStringLiteral("version"),
+                                           QStringLiteral("Show the version and exit."));
+    parser.addOption(helpOption);
+    parser.addOption(versionOption);
+    const auto add = [&](const QString& name, const QString& help, const QString& value) {
+        parser.addOption(QCommandLineOption(name, help, value));
+    };
+    add(QStringLiteral("com"), QStringLiteral("The meter's serial port COM<n> (default 3)."),
+        QStringLiteral("n"));
+    add(QStringLiteral("device"),
+        QStringLiteral("The meter's serial device, e.g. /dev/ttyUSB0, instead of --com."),
+        QStringLiteral("path"));
+    add(QStringLiteral("baud"), QStringLiteral("Serial speed in bit/s (default 9600)."),
+        QStringLiteral("rate"));
+    add(QStringLiteral("logs"),
+        QStringLiteral("Folder of the recordings (default: the window program's per-user "
+                       "logging folder)."),
+        QStringLiteral("dir"));
+    add(QStringLiteral("interval"),
+        QStringLiteral("Keep a reading every this many seconds; 0 keeps all (default 1)."),
+        QStringLiteral("s"));
+    add(QStringLiteral("rotate"),
+        QStringLiteral("Begin a new recording at local midnight (daily), every hour (hourly) or "
+                       "never (none); default daily."),
+        QStringLiteral("when"));
+    add(QStringLiteral("alarms"),
+        QStringLiteral("Alarm settings file (default: the window program's alarms.ini)."),
+        QStringLiteral("file"));
+    add(QStringLiteral("on-alarm"),
+        QStringLiteral("Command run on every alarm change, instead of the settings file's."),
+        QStringLiteral("cmd"));
+    add(QStringLiteral("listen"),
+        QStringLiteral("Serve HTTP on this address and port (default 127.0.0.1:9310); none turns "
+                       "HTTP off."),
+        QStringLiteral("addr:port"));
+    add(QStringLiteral("token-file"),
+        QStringLiteral("Every request needs \"Authorization: Bearer <token>\" with the token in "
+                       "this file."),
+        QStringLiteral("file"));
+
+    if (!parser.parse(arguments)) {
+        *text = parser.errorText();
+        return Outcome::Error;
+    }
+    if (parser.isSet(helpOption)) {
+        *text = parser.helpText();
+        return Outcome::Help;
+    }
+    if (parser.isSet(versionOption)) {
+        return Outcome::Version;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        *text =
+            QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments().first());
+        return Outcome::Error;
+    }
+
+    RecorderOptions o;
+    qint64 number = 0;
+    if (parser.isSet(QStringLiteral("com")) && parser.isSet(QStringLiteral("device"))) {
+        *text = QStringLiteral("--com and --device name the same thing: give one of them");
+        return Outcome::Error;
+    }
+    if (parser.isSet(QStringLiteral("com"))) {
+        if (!WholeNumber(parser, QStringLiteral("com"), 1, kMaxComPort, &number, text)) {
+            return Outcome::Error;
+        }
+        o.comPort = static_cast<int>(number);
+    }
+    if (parser.isSet(QStringLiteral("device"))) {
+        o.device = parser.value(QStringLiteral("device"));
+        if (o.device.isEmpty()) {
+            *text = QStringLiteral("--device: the path is empty");
+            return Outcome::Error;
+        }
+    }
+    if (parser.isSet(QStringLiteral("baud"))) {
+        if (!WholeNumber(parser, QStringLiteral("baud"), 1, 4000000, &number, text)) {
+            return Outcome::Error;
+        }
+        o.baudRate = static_cast<std::int32_t>(number);
+    }
+    if (parser.isSet(QStringLiteral("logs"))) {
+        o.logs = parser.value(QStringLiteral("logs"));
+        if (o.logs.isEmpty()) {
+            *text = QStringLiteral("--logs: the folder is empty");
+            return Outcome::Error;
+        }
+    }
+    if (parser.isSet(QStringLiteral("interval"))) {
+        if (!WholeNumber(parser, QStringLiteral("interval"), 0, kMaxIntervalSeconds, &number,
+                         text)) {
+            return Outcome::Error;
+        }
+        o.intervalSeconds = static_cast<std::int32_t>(number);
+    }
+    if (parser.isSet(QStringLiteral("rotate"))) {
+        const auto mode = RotationRule::ModeFromText(parser.value(QStringLiteral("rotate")));
+        if (!mode) {
+            *text = QStringLiteral("--rotate: \"%1\" is not one of daily, hourly, none")
+                        .arg(parser.value(QStringLiteral("rotate")));
+            return Outcome::Error;
+        }
+        o.rotate = *mode;
+    }
+    if (parser.isSet(QStringLiteral("alarms"))) {
+        o.alarms = parser.value(QStringLiteral("alarms"));
+        if (o.alarms.isEmpty()) {
+            *text = QStringLiteral("--alarms: the file name is empty");
+            return Outcome::Error;
+        }
+    }
+    if (parser.isSet(QStringLiteral("on-alarm"))) {
+        o.onAlarm = parser.value(QStringLiteral("on-alarm"));
+    }
+    if (parser.isSet(QStringLiteral("listen")) &&
+        !ParseListen(parser.value(QStringLiteral("listen")), &o)) {
+        *text = QStringLiteral(
+                    "--listen: \"%1\" is neither ADDR:PORT (e.g. 127.0.0.1:9310, "
+                    "[::1]:9310) nor none")
+                    .arg(parser.value(QStringLiteral("listen")));
+        return Outcome::Error;
+    }
+    if (parser.isSet(QStringLiteral("token-file"))) {
+        o.tokenFile = parser.value(QStringLiteral("token-file"));
+        if (!o.listen) {
+            *text = QStringLiteral("--token-file has nothing to guard with --listen none");
+            return Outcome::Error;
+        }
+    }
+    *options = o;
+    return Outcome::Run;
+}

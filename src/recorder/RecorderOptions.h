@@ -1,0 +1,42 @@
+#pragma once
+
+#include "recorder/RotationRule.h"
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+
+// What the headless recorder does, as chosen on its command line.
+struct RecorderOptions {
+    static constexpr quint16 kDefaultPort = 9310;
+
+    int comPort = 3;
+    QString device;  // a device path instead of COM<n>; empty: COM<comPort>
+    std::int32_t baudRate = 9600;
+    QString logs;  // empty: the per-user logging folder
+    std::int32_t intervalSeconds = 1;
+    RotationRule::Mode rotate = RotationRule::Mode::Daily;
+    QString alarms;                  // empty: the alarm settings file of the window program
+    std::optional<QString> onAlarm;  // replaces the command of the alarm settings
+    bool listen = true;
+    QHostAddress address = QHostAddress(QHostAddress::LocalHost);
+    quint16 port = kDefaultPort;  // 0: any free port
+    QString tokenFile;
+
+    enum class Outcome { Run, Help, Version, Error };
+
+    // Fills `options` from the arguments (the program name first). Help and Version come with
+    // their text in *text; Error with the message.
+    static Outcome Parse(const QStringList& arguments, RecorderOptions* options, QString* text);
+
+    // "ADDR:PORT" ("[::1]:9310" for IPv6) or "none". False when the text is neither.
+    static bool ParseListen(const QString& text, RecorderOptions* options);
+
+    // The token: the file's content without surrounding white space. False with the reason when
+    // the file cannot be read or holds no token.
+    static bool ReadToken(const QString& path, QByteArray* token, QString* reason);
+};

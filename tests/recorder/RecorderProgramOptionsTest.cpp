@@ -1,0 +1,235 @@
+#include "support/CaseName.h"
+
+#include "recorder/RecorderOptions.h"
+#include "recorder/RotationRule.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Mode = RotationRule::Mode;
+using platform::LocalDateTime;
+
+// --------------------------------------------------------------------------- rotation
+
+struct RotationCase {
+    std::string name;
+    Mode mode;
+    LocalDateTime started;
+    LocalDateTime now;
+    bool due;
+};
+
+class RotationRuleTest : public ::testing::TestWithParam<RotationCase> {};
+
+TEST_P(RotationRuleTest, rotatesWhenTheLocalDayOrHourChanges) {
+    const RotationCase& c = GetParam();
+    EXPECT_EQ(RotationRule(c.mode).Due(c.started, c.now), c.due);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RotationRuleTest,
+                         ::testing::Values(RotationCase{"dailySameDay",
+                                                        Mode::Daily,
+                                                        {2026, 12, 13, 0, 0, 0, 0},
+                                                        {2026, 12, 13, 23, 59, 59, 999},
+                                                        false},
+                                           RotationCase{"dailyAtMidnight",
+                                                        Mode::Daily,
+                                                        {2026, 12, 13, 23, 59, 59, 999},
+                                                        {2026, 12, 14, 0, 0, 0, 0},
+                                                        true},
+                                           RotationCase{"dailyAcrossMonthAndYear",
+                                                        Mode::Daily,
+                                                        {2026, 12, 31, 12, 0, 0, 0},
+                                                        {2027, 1, 1, 0, 0, 1, 0},
+                                                        true},
+                                           RotationCase{"dailyClockSetBackADay",
+                                                        Mode::Daily,
+                                                        {2026, 12, 14, 0, 0, 5, 0},
+                                                        {2026, 12, 13, 23, 59, 58, 0},
+                                                        true},
+                                           RotationCase{"hourlySameHour",
+                                                        Mode::Hourly,
+                                                        {2026, 12, 13, 14, 0, 0, 0},
+                                                        {2026, 12, 13, 14, 59, 59, 999},
+                                                        false},
+                                           RotationCase{"hourlyNextHour",
+                                                        Mode::Hourly,
+                                                        {2026, 12, 13, 14, 59, 59, 999},
+                                                        {2026, 12, 13, 15, 0, 0, 0},
+                                                        true},
+                                           RotationCase{"hourlySameHourNextDay",
+                                                        Mode::Hourly,
+                                                        {2026, 12, 13, 14, 10, 0, 0},
+                                                        {2026, 12, 14, 14, 10, 0, 0},
+                                                        true},
+                                           RotationCase{"hourlyAtMidnight",
+                                                        Mode::Hourly,
+                                                        {2026, 12, 13, 23, 30, 0, 0},
+                                                        {2026, 12, 14, 0, 0, 0, 0},
+                                                        true},
+                                           RotationCase{"noneAcrossDays",
+                                                        Mode::None,
+                                                        {2026, 12, 13, 23, 0, 0, 0},
+                                                        {2027, 3, 1, 5, 0, 0, 0},
+                                                        false}),
+                         CaseName());
+
+TEST(RotationRuleModes, onlyTheThreeWordsAreModes) {
+    EXPECT_EQ(RotationRule::ModeFromText(QStringLiteral("daily")), Mode::Daily);
+    EXPECT_EQ(RotationRule::ModeFromText(QStringLiteral("hourly")), Mode::Hourly);
+    EXPECT_EQ(RotationRule::ModeFromText(QStringLiteral("none")), Mode::None);
+    for (const char* text : {"", "Daily", "weekly", "daily "}) {
+        EXPECT_FALSE(RotationRule::ModeFromText(QString::fromLatin1(text))) << text;
+    }
+}
+
+// --------------------------------------------------------------------------- command line
+
+RecorderOptions::Outcome Parse(QStringList arguments, RecorderOptions* options, QString* text) {
+    arguments.prepend(QStringLiteral("vovaze-recorder"));
+    return RecorderOptions::Parse(arguments, options, text);
+}
+
+TEST(RecorderOptionsTest, defaultsAreThoseOfTheWindowAndTheLoopbackPort) {
+    RecorderOptions options;
+    options.comPort = 99;  // overwritten
+    QString text;
+    ASSERT_EQ(Parse({}, &options, &text), RecorderOptions::Outcome::Run) << text.toStdString();
+    EXPECT_EQ(options.comPort, 3);
+    EXPECT_TRUE(options.device.isEmpty());
+    EXPECT_EQ(options.baudRate, 9600);
+    EXPECT_EQ(options.intervalSeconds, 1);
+    EXPECT_EQ(options.rotate, Mode::Daily);
+    EXPECT_TRUE(options.logs.isEmpty());
+    EXPECT_FALSE(options.onAlarm);
+    EXPECT_TRUE(options.listen);
+    EXPECT_EQ(options.address, QHostAddress(QHostAddress::LocalHost));
+    EXPECT_EQ(options.port, 9310);
+}
+
+TEST(RecorderOptionsTest, everyOptionIsTaken) {
+    RecorderOptions options;
+    QString text;
+    ASSERT_EQ(
+        Parse({"--device", "/dev/ttyUSB0", "--baud", "19200", "--logs", "/srv/rec", "--interval",
+               "0", "--rotate", "hourly", "--alarms", "/etc/a.ini", "--on-alarm",
+               "logger -t vovaze", "--listen", "[::1]:8080", "--token-file", "/etc/token"},
+              &options, &text),
+        RecorderOptions::Outcome::Run)
+        << text.toStdString();
+    EXPECT_EQ(options.device, QStringLiteral("/dev/ttyUSB0"));
+    EXPECT_EQ(options.baudRate, 19200);
+    EXPECT_EQ(options.logs, QStringLiteral("/srv/rec"));
+    EXPECT_EQ(options.intervalSeconds, 0);
+    EXPECT_EQ(options.rotate, Mode::Hourly);
+    EXPECT_EQ(options.alarms, QStringLiteral("/etc/a.ini"));
+    EXPECT_EQ(options.onAlarm, QStringLiteral("logger -t vovaze"));
+    EXPECT_EQ(options.address, QHostAddress(QStringLiteral("::1")));
+    EXPECT_EQ(options.port, 8080);
+    EXPECT_EQ(options.tokenFile, QStringLiteral("/etc/token"));
+}
+
+TEST(RecorderOptionsTest, helpAndVersionAreAnswered) {
+    RecorderOptions options;
+    QString text;
+    EXPECT_EQ(Parse({"--help"}, &options, &text), RecorderOptions::Outcome::Help);
+    EXPECT_TRUE(text.contains(QStringLiteral("--token-file"))) << text.toStdString();
+    EXPECT_EQ(Parse({"--version"}, &options, &text), RecorderOptions::Outcome::Version);
+}
+
+struct BadCase {
+    std::string name;
+    QStringList arguments;
+    QString messageHas;
+};
+
+class RecorderBadOptionsTest : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(RecorderBadOptionsTest, isRefusedWithAMessageThatNamesIt) {
+    const BadCase& c = GetParam();
+    RecorderOptions options;
+    QString text;
+    EXPECT_EQ(Parse(c.arguments, &options, &text), RecorderOptions::Outcome::Error);
+    EXPECT_TRUE(text.contains(c.messageHas)) << text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RecorderBadOptionsTest,
+    ::testing::Values(
+        BadCase{"unknownOption", {"--colour"}, "colour"},
+        BadCase{"strayArgument", {"COM3"}, "COM3"},
+        BadCase{"comAndDevice", {"--com", "3", "--device", "/dev/ttyS0"}, "--device"},
+        BadCase{"comNotANumber", {"--com", "three"}, "--com"},
+        BadCase{"comZero", {"--com", "0"}, "--com"},
+        BadCase{"baudNegative", {"--baud", "-9600"}, "--baud"},
+        BadCase{"intervalFraction", {"--interval", "0.5"}, "--interval"},
+        BadCase{"rotateWeekly", {"--rotate", "weekly"}, "weekly"},
+        BadCase{"listenWithoutPort", {"--listen", "127.0.0.1"}, "--listen"},
+        BadCase{"listenPortTooLarge", {"--listen", "127.0.0.1:65536"}, "--listen"},
+        BadCase{"listenNotAnAddress", {"--listen", "localhost:9310"}, "--listen"},
+        BadCase{"listenIpv6WithoutBrackets", {"--listen", "::1:9310"}, "--listen"},
+        BadCase{"tokenWithoutHttp", {"--listen", "none", "--token-file", "/t"}, "--token-file"},
+        BadCase{"emptyLogs", {"--logs", ""}, "--logs"}, BadCase{"valueMissing", {"--com"}, "com"}),
+    CaseName());
+
+TEST(RecorderOptionsTest, listenNoneTurnsHttpOff) {
+    RecorderOptions options;
+    QString text;
+    ASSERT_EQ(Parse({"--listen", "none"}, &options, &text), RecorderOptions::Outcome::Run);
+    EXPECT_FALSE(options.listen);
+}
+
+// --------------------------------------------------------------------------- token file
+
+struct TokenCase {
+    std::string name;
+    QByteArray content;
+    QByteArray token;  // empty: refused
+};
+
+class RecorderTokenFileTest : public ::testing::TestWithParam<TokenCase> {};
+
+TEST_P(RecorderTokenFileTest, holdsOneWord) {
+    const TokenCase& c = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile file(dir.filePath(QStringLiteral("token")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(c.content);
+    file.close();
+    QByteArray token;
+    QString reason;
+    const bool read = RecorderOptions::ReadToken(file.fileName(), &token, &reason);
+    EXPECT_EQ(read, !c.token.isEmpty()) << reason.toStdString();
+    if (read) {
+        EXPECT_EQ(token, c.token);
+    } else {
+        EXPECT_FALSE(reason.isEmpty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RecorderTokenFileTest,
+                         ::testing::Values(TokenCase{"plain", "s3cret", "s3cret"},
+                                           TokenCase{"lineEndTrimmed", "s3cret\r\n", "s3cret"},
+                                           TokenCase{"empty", "", ""},
+                                           TokenCase{"blank", " \n\t\n", ""},
+                                           TokenCase{"twoWords", "one two\n", ""},
+                                           TokenCase{"tooLarge", QByteArray(5000, 'x'), ""}),
+                         CaseName());
+
+TEST(RecorderTokenFileTest, missingFileSaysWhy) {
+    QByteArray token;
+    QString reason;
+    EXPECT_FALSE(
+        RecorderOptions::ReadToken(QStringLiteral("/nonexistent/vovaze-token"), &token, &reason));
+    EXPECT_FALSE(reason.isEmpty());
+}
+
+}  // namespace
