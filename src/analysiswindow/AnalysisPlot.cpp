@@ -108,8 +108,8 @@ void AnalysisPlot::Render(QPainter& painter, const QRect& rect) const {
                 hi = std::max(hi, c.max);
             }
         }
-        double low = lo;
-        double high = hi;
+        double low = static_cast<double>(lo);
+        double high = static_cast<double>(hi);
         if (!(low <= high)) {
             low = 0;
             high = 1;
@@ -156,8 +156,8 @@ void AnalysisPlot::Render(QPainter& painter, const QRect& rect) const {
                 continue;
             }
             const double px = area.left() + static_cast<double>(x) + 0.5;
-            const QPointF bottom(px, yOf(c.min));
-            const QPointF top(px, yOf(c.max));
+            const QPointF bottom(px, yOf(static_cast<double>(c.min)));
+            const QPointF top(px, yOf(static_cast<double>(c.max)));
             // Enter the stroke at the end nearer the previous column, leave at the other.
             QPointF entry = bottom;
             QPointF exit = top;

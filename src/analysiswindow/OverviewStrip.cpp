@@ -45,7 +45,7 @@ void OverviewStrip::paintEvent(QPaintEvent*) {
         }
     }
     if (lo <= hi) {
-        const double low = lo;
+        const double low = static_cast<double>(lo);
         const double range = hi > lo ? static_cast<double>(hi) - low : 1.0;
         const auto yOf = [&](double v) {
             return height() - 3 - (v - low) / range * (height() - 6);
@@ -54,8 +54,8 @@ void OverviewStrip::paintEvent(QPaintEvent*) {
         for (std::size_t x = 0; x < columns.size(); ++x) {
             if (columns[x].HasValue()) {
                 const double px = static_cast<double>(x) + 0.5;
-                painter.drawLine(QPointF(px, yOf(columns[x].min)),
-                                 QPointF(px, yOf(columns[x].max)));
+                painter.drawLine(QPointF(px, yOf(static_cast<double>(columns[x].min))),
+                                 QPointF(px, yOf(static_cast<double>(columns[x].max))));
             }
         }
     }

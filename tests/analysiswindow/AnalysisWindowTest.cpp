@@ -22,6 +22,7 @@
 
 #include <cmath>
 #include <deque>
+#include <limits>
 
 namespace {
 
@@ -204,14 +205,14 @@ TEST_F(AnalysisWindowTest, markersPlacedByClicksGiveTheStatisticsOfTheReadingsBe
     ASSERT_TRUE(marked);
 
     // The plain computation over the readings the markers enclose.
-    double min = INFINITY;
-    double max = -INFINITY;
+    double min = std::numeric_limits<double>::infinity();
+    double max = -std::numeric_limits<double>::infinity();
     double sum = 0;
     double squares = 0;
     int count = 0;
     for (int i = 0; i < kReadings; ++i) {
         if (EpochOf(i) >= marked->first && EpochOf(i) <= marked->second) {
-            const double v = Reading(i).vswr;
+            const double v = static_cast<double>(Reading(i).vswr);
             min = std::min(min, v);
             max = std::max(max, v);
             sum += v;

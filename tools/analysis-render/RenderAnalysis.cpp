@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
             s.cfwdW = static_cast<float>(480 + 15 * std::sin(hours * 3) + (t / kStep) % 7);
             s.fwdW = s.cfwdW;
             s.vswr = static_cast<float>(1.25 + 1.1 * rise + 0.02 * ((t / kStep) % 5));
-            const double v = s.vswr;
+            const double v = static_cast<double>(s.vswr);
             const double rho = (v - 1) / (v + 1);
             s.rho = static_cast<float>(rho);
             s.returnLoss = static_cast<float>(20 * std::log10(rho));
