@@ -198,7 +198,7 @@ protected:
         std::size_t readings = 0;
         for (const Pair& pair : pairs) {
             ASSERT_FALSE(pair.configs.empty()) << pair.base.toStdString();
-            EXPECT_EQ(pair.configs.front().features, meter::kSensor7310);
+            EXPECT_EQ(+pair.configs.front().features, meter::kSensor7310);
             for (std::size_t i = 0; i < pair.samples.size(); ++i) {
                 const MeasurementSample& sample = pair.samples[i];
                 if (sample.valid == 0) {
