@@ -1,6 +1,8 @@
 // Requests per second of the recorder's /metrics against a bare server of the same HTTP code
 // answering the same bytes without building them, over loopback with one kept-alive connection
-// per client, for a few seconds each.
+// per client, for a few seconds each. When wrk is on the PATH, each server is also measured by
+// wrk (one thread, 4 connections, 10 s each), as an outside client that Qt's own sockets cannot
+// flatter.
 //
 // Run (from the repository root):
 // clang-format off
@@ -15,12 +17,16 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTcpSocket>
 #include <QThread>
 
 #include <cstdio>
 #include <future>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -96,6 +102,30 @@ double Rate(quint16 port, const QByteArray& expectedTail) {
     return static_cast<double>(answers) * 1000.0 / static_cast<double>(clock.elapsed());
 }
 
+// Requests per second that wrk reports against /metrics on `port`, or nothing when wrk failed
+// or any answer was not a success (a fast stream of errors must not pass for a rate).
+std::optional<double> WrkRate(const QString& wrk, quint16 port) {
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(wrk,
+                  {"-t1", "-c4", "-d10s", QStringLiteral("http://127.0.0.1:%1/metrics").arg(port)});
+    if (!process.waitForStarted(10000) || !process.waitForFinished(60000)) {
+        std::fprintf(stderr, "wrk did not run: %s\n", qPrintable(process.errorString()));
+        process.kill();
+        process.waitForFinished(5000);
+        return std::nullopt;
+    }
+    const QString output = QString::fromLocal8Bit(process.readAll());
+    const auto rate = QRegularExpression(R"(Requests/sec:\s*([0-9.]+))").match(output);
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 ||
+        !rate.hasMatch() || output.contains("Non-2xx") || output.contains("Socket errors")) {
+        std::fprintf(stderr, "wrk on port %u failed or saw errors:\n%s\n",
+                     static_cast<unsigned>(port), qPrintable(output));
+        return std::nullopt;
+    }
+    return rate.captured(1).toDouble();  // QString::toDouble is locale-independent
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -145,6 +175,24 @@ int main(int argc, char** argv) {
     std::printf("overall ratio %.2f (target >= 0.80)\n",
                 bareTotal > 0 ? recorderTotal / bareTotal : 0.0);
 
+    bool wrkFailed = false;
+    const QString wrk = QStandardPaths::findExecutable("wrk");
+    if (wrk.isEmpty()) {
+        std::printf("wrk: not on the PATH, only the in-process figures above\n");
+    } else {
+        std::printf("wrk -t1 -c4 -d10s, bare then recorder:\n");
+        const auto bareRate = WrkRate(wrk, barePort);
+        const auto recorderRate = WrkRate(wrk, recorderPort);
+        if (bareRate && recorderRate && *bareRate > 0) {
+            std::printf(
+                "wrk: bare %8.0f/s, recorder /metrics %8.0f/s, ratio %.2f (target >= 0.80)\n",
+                *bareRate, *recorderRate, *recorderRate / *bareRate);
+        } else {
+            std::printf("wrk: no ratio, a run failed (see above)\n");
+            wrkFailed = true;
+        }
+    }
+
     QMetaObject::invokeMethod(
         service.get(), [&] { service.reset(); }, Qt::BlockingQueuedConnection);
     QMetaObject::invokeMethod(
@@ -153,5 +201,5 @@ int main(int argc, char** argv) {
     bareThread.quit();
     recorderThread.wait();
     bareThread.wait();
-    return 0;
+    return wrkFailed ? 1 : 0;
 }
