@@ -144,6 +144,23 @@ bool Range(Context& c, const RecordingSeries& series, qint64* from, qint64* to) 
     return true;
 }
 
+// The file's readings and the range the command line asks for in them.
+struct LoadedRange {
+    SampleList samples;
+    std::optional<RecordingSeries> series;  // reads `samples` in place
+    qint64 from = 0;
+    qint64 to = 0;
+};
+
+int Load(Context& c, LoadedRange& loaded) {
+    QString error;
+    if (!LoadLog(c.file, loaded.samples, &error)) {
+        return Fail(c.err, c.file + QStringLiteral(": ") + error);
+    }
+    loaded.series.emplace(loaded.samples, RecordingClock(), c.gapMs);
+    return Range(c, *loaded.series, &loaded.from, &loaded.to) ? LogTool::kDone : LogTool::kFailed;
+}
+
 int Stats(Context& c) {
     std::vector<TimedLevel> levels{{Quantity::Vswr, 1.5, false}, {Quantity::Vswr, 2.0, false}};
     for (const QString& text : c.parser.values(QStringLiteral("limit"))) {
@@ -160,17 +177,13 @@ int Stats(Context& c) {
                             .arg(text));
         }
     }
-    SampleList samples;
-    QString error;
-    if (!LoadLog(c.file, samples, &error)) {
-        return Fail(c.err, c.file + QStringLiteral(": ") + error);
+    LoadedRange loaded;
+    if (const int code = Load(c, loaded); code != LogTool::kDone) {
+        return code;
     }
-    const RecordingSeries series(samples, RecordingClock(), c.gapMs);
-    qint64 from = 0;
-    qint64 to = 0;
-    if (!Range(c, series, &from, &to)) {
-        return LogTool::kFailed;
-    }
+    const RecordingSeries& series = *loaded.series;
+    const qint64 from = loaded.from;
+    const qint64 to = loaded.to;
     const RecordingSummary summary(series, levels);
     const RangeStats stats = summary.Statistics(from, to);
     Print(c.out, QStringLiteral("file: %1").arg(c.file));
@@ -222,17 +235,13 @@ int Export(Context& c) {
     } else if (!name.isEmpty() && name != QStringLiteral("csv")) {
         return Fail(c.err, QStringLiteral("--format: csv or json, not \"%1\"").arg(name));
     }
-    SampleList samples;
-    QString error;
-    if (!LoadLog(c.file, samples, &error)) {
-        return Fail(c.err, c.file + QStringLiteral(": ") + error);
+    LoadedRange loaded;
+    if (const int code = Load(c, loaded); code != LogTool::kDone) {
+        return code;
     }
-    const RecordingSeries series(samples, RecordingClock(), c.gapMs);
-    qint64 from = 0;
-    qint64 to = 0;
-    if (!Range(c, series, &from, &to)) {
-        return LogTool::kFailed;
-    }
+    const RecordingSeries& series = *loaded.series;
+    const qint64 from = loaded.from;
+    const qint64 to = loaded.to;
     if (!RangeExport::Write(series, from, to, format, c.out)) {
         return Fail(c.err, QStringLiteral("cannot write: ") + c.out.errorString());
     }
