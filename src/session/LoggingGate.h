@@ -17,7 +17,8 @@ public:
     void Reset(std::int32_t intervalSeconds);
     bool Admit(const MeasurementSample& sample);
 
-    // Milliseconds since an arbitrary epoch for a YYYYMMDD date and a time of day.
+    // Milliseconds since 1970-01-01 of the calendar (no time zone) for a YYYYMMDD date and a time
+    // of day.
     static std::int64_t StampMs(std::int32_t date, std::int32_t timeMs);
 
 private:

@@ -7,26 +7,8 @@
 #include "session/RecordingPath.h"
 #include "session/SensorMessage.h"
 
-#include <QFile>
-
 #include <exception>
 #include <utility>
-
-namespace {
-
-// Why the recording files at `base` cannot be written, as the system says it: the file and the
-// reason, or the base alone when every file opens after all.
-std::pair<QString, QString> WhyNotWritable(const QString& base) {
-    for (const char* extension : {".log", ".dat"}) {
-        QFile file(base + QString::fromLatin1(extension));
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-            return {file.fileName(), file.errorString()};
-        }
-    }
-    return {base, QString()};
-}
-
-}  // namespace
 
 MeterSession::MeterSession(QObject* parent) : QObject(parent) {
     m_link.SetNotifyWindow(this);
@@ -83,9 +65,8 @@ bool MeterSession::StartRecording(const QString& folder, std::int32_t intervalSe
         return false;
     }
     if (!m_logFile.Open(base, true)) {
-        m_logFile.Close();
-        const auto [file, why] = WhyNotWritable(base);
-        emit recordingFailed(file, why);
+        // The pair names the file that did not open and the system's reason.
+        emit recordingFailed(m_logFile.FailedFile(), m_logFile.FailureReason());
         return false;
     }
     // A recording made with a sensor begins with its configuration.
