@@ -3,6 +3,7 @@
 // replayed excursion shown without a sound or a file written.
 #include "display/AlarmBar.h"
 #include "mainwindow/ReadingTime.h"
+#include "mainwindow/SimulatedWindowFixture.h"
 #include "mainwindow/WindowHarness.h"
 #include "platform/SerialPortList.h"
 #include "scripted/ScriptedCommDevice.h"
@@ -30,39 +31,20 @@ using harness::Trigger;
 
 constexpr int kWaitMs = 30000;
 
-class WindowAlarms : public PortsFolderFixture {
+class WindowAlarms : public SimulatedWindowFixture {
 protected:
     void SetUp() override {
-        PortsFolderFixture::SetUp();
-        ASSERT_TRUE(m_dir.isValid());
-        m_window = std::make_unique<CMainDlg>(&m_prompts);
-        m_window->SetLogFolder(m_dir.filePath(QStringLiteral("logs")));
+        SimulatedWindowFixture::SetUp();
         m_window->Sound().SetBeep([this] { ++m_beeps; });
         m_window->show();
         m_restHeight = m_window->height();
     }
 
-    void TearDown() override {
-        m_window.reset();
-        m_simulator.Stop();
-        PortsFolderFixture::TearDown();
-    }
-
-    void StartSimulator(QStringList arguments) {
-        m_simulator.Start(QStringLiteral(ZUZ_SIM_PROGRAM), 3, m_home.path(), std::move(arguments));
-        ASSERT_FALSE(platform::SerialPortList::DeviceFor(3).isEmpty());
-    }
-
-    CMainDlg& W() { return *m_window; }
     const AlarmBar& Bar() { return W().AlarmStrip(); }
     bool BarShown() { return Bar().isVisibleTo(m_window.get()); }
     QColor BarColour() { return Bar().palette().color(QPalette::Window); }
     AlarmStatus Vswr() { return W().Alarms().Monitor().Status(AlarmQuantity::VswrHigh); }
 
-    QTemporaryDir m_dir;
-    PromptRecorder m_prompts;
-    std::unique_ptr<CMainDlg> m_window;
-    SimulatorProcess m_simulator;
     int m_beeps = 0;
     int m_restHeight = 0;
 };

@@ -1,5 +1,6 @@
 // The window against the meter simulator on a real pseudo-terminal through QSerialPort: live
 // readings, a recording across a silent meter, and the replay of that recording.
+#include "mainwindow/SimulatedWindowFixture.h"
 #include "mainwindow/WindowHarness.h"
 #include "platform/SerialPortList.h"
 #include "platform/WindowMessage.h"
@@ -69,39 +70,19 @@ public:
     std::vector<Item> m_recorded;
 };
 
-class WindowEndToEnd : public PortsFolderFixture {
+class WindowEndToEnd : public SimulatedWindowFixture {
 protected:
     void SetUp() override {
-        PortsFolderFixture::SetUp();
-        ASSERT_TRUE(m_dir.isValid());
-        m_window = std::make_unique<CMainDlg>(&m_prompts);
-        m_window->SetLogFolder(m_dir.filePath(QStringLiteral("logs")));
+        SimulatedWindowFixture::SetUp();
         m_window->Session().installEventFilter(&m_tap);
         m_window->show();
-    }
-
-    void TearDown() override {
-        m_window.reset();
-        m_simulator.Stop();
-        PortsFolderFixture::TearDown();
-    }
-
-    void StartSimulator(QStringList arguments) {
-        m_simulator.Start(QStringLiteral(ZUZ_SIM_PROGRAM), 3, m_home.path(), std::move(arguments));
-        ASSERT_FALSE(platform::SerialPortList::DeviceFor(3).isEmpty());
     }
 
     bool WaitFor(const std::function<bool()>& condition) {
         return QTest::qWaitFor(condition, kWaitMs);
     }
 
-    CMainDlg& W() { return *m_window; }
-
-    QTemporaryDir m_dir;
-    PromptRecorder m_prompts;
     MessageTap m_tap;
-    std::unique_ptr<CMainDlg> m_window;
-    SimulatorProcess m_simulator;
 };
 
 // What the recording must hold for what the window was sent: every configuration, every status
