@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr int kRepeats = 20;
+constexpr int kRepeats = 100;
 
 // Readings 100 ms apart from 2008-03-01 with a slow wave and noise, the meter lost now and then.
 SampleList MakeReadings(std::size_t count) {

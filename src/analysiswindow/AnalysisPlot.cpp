@@ -1,6 +1,7 @@
 #include "analysiswindow/AnalysisPlot.h"
 
 #include "analysis/TimeAxis.h"
+#include "analysiswindow/PlotBand.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -140,42 +141,9 @@ void AnalysisPlot::Render(QPainter& painter, const QRect& rect) const {
         painter.drawText(QRectF(axisX - kAxisWidth + 2, rect.top(), kAxisWidth - 4, kTop),
                          Qt::AlignRight | Qt::AlignVCenter, unit.isEmpty() ? key : unit);
 
-        // Each column a vertical stroke from its min to its max; neighbours joined unless the
-        // line breaks between them. Thin straight lines: a wide pen's outline over ten thousand
-        // overlapping strokes costs the rasterizer far more than the lines themselves.
         painter.save();
         painter.setClipRect(area);
-        std::vector<QLineF> lines;
-        lines.reserve(columns.size() * 2);
-        std::optional<QPointF> last;
-        bool broken = false;
-        for (std::size_t x = 0; x < columns.size(); ++x) {
-            const SummaryColumn& c = columns[x];
-            broken = broken || c.gap;
-            if (!c.HasValue()) {
-                continue;
-            }
-            const double px = area.left() + static_cast<double>(x) + 0.5;
-            const QPointF bottom(px, yOf(static_cast<double>(c.min)));
-            const QPointF top(px, yOf(static_cast<double>(c.max)));
-            // Enter the stroke at the end nearer the previous column, leave at the other.
-            QPointF entry = bottom;
-            QPointF exit = top;
-            if (last && std::abs(last->y() - top.y()) < std::abs(last->y() - bottom.y())) {
-                std::swap(entry, exit);
-            }
-            if (last && !broken) {
-                lines.emplace_back(*last, entry);
-            }
-            // A lone reading still shows.
-            lines.emplace_back(entry, entry == exit ? QPointF(px + 0.5, entry.y()) : exit);
-            last = exit;
-            broken = false;
-        }
-        QPen pen(color, 1);
-        pen.setCosmetic(true);
-        painter.setPen(pen);
-        painter.drawLines(lines.data(), static_cast<int>(lines.size()));
+        PlotBand::Draw(painter, PlotBand::Runs(columns, area, low, high), color);
         painter.restore();
     }
 
