@@ -11,12 +11,15 @@
 #include <array>
 #include <atomic>
 #include <charconv>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <exception>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <new>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -252,6 +255,42 @@ std::int32_t ReadTime(std::string_view field) {
     return NumberText::RoundToInt(total, 0);
 }
 
+// The writer's "YYYY-MM-DD, HH:MM:SS.fff," read at fixed places: most lines of a long recording
+// take this way. Any other shape goes the general way, which reads the same digits to the same
+// numbers.
+constexpr std::string_view kStampShape = "dddd-dd-dd, dd:dd:dd.ddd,";
+
+bool ReadStamp(std::string_view line, std::int32_t* date, std::int32_t* timeMs) {
+    if (line.size() < kStampShape.size()) {
+        return false;
+    }
+    // Misfits gathered without a branch a character: the shape is the same on every line.
+    bool misfit = false;
+    for (const std::size_t at : {4U, 7U, 10U, 11U, 14U, 17U, 20U, 24U}) {
+        misfit |= line[at] != kStampShape[at];
+    }
+    // Unsigned, so a misfit's arithmetic wraps harmlessly before it is thrown away.
+    const auto number = [&](std::size_t at, std::size_t length) {
+        std::uint32_t value = 0;
+        for (std::size_t i = at; i < at + length; ++i) {
+            const unsigned digit = static_cast<unsigned char>(line[i]) - unsigned{'0'};
+            misfit |= digit > 9;
+            value = value * 10 + digit;
+        }
+        return value;
+    };
+    const std::uint32_t day = number(0, 4) * 10000 + number(5, 2) * 100 + number(8, 2);
+    const std::uint32_t ms =
+        number(12, 2) * 3600000 + number(15, 2) * 60000 + number(18, 2) * 1000 + number(21, 3);
+    if (misfit) {
+        return false;
+    }
+    // At most 99999999 and 359999999: both fit.
+    *date = static_cast<std::int32_t>(day);
+    *timeMs = static_cast<std::int32_t>(ms);
+    return true;
+}
+
 }  // namespace
 
 CTextLog::~CTextLog() {
@@ -369,8 +408,12 @@ bool CTextLog::ParseLine(std::string_view line, MeasurementSample* sample) {
         return false;
     }
     FieldCursor fields(line);
-    sample->date = ReadDate(fields.Take());
-    sample->timeMs = ReadTime(fields.Take());
+    if (ReadStamp(line, &sample->date, &sample->timeMs)) {
+        fields = FieldCursor(line.substr(kStampShape.size()));
+    } else {
+        sample->date = ReadDate(fields.Take());
+        sample->timeMs = ReadTime(fields.Take());
+    }
     const std::string_view word = Trim(fields.Take());
     std::int32_t code = meter::kNoSensor;
     bool reading = false;
@@ -397,63 +440,130 @@ bool CTextLog::ParseLine(std::string_view line, MeasurementSample* sample) {
 
 namespace {
 
-// Parses the whole lines of [begin, end), the last ending in '\n', in `threads` pieces cut at
-// line ends, and appends the samples in file order.
-void ParseLines(const char* begin, const char* end, unsigned threads, SampleList& samples) {
-    const auto parseInto = [](const char* p, const char* stop, auto&& keep) {
-        while (p != stop) {
-            const char* const lineEnd =
-                static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(stop - p)));
-            const std::string_view line(p, static_cast<std::size_t>(lineEnd - p));
-            MeasurementSample sample;
-            if (line.size() <= CTextLog::kMaxLine && CTextLog::ParseLine(line, &sample)) {
-                keep(sample);
-            }
-            p = lineEnd + 1;
+// Calls keep(sample) for each sample among the whole lines of [p, stop), the last ending in '\n'.
+template <class Keep>
+void ParseInto(const char* p, const char* stop, Keep&& keep) {
+    while (p != stop) {
+        const char* const lineEnd =
+            static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(stop - p)));
+        const std::string_view line(p, static_cast<std::size_t>(lineEnd - p));
+        MeasurementSample sample;
+        if (line.size() <= CTextLog::kMaxLine && CTextLog::ParseLine(line, &sample)) {
+            keep(sample);
         }
-    };
-    // Below this a thread costs more than it saves.
-    constexpr std::size_t kMinPiece = std::size_t{256} << 10;
-    const auto length = static_cast<std::size_t>(end - begin);
-    threads = static_cast<unsigned>(std::clamp<std::size_t>(length / kMinPiece, 1, threads));
-    if (threads <= 1) {
-        parseInto(begin, end, [&](const MeasurementSample& s) { samples.push_back(s); });
-        return;
-    }
-    std::vector<const char*> cuts{begin};
-    for (unsigned k = 1; k < threads; ++k) {
-        const char* cut = std::max(cuts.back(), begin + length / threads * k);
-        cut = static_cast<const char*>(std::memchr(cut, '\n', static_cast<std::size_t>(end - cut)));
-        cuts.push_back(cut + 1);
-    }
-    cuts.push_back(end);
-    std::vector<std::vector<MeasurementSample>> pieces(threads);
-    std::atomic<bool> outOfMemory{false};
-    const auto parsePiece = [&](unsigned k) {
-        try {
-            pieces[k].reserve(static_cast<std::size_t>(cuts[k + 1] - cuts[k]) / 64);
-            parseInto(cuts[k], cuts[k + 1],
-                      [&](const MeasurementSample& s) { pieces[k].push_back(s); });
-        } catch (const std::bad_alloc&) {
-            outOfMemory = true;
-        }
-    };
-    {
-        std::vector<std::jthread> workers;
-        for (unsigned k = 1; k < threads; ++k) {
-            workers.emplace_back(parsePiece, k);
-        }
-        parsePiece(0);
-    }
-    if (outOfMemory) {
-        throw std::bad_alloc();
-    }
-    for (const std::vector<MeasurementSample>& piece : pieces) {
-        for (const MeasurementSample& sample : piece) {
-            samples.push_back(sample);
-        }
+        p = lineEnd + 1;
     }
 }
+
+// Threads that parse a batch of whole lines in pieces cut at line ends while the caller reads
+// the next batch and appends the samples of the one before, in file order. The lists of two
+// batches are kept and reused, so no batch allocates.
+class LineParsers {
+public:
+    explicit LineParsers(unsigned threads)
+        : m_sets{std::vector<Piece>(threads), std::vector<Piece>(threads)}, m_cuts(threads + 1) {
+        for (unsigned k = 0; k < threads; ++k) {
+            m_threads.emplace_back([this, k] { Run(k); });
+        }
+    }
+    ~LineParsers() {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_all();
+        for (std::thread& thread : m_threads) {
+            thread.join();
+        }
+    }
+    LineParsers(const LineParsers&) = delete;
+    LineParsers& operator=(const LineParsers&) = delete;
+
+    // [begin, end) must stay unchanged until Wait; the batch before must have been waited for.
+    void Start(const char* begin, const char* end) {
+        // Below this a piece costs more in waking a thread than it saves.
+        constexpr std::size_t kMinPiece = std::size_t{64} << 10;
+        const auto length = static_cast<std::size_t>(end - begin);
+        const auto pieces = std::clamp<std::size_t>(length / kMinPiece, 1, m_threads.size());
+        m_cuts.front() = begin;
+        for (std::size_t k = 1; k < m_cuts.size(); ++k) {
+            const char* cut =
+                k < pieces ? std::max(m_cuts[k - 1], begin + length / pieces * k) : end;
+            if (cut != end) {
+                cut = static_cast<const char*>(
+                          std::memchr(cut, '\n', static_cast<std::size_t>(end - cut))) +
+                      1;
+            }
+            m_cuts[k] = cut;
+        }
+        {
+            const std::lock_guard lock(m_mutex);
+            m_pending = static_cast<unsigned>(m_threads.size());
+            ++m_batch;
+        }
+        m_wake.notify_all();
+    }
+
+    void Wait() {
+        std::unique_lock lock(m_mutex);
+        m_done.wait(lock, [this] { return m_pending == 0; });
+        if (m_outOfMemory) {
+            throw std::bad_alloc();
+        }
+        m_waited = m_batch;
+    }
+
+    // The samples of the batch waited for last, while the threads may parse the next.
+    void AppendWaited(SampleList& samples) {
+        for (const Piece& piece : m_sets[m_waited % 2]) {
+            samples.Append(piece.data(), piece.size());
+        }
+    }
+
+private:
+    void Run(unsigned k) {
+        std::uint64_t seen = 0;
+        for (;;) {
+            {
+                std::unique_lock lock(m_mutex);
+                m_wake.wait(lock, [&] { return m_stopping || m_batch != seen; });
+                if (m_stopping) {
+                    return;
+                }
+                seen = m_batch;
+            }
+            Piece& piece = m_sets[seen % 2][k];
+            piece.clear();
+            try {
+                ParseInto(m_cuts[k], m_cuts[k + 1],
+                          [&](const MeasurementSample& sample) { piece.push_back(sample); });
+            } catch (const std::bad_alloc&) {
+                m_outOfMemory = true;
+            }
+            bool last = false;
+            {
+                const std::lock_guard lock(m_mutex);
+                last = --m_pending == 0;
+            }
+            if (last) {
+                m_done.notify_one();
+            }
+        }
+    }
+
+    using Piece = std::vector<MeasurementSample>;
+    std::array<std::vector<Piece>, 2> m_sets;
+    std::vector<const char*> m_cuts;
+    std::vector<std::thread> m_threads;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_done;
+    std::uint64_t m_batch = 0;
+    std::uint64_t m_waited = 0;
+    unsigned m_pending = 0;
+    bool m_stopping = false;
+    std::atomic<bool> m_outOfMemory{false};
+};
 
 }  // namespace
 
@@ -471,12 +581,34 @@ bool CTextLog::ReadStream(QIODevice& in, SampleList& samples, const Progress& pr
     static_assert(kChunk > kMaxLine + 1);
     const unsigned workers = threads > 0 ? static_cast<unsigned>(threads)
                                          : std::clamp(std::thread::hardware_concurrency(), 1U, 32U);
-    // Lines are parsed a batch at a time, two chunks per thread.
+    // Lines are parsed a batch at a time, two chunks per thread, while the next batch is read.
     const std::size_t capacity = kChunk * (workers == 1 ? 1 : 2 * std::size_t{workers});
     const qint64 total = in.isSequential() ? -1 : in.size();
     qint64 done = 0;
     try {
-        const std::unique_ptr<char[]> buffer(new char[capacity]);
+        // Declared before the threads, so they are stopped before the batches are freed.
+        const std::unique_ptr<char[]> batches(new char[workers == 1 ? capacity : 2 * capacity]);
+        std::optional<LineParsers> parsers;
+        if (workers > 1) {
+            parsers.emplace(workers);
+        }
+        char* buffer = batches.get();
+        char* spare = workers == 1 ? buffer : buffer + capacity;
+        bool parsing = false;     // a batch is with the threads
+        bool unappended = false;  // the batch waited for last has samples not yet kept
+        const auto wait = [&] {
+            if (parsing) {
+                parsing = false;
+                parsers->Wait();
+                unappended = true;
+            }
+        };
+        const auto append = [&] {
+            if (unappended) {
+                parsers->AppendWaited(samples);
+                unappended = false;
+            }
+        };
         bool headerSeen = false;
         bool skipping = false;  // inside a line too long to keep
         std::size_t filled = 0;
@@ -491,8 +623,8 @@ bool CTextLog::ReadStream(QIODevice& in, SampleList& samples, const Progress& pr
         };
 
         for (;;) {
-            const qint64 got = in.read(buffer.get() + filled,
-                                       static_cast<qint64>(std::min(kChunk, capacity - filled)));
+            const qint64 got =
+                in.read(buffer + filled, static_cast<qint64>(std::min(kChunk, capacity - filled)));
             if (got < 0) {
                 return fail(in.errorString());
             }
@@ -504,8 +636,9 @@ bool CTextLog::ReadStream(QIODevice& in, SampleList& samples, const Progress& pr
             if (got != 0 && filled < capacity) {
                 continue;
             }
-            const char* p = buffer.get();
+            const char* p = buffer;
             const char* const end = p + filled;
+            bool startedNow = false;  // this batch went to the threads: go on in the other one
             const auto nextLineEnd = [&] {
                 return static_cast<const char*>(
                     std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
@@ -529,11 +662,22 @@ bool CTextLog::ReadStream(QIODevice& in, SampleList& samples, const Progress& pr
                 while (last != p && last[-1] != '\n') {
                     --last;
                 }
-                ParseLines(p, last, workers, samples);
+                wait();
+                if (parsers) {
+                    if (last != p) {
+                        parsers->Start(p, last);
+                        parsing = startedNow = true;
+                    }
+                    append();
+                } else {
+                    ParseInto(p, last, [&](const MeasurementSample& s) { samples.push_back(s); });
+                }
                 p = last;
             }
             const std::size_t rest = static_cast<std::size_t>(end - p);
             if (got == 0) {
+                wait();
+                append();
                 // Every line is written with its line end, so a last line without one was cut by
                 // a crash: its values may be wrong and it is dropped. Only a lone header line is
                 // still judged, as a cut header cannot match.
@@ -550,8 +694,11 @@ bool CTextLog::ReadStream(QIODevice& in, SampleList& samples, const Progress& pr
                 skipping = true;
                 filled = 0;
             } else {
-                std::memmove(buffer.get(), p, rest);
+                std::memmove(startedNow ? spare : buffer, p, rest);
                 filled = rest;
+            }
+            if (startedNow) {
+                std::swap(buffer, spare);
             }
         }
     } catch (const std::exception&) {  // out of memory for the lists

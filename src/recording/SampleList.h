@@ -30,6 +30,7 @@ public:
         return m_blocks[index / kBlockSize][index % kBlockSize];
     }
     void push_back(const MeasurementSample& sample);
+    void Append(const MeasurementSample* first, std::size_t count);
     void clear();
 
 private:

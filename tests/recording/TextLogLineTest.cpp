@@ -11,7 +11,9 @@
 #include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -295,6 +297,38 @@ TEST(TextLogParse, valuesReadExactlyAsTheGeneralConversion) {
     for (const std::string& text : DecimalTexts()) {
         ExpectSameBits(ReadBack(text), General(text), text);
     }
+}
+
+// The writer's stamp is read at fixed places; a blank before the first comma sends the same line
+// the general way. Both must give the same sample for any digits, and misfits must fall through.
+TEST(TextLogParse, stampsReadTheSameOnTheShortAndTheGeneralWay) {
+    std::vector<std::string> stamps{"2008-03-05, 14:07:09.250", "0000-00-00, 00:00:00.000",
+                                    "9999-99-99, 99:99:99.999", "2008-03-05, 23:59:59.999"};
+    std::mt19937 random(3);
+    for (int i = 0; i < 2000; ++i) {
+        std::string stamp = "dddd-dd-dd, dd:dd:dd.ddd";
+        for (char& c : stamp) {
+            if (c == 'd') {
+                c = static_cast<char>('0' + random() % 10);
+            }
+        }
+        // Now and then one character that does not fit the shape.
+        if (i % 4 == 0) {
+            stamp[random() % stamp.size()] = "x-+ :./,0"[random() % 9];
+        }
+        stamps.push_back(stamp);
+    }
+    for (const std::string& stamp : stamps) {
+        const std::string rest = ", SENSOR 7311, 1.5, 2, 3, 4, 5, 6, 7, 8, 9, -10";
+        std::string general = stamp + rest;
+        general.insert(general.find(','), " ");
+        const MeasurementSample a = Parsed(stamp + rest);
+        const MeasurementSample b = Parsed(general);
+        EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0)
+            << stamp << ": " << a.date << " " << a.timeMs << " vs " << b.date << " " << b.timeMs;
+    }
+    EXPECT_EQ(Parsed("2008-03-05, 14:07:09.250, SENSOR 7311, 1").timeMs, 50829250);
+    EXPECT_EQ(Parsed("2008-03-05, 14:07:09.250, SENSOR 7311, 1").date, 20080305);
 }
 
 }  // namespace
