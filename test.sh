@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the whole test suite twice: a normal build, then one
 # under AddressSanitizer and UndefinedBehaviorSanitizer (with clang, so the fuzz targets are real
-# libFuzzer binaries there). Then the tests of the threaded code (platform, timer, link, replay)
-# once more under ThreadSanitizer. The exit code tells.
+# libFuzzer binaries there). Then the tests of the threaded code (platform, timer, link, replay,
+# and the recording's parallel reading) once more under ThreadSanitizer. The exit code tells.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -31,7 +31,11 @@ unset ASAN_OPTIONS UBSAN_OPTIONS
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
     -DVOVAZE_TSAN=ON -DVOVAZE_BENCH=OFF -DVOVAZE_WERROR=ON >/dev/null
-cmake --build build-tsan -j "$jobs" --target platform_tests timer_tests link_tests replay_tests
+cmake --build build-tsan -j "$jobs" --target platform_tests timer_tests link_tests replay_tests \
+    recording_tests
 for folder in platform timer link replay; do
     ctest --test-dir "build-tsan/tests/$folder" -L unit --output-on-failure -j "$jobs"
 done
+# Of the recording's tests, those that read on several threads; others start a writer program.
+ctest --test-dir build-tsan/tests/recording -L unit -R "ParallelRead|TextLog" --output-on-failure \
+    -j "$jobs"

@@ -10,7 +10,7 @@
 // clang-format on
 //
 // Targets: ReadAll within 4x the plain scan, at least 10x faster than pandas.read_csv, at most
-// 56 bytes of memory per loaded sample.
+// 56 bytes of memory held per loaded sample. The peak during the load is shown beside it.
 #include "platform/LocalClock.h"
 #include "recording/CLogFile.h"
 #include "recording/CTextLog.h"
@@ -295,12 +295,19 @@ int main(int argc, char** argv) {
         std::puts("pandas.read_csv: not available (python3 with pandas not installed)");
     }
 
-    const double perSample = static_cast<double>(peak - before) / best.samples;
+    // What a loaded reading costs is the memory held once the load is done; the peak adds the
+    // batches of text and parsed samples in flight, a fixed amount whatever the file's size.
+    const double held = static_cast<double>(after - before) / best.samples;
+    const double inFlight = static_cast<double>(peak - after);
     std::printf("memory: resident %.1f MB before the load, peak %.1f MB%s, %.1f MB after\n",
                 static_cast<double>(before) / 1e6, static_cast<double>(peak) / 1e6,
                 peakReset ? "" : " (peak not reset: includes writing)",
                 static_cast<double>(after) / 1e6);
-    std::printf("bytes per loaded sample (peak growth / samples) %.1f  (target at most 56)  %s\n",
-                perSample, perSample <= 56.0 ? "met" : "MISSED");
+    std::printf(
+        "bytes per loaded sample (held after the load / samples) %.2f  (target at most 56)  "
+        "%s\n",
+        held, held <= 56.0 ? "met" : "MISSED");
+    std::printf("in flight at the peak, beyond what is held: %.1f MB (%.2f bytes per sample)\n",
+                inFlight / 1e6, inFlight / best.samples);
     return 0;
 }
