@@ -1,5 +1,7 @@
 #include "analysiswindow/OverviewStrip.h"
 
+#include "analysiswindow/PlotBand.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -46,18 +48,9 @@ void OverviewStrip::paintEvent(QPaintEvent*) {
     }
     if (lo <= hi) {
         const double low = static_cast<double>(lo);
-        const double range = hi > lo ? static_cast<double>(hi) - low : 1.0;
-        const auto yOf = [&](double v) {
-            return height() - 3 - (v - low) / range * (height() - 6);
-        };
-        painter.setPen(QColor(110, 110, 110));
-        for (std::size_t x = 0; x < columns.size(); ++x) {
-            if (columns[x].HasValue()) {
-                const double px = static_cast<double>(x) + 0.5;
-                painter.drawLine(QPointF(px, yOf(static_cast<double>(columns[x].min))),
-                                 QPointF(px, yOf(static_cast<double>(columns[x].max))));
-            }
-        }
+        const double high = hi > lo ? static_cast<double>(hi) : low + 1.0;
+        const QRect area(0, 3, width(), std::max(1, height() - 6));
+        PlotBand::Draw(painter, PlotBand::Runs(columns, area, low, high), QColor(110, 110, 110));
     }
     const QRectF shown(QPointF(XOf(m_view.From()), 0), QPointF(XOf(m_view.To()), height() - 1));
     painter.fillRect(shown, QColor(0, 100, 220, 50));
