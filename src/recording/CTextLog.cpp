@@ -20,6 +20,7 @@
 #include <mutex>
 #include <new>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -462,20 +463,16 @@ class LineParsers {
 public:
     explicit LineParsers(unsigned threads)
         : m_sets{std::vector<Piece>(threads), std::vector<Piece>(threads)}, m_cuts(threads + 1) {
-        for (unsigned k = 0; k < threads; ++k) {
-            m_threads.emplace_back([this, k] { Run(k); });
+        try {
+            for (unsigned k = 0; k < threads; ++k) {
+                m_threads.emplace_back([this, k] { Run(k); });
+            }
+        } catch (...) {  // no thread to be had: the ones started must not outlive this
+            Stop();
+            throw;
         }
     }
-    ~LineParsers() {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_stopping = true;
-        }
-        m_wake.notify_all();
-        for (std::thread& thread : m_threads) {
-            thread.join();
-        }
-    }
+    ~LineParsers() { Stop(); }
     LineParsers(const LineParsers&) = delete;
     LineParsers& operator=(const LineParsers&) = delete;
 
@@ -521,6 +518,18 @@ public:
     }
 
 private:
+    void Stop() {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_all();
+        for (std::thread& thread : m_threads) {
+            thread.join();
+        }
+        m_threads.clear();
+    }
+
     void Run(unsigned k) {
         std::uint64_t seen = 0;
         for (;;) {
@@ -590,7 +599,11 @@ bool CTextLog::ReadStream(QIODevice& in, SampleList& samples, const Progress& pr
         const std::unique_ptr<char[]> batches(new char[workers == 1 ? capacity : 2 * capacity]);
         std::optional<LineParsers> parsers;
         if (workers > 1) {
-            parsers.emplace(workers);
+            try {
+                parsers.emplace(workers);
+            } catch (const std::system_error&) {
+                parsers.reset();  // the system gives no more threads: parse on this one
+            }
         }
         char* buffer = batches.get();
         char* spare = workers == 1 ? buffer : buffer + capacity;
