@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <ranges>
 
 RecordingSeries::RecordingSeries(const SampleList& samples, RecordingClock clock, qint64 gapMs)
     : m_samples(samples), m_clock(std::move(clock)), m_gapMs(gapMs) {
@@ -82,6 +83,24 @@ bool RecordingSeries::LinkBroken(std::size_t i) const {
     return dt < 0 || dt > m_gapMs;
 }
 
+namespace {
+
+// The first index of [begin, end) where `reached` holds, for a condition that, once it holds,
+// holds for the rest: a time at or past a bound within a run where time never decreases.
+template <class Reached>
+std::size_t FirstWhere(std::size_t begin, std::size_t end, const Reached& reached) {
+    const auto indices = std::views::iota(begin, end);
+    const auto found =
+        std::ranges::partition_point(indices, [&](std::size_t i) { return !reached(i); });
+    return begin + static_cast<std::size_t>(std::ranges::distance(indices.begin(), found));
+}
+
+}  // namespace
+
+std::size_t RecordingSeries::FirstAtOrAfter(std::size_t begin, std::size_t end, qint64 t) const {
+    return FirstWhere(begin, end, [&](std::size_t i) { return TimeAt(i) >= t; });
+}
+
 void RecordingSeries::ForEachRange(
     qint64 from, qint64 to, const std::function<void(std::size_t, std::size_t)>& visit) const {
     const std::size_t n = m_samples.size();
@@ -91,29 +110,11 @@ void RecordingSeries::ForEachRange(
     std::size_t runBegin = 0;
     for (std::size_t r = 0; r <= m_runStarts.size(); ++r) {
         const std::size_t runEnd = r < m_runStarts.size() ? m_runStarts[r] : n;
-        // Within a run time never decreases, so the range is found by halving.
-        std::size_t lo = runBegin;
-        std::size_t hi = runEnd;
-        while (lo < hi) {
-            const std::size_t mid = lo + (hi - lo) / 2;
-            if (TimeAt(mid) < from) {
-                lo = mid + 1;
-            } else {
-                hi = mid;
-            }
-        }
-        const std::size_t begin = lo;
-        hi = runEnd;
-        while (lo < hi) {
-            const std::size_t mid = lo + (hi - lo) / 2;
-            if (TimeAt(mid) <= to) {
-                lo = mid + 1;
-            } else {
-                hi = mid;
-            }
-        }
-        if (begin < lo) {
-            visit(begin, lo);
+        const std::size_t begin = FirstAtOrAfter(runBegin, runEnd, from);
+        const std::size_t end =
+            FirstWhere(begin, runEnd, [&](std::size_t i) { return TimeAt(i) > to; });
+        if (begin < end) {
+            visit(begin, end);
         }
         runBegin = runEnd;
     }

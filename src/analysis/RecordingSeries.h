@@ -48,6 +48,10 @@ public:
     // before it.
     const std::vector<std::size_t>& BackwardSteps() const { return m_runStarts; }
 
+    // The first index of [begin, end) whose time is not before t; the samples between must be
+    // in one run of time that never decreases (as ForEachRange hands them out).
+    std::size_t FirstAtOrAfter(std::size_t begin, std::size_t end, qint64 t) const;
+
     // Calls `visit(begin, end)` for the index ranges, in file order, whose samples lie in
     // [from, to]; more than one only when time ran backwards.
     void ForEachRange(qint64 from, qint64 to,

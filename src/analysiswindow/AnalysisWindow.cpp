@@ -231,17 +231,20 @@ RangeStats AnalysisWindow::Statistics() const {
     return m_summary.Statistics(from, to);
 }
 
-QString AnalysisWindow::RangeText() const {
+QString AnalysisWindow::RangeText(const RangeStats& stats) const {
     const auto [from, to] = m_view.ExportRange();
     const RecordingClock& clock = m_series.Clock();
     return tr("%1 %2 to %3, %4 (%5 readings)")
         .arg(m_view.MarkedRange() ? tr("A-B:") : tr("Visible:"), TimeText::Iso(from, clock),
              TimeText::Iso(to, clock), Duration(to - from))
-        .arg(Statistics().readings);
+        .arg(stats.readings);
 }
 
 std::vector<QStringList> AnalysisWindow::StatisticsRows() const {
-    const RangeStats stats = Statistics();
+    return StatisticsRows(Statistics());
+}
+
+std::vector<QStringList> AnalysisWindow::StatisticsRows(const RangeStats& stats) const {
     std::vector<QStringList> rows;
     rows.push_back({tr("Quantity"), tr("Minimum"), tr("Maximum"), tr("Mean"), tr("Std dev")});
     for (const Quantity q : m_plot->Quantities()) {
@@ -258,8 +261,9 @@ std::vector<QStringList> AnalysisWindow::StatisticsRows() const {
 }
 
 void AnalysisWindow::UpdateStatistics() {
-    m_rangeText->setText(RangeText());
-    const auto rows = StatisticsRows();
+    const RangeStats stats = Statistics();
+    m_rangeText->setText(RangeText(stats));
+    const auto rows = StatisticsRows(stats);
     m_table->clear();
     m_table->setColumnCount(static_cast<int>(rows.front().size()));
     m_table->setRowCount(static_cast<int>(rows.size()) - 1);
@@ -278,17 +282,12 @@ QString AnalysisWindow::CursorText() const {
 }
 
 void AnalysisWindow::ShowCursor(qint64 time) {
-    // The reading nearest the cursor: a binary search in each run of rising time around it.
+    // The reading nearest the cursor: found by halving in each run of rising time around it.
     const qint64 reach = std::max<qint64>(m_view.Span() / 50, 1);
     std::optional<std::size_t> best;
     qint64 bestDistance = 0;
     m_series.ForEachRange(time - reach, time + reach, [&](std::size_t begin, std::size_t end) {
-        std::size_t lo = begin;
-        std::size_t hi = end;
-        while (lo < hi) {
-            const std::size_t mid = lo + (hi - lo) / 2;
-            (m_series.TimeAt(mid) < time ? lo : hi) = mid + (m_series.TimeAt(mid) < time ? 1 : 0);
-        }
+        const std::size_t lo = m_series.FirstAtOrAfter(begin, end, time);
         for (std::size_t i = lo > begin ? lo - 1 : lo; i < std::min(end, lo + 1); ++i) {
             for (std::size_t j = i, steps = 0; j < end && steps < 64; ++j, ++steps) {
                 if (m_series.IsReading(j)) {

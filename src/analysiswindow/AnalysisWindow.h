@@ -46,7 +46,6 @@ public:
     RangeStats Statistics() const;
     // The statistics as the table shows them, header row first.
     std::vector<QStringList> StatisticsRows() const;
-    QString RangeText() const;
     // Time under the pointer and the values of the reading nearest to it.
     QString CursorText() const;
 
@@ -70,6 +69,8 @@ protected:
 private:
     static std::vector<TimedLevel> LevelsOf(const AlarmSettings& alarms,
                                             std::vector<QString>* names);
+    std::vector<QStringList> StatisticsRows(const RangeStats& stats) const;
+    QString RangeText(const RangeStats& stats) const;
     void UpdateStatistics();
     void ShowCursor(qint64 time);
     QString Suggested(const QString& suffix) const;

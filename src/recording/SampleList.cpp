@@ -3,12 +3,7 @@
 #include <algorithm>
 
 void SampleList::push_back(const MeasurementSample& sample) {
-    const std::size_t block = m_size / kBlockSize;
-    if (block == m_blocks.size()) {
-        m_blocks.push_back(std::make_unique<MeasurementSample[]>(kBlockSize));
-    }
-    m_blocks[block][m_size % kBlockSize] = sample;
-    ++m_size;
+    Append(&sample, 1);
 }
 
 void SampleList::Append(const MeasurementSample* first, std::size_t count) {
