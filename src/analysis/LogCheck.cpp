@@ -1,9 +1,10 @@
 #include "analysis/LogCheck.h"
 
+#include "platform/RegularFile.h"
+
 #include "recording/CTextLog.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <cstring>
@@ -118,23 +119,9 @@ void LogCheck::TakeLine(std::string_view line, qint64 number) {
 }
 
 bool LogCheck::Run(const QString& logPath) {
-    const QFileInfo info(logPath);
-    if (!info.exists()) {
-        m_error = QStringLiteral("no such file");
-        return false;
-    }
-    if (info.isDir()) {
-        m_error = QStringLiteral("a folder, not a recording");
-        return false;
-    }
-    // A FIFO or a device would block or never end.
-    if (!info.isFile()) {
-        m_error = QStringLiteral("not a regular file");
-        return false;
-    }
-    QFile file(logPath);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        m_error = file.errorString();
+    // A FIFO or a device would block or never end; judged on the opened file, not the path.
+    QFile file;
+    if (!platform::RegularFile::OpenForReading(file, logPath, &m_error)) {
         return false;
     }
     constexpr std::size_t kChunk = std::size_t{1} << 20;

@@ -11,7 +11,6 @@
 #include "recording/SampleList.h"
 
 #include <QCommandLineParser>
-#include <QFileInfo>
 #include <QIODevice>
 
 #include <array>
@@ -78,23 +77,9 @@ bool ParseLevels(const QString& text, bool below, std::vector<TimedLevel>& level
 
 // The text log alone: statistics and export need no configurations.
 bool LoadLog(const QString& path, SampleList& samples, QString* error) {
-    const QFileInfo info(path);
-    if (!info.exists()) {
-        *error = QStringLiteral("no such file");
-        return false;
-    }
-    if (!info.isFile()) {
-        *error = info.isDir() ? QStringLiteral("a folder, not a recording")
-                              : QStringLiteral("not a regular file");
-        return false;
-    }
     CTextLog log;
-    if (!log.Open(path, false)) {
-        *error = log.ErrorText();
-        return false;
-    }
-    if (!log.ReadAll(samples)) {
-        *error = QStringLiteral("not a recording (no header line) or unreadable");
+    if (!log.Open(path, false) || !log.ReadAll(samples)) {
+        *error = log.FailureReason();
         return false;
     }
     return true;

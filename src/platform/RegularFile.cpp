@@ -46,10 +46,14 @@ void SetReason(QString* reason, const QString& text) {
 
 }  // namespace
 
-bool RegularFile::OpenForReading(QFile& file, const QString& path, QString* reason) {
+bool RegularFile::OpenForReading(QFile& file, const QString& path, QString* reason,
+                                 Buffering buffering) {
     if (file.isOpen()) {
         file.close();
     }
+    const QIODevice::OpenMode mode = buffering == Buffering::Unbuffered
+                                         ? QIODevice::ReadOnly | QIODevice::Unbuffered
+                                         : QIODevice::ReadOnly;
     file.setFileName(path);
 #ifdef Q_OS_UNIX
     // Without O_NONBLOCK, opening a FIFO waits for a writer, possibly for ever.
@@ -74,7 +78,7 @@ bool RegularFile::OpenForReading(QFile& file, const QString& path, QString* reas
     }
     // A regular file never blocks; reading goes on as on any file.
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFile::AutoCloseHandle)) {
+    if (!file.open(fd, mode, QFile::AutoCloseHandle)) {
         SetReason(reason, file.errorString());
         ::close(fd);
         return false;
@@ -86,7 +90,7 @@ bool RegularFile::OpenForReading(QFile& file, const QString& path, QString* reas
                                                   : QStringLiteral("No such file or directory"));
         return false;
     }
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+    if (!file.open(mode)) {
         SetReason(reason, file.errorString());
         return false;
     }

@@ -11,10 +11,14 @@ namespace platform {
 // program: the open never waits, and the type is read from the open descriptor.
 class RegularFile {
 public:
-    // Opens `path` read-only and unbuffered into `file`, which does not keep the name: the caller
-    // keeps the path. On failure returns false with `file` closed and the reason in *reason
-    // ("not a regular file (a FIFO)", the system's reason).
-    static bool OpenForReading(QFile& file, const QString& path, QString* reason);
+    // Unbuffered suits readers of large chunks; line readers want the buffer.
+    enum class Buffering { Unbuffered, Buffered };
+
+    // Opens `path` read-only into `file`, which does not keep the name: the caller keeps the
+    // path. On failure returns false with `file` closed and the reason in *reason ("not a
+    // regular file (a FIFO)", the system's reason).
+    static bool OpenForReading(QFile& file, const QString& path, QString* reason,
+                               Buffering buffering = Buffering::Unbuffered);
 };
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #include "session/AlarmEventsFile.h"
 
+#include "platform/RegularFile.h"
+
 #include <QDateTime>
 #include <QLocale>
 #include <QStringList>
@@ -86,8 +88,10 @@ void AlarmEventsFile::Close() {
 
 bool AlarmEventsFile::Read(const QString& base, std::vector<AlarmTransition>* transitions) {
     transitions->clear();
-    QFile file(PathFor(base));
-    if (!file.open(QIODevice::ReadOnly)) {
+    // A FIFO or a device by that name must not hold up loading the recording.
+    QFile file;
+    if (!platform::RegularFile::OpenForReading(file, PathFor(base), nullptr,
+                                               platform::RegularFile::Buffering::Buffered)) {
         return false;
     }
     bool first = true;

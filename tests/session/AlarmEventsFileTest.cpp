@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -105,7 +106,9 @@ TEST(AlarmEventsFileReader, readsBackWhatWasWritten) {
 
 struct HostileCase {
     std::string name;
-    QByteArray content;  // not written for "absent", a folder of that name for "folder"
+    // Not written for "absent"; a folder or a FIFO of that name for "folder" and
+    // "fifoWithoutWriter".
+    QByteArray content;
     bool readable;
     int transitions;
 };
@@ -121,6 +124,9 @@ TEST_P(AlarmEventsFileHostile, readsOnlyWellFormedLines) {
     const QString base = dir.filePath(QStringLiteral("rec"));
     if (c.name == "folder") {
         ASSERT_TRUE(QDir().mkpath(AlarmEventsFile::PathFor(base)));
+    } else if (c.name == "fifoWithoutWriter") {
+        // Opening it for reading in the ordinary way would wait for a writer for ever.
+        ASSERT_EQ(QProcess::execute(QStringLiteral("mkfifo"), {AlarmEventsFile::PathFor(base)}), 0);
     } else if (c.name != "absent") {
         QFile file(AlarmEventsFile::PathFor(base));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -139,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
     Files, AlarmEventsFileHostile,
     ::testing::Values(
         HostileCase{"absent", {}, false, 0}, HostileCase{"folder", {}, false, 0},
-        HostileCase{"empty", {}, false, 0},
+        HostileCase{"fifoWithoutWriter", {}, false, 0}, HostileCase{"empty", {}, false, 0},
         HostileCase{"foreignHeader", "Date, Time, Status\n" + kGood, false, 0},
         HostileCase{"headerOnly", kHeader, true, 0},
         HostileCase{"windowsLineEnds",
