@@ -193,7 +193,6 @@ void HttpServer::OnReadyRead(QTcpSocket* socket) {
         socket->readAll();  // a stream and a refused request read nothing more
         return;
     }
-    client.lastActiveMs = m_clock.elapsed();
     while (!client.closing && !client.streaming) {
         // A client that sends requests without reading the answers waits, with its requests
         // left in the kernel, until its queue has gone out: answers never pile up here.
@@ -226,6 +225,9 @@ void HttpServer::OnReadyRead(QTcpSocket* socket) {
         // A body is never read; the connection ends after the answer rather than parse it.
         const bool keepAlive = request.KeepAlive() && !request.HasBody();
         Send(socket, client, response, request.Method() == "HEAD", keepAlive);
+        // Only a whole request counts as activity: a head sent a byte at a time must not hold
+        // a connection for ever.
+        client.lastActiveMs = m_clock.elapsed();
     }
 }
 

@@ -29,7 +29,7 @@ public:
         // A stream client's unsent queue beyond this drops it; another client's stops its
         // requests being read until the queue has gone out.
         qint64 maxStreamQueueBytes = 1024 * 1024;
-        int idleMs = 30000;       // a connection that sends no request for this long is closed
+        int idleMs = 30000;       // a connection that completes no request for this long is closed
         int keepAliveMs = 15000;  // a comment to stream clients, so proxies keep them open
     };
     using Handler = std::function<HttpResponse(const HttpRequest&)>;

@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <memory>
 #include <string>
@@ -308,15 +309,25 @@ TEST_F(RecorderHttpTest, connectionsBeyondSixtyFourAreRefusedAndReadingsGoOn) {
     EXPECT_TRUE(reply.body.contains("vovaze_samples_received_total 101\n"));
 }
 
+// A connection that completes no request within the idle time is closed, whether it falls
+// silent or keeps sending a head a byte at a time (which would otherwise hold a place for ever).
 TEST_F(RecorderHttpTest, idleConnectionsAreClosed) {
     HttpServer::Limits limits;
     limits.idleMs = 300;
     Start({}, {}, limits);
-    QTcpSocket client;
-    client.connectToHost(QHostAddress::LocalHost, m_service->Port());
-    client.write("GET /metr");  // and never the rest
-    EXPECT_TRUE(WaitUntil([&] { return client.state() == QAbstractSocket::UnconnectedState; }));
-    EXPECT_EQ(m_service->Server().ConnectionCount(), 0);
+    for (const bool dribbling : {false, true}) {
+        SCOPED_TRACE(dribbling ? "dribbling" : "silent");
+        QTcpSocket client;
+        client.connectToHost(QHostAddress::LocalHost, m_service->Port());
+        client.write("GET /metrics HTTP/1.1\r\nX-Padding: ");  // and never the end of the head
+        QTimer drip;
+        QObject::connect(&drip, &QTimer::timeout, &client, [&client] { client.write("a"); });
+        if (dribbling) {
+            drip.start(50);
+        }
+        EXPECT_TRUE(WaitUntil([&] { return client.state() == QAbstractSocket::UnconnectedState; }));
+        EXPECT_TRUE(WaitUntil([&] { return m_service->Server().ConnectionCount() == 0; }));
+    }
 }
 
 TEST_F(RecorderHttpTest, keptAliveConnectionAnswersPipelinedRequestsInOrder) {
