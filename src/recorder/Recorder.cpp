@@ -93,7 +93,9 @@ Recorder::Recorder(const RecorderOptions& options, QByteArray token, QString lan
                 Say(QStringLiteral("recording failed: %1: %2; trying again in %3 s")
                         .arg(file, reason.isEmpty() ? QStringLiteral("not written") : reason)
                         .arg(kRecordingRetryMs / 1000));
-                OnRecordingStopped();
+                // The session has told of the stop already, if there was one to tell; the next
+                // try waits from now.
+                m_lastRecordingTryMs = NowMs();
             });
     connect(&m_alarms.Monitor(), &AlarmMonitor::transition, this, &Recorder::OnTransition);
 
