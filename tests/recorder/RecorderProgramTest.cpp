@@ -338,6 +338,33 @@ INSTANTIATE_TEST_SUITE_P(Signals, RecorderSignalTest,
                                            SignalCase{"hangUp", SIGHUP}),
                          CaseName());
 
+// Under a file-size limit a write fails instead of ending the program; the recorder says so
+// and tries a new pair after its ten seconds, not at once.
+TEST_F(RecorderProgramTest, recordingThatCannotBeWrittenIsTriedAgainAfterAPause) {
+    StartSimulator();
+    // 4 KiB: a few dozen readings, then the write fails.
+    StartRecorder({QStringLiteral("-c"), QStringLiteral("ulimit -f 4; exec \"$0\" \"$@\""),
+                   QStringLiteral(VOVAZE_RECORDER_PROGRAM)},
+                  {}, QStringLiteral("/bin/bash"));
+    const auto said = [&](const char* text) {
+        m_output += m_recorder.readAllStandardOutput();
+        return m_output.count(text);
+    };
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            return said("recording failed: ") >= 1 || m_recorder.state() == QProcess::NotRunning;
+        },
+        kLongWaitMs))
+        << m_output.constData();
+    ASSERT_EQ(m_recorder.state(), QProcess::Running) << m_output.constData();
+    EXPECT_TRUE(m_output.contains("trying again in 10 s")) << m_output.constData();
+    const qsizetype started = said("recording: ");
+    Idle(4000);
+    EXPECT_EQ(said("recording: "), started) << m_output.constData();
+    EXPECT_TRUE(WaitUntil([&] { return said("recording: ") > started; }, kLongWaitMs))
+        << m_output.constData();
+}
+
 TEST_F(RecorderProgramTest, refusedRequestsLeaveTheRecordingWhole) {
     QFile token(m_home.filePath(QStringLiteral("token")));
     ASSERT_TRUE(token.open(QIODevice::WriteOnly));

@@ -1,6 +1,7 @@
 // vovaze-recorder: records the meter without a window and serves its readings over HTTP.
 #include "platform/AppPaths.h"
 #include "platform/CIniFile.h"
+#include "platform/FileSizeSignal.h"
 #include "platform/LocalClock.h"
 #include "platform/TerminationSignals.h"
 #include "recorder/Recorder.h"
@@ -72,6 +73,8 @@ QString Language() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // A recording that reaches the file-size limit fails and is tried again, not the end.
+    platform::FileSizeSignal::Ignore();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vovaze-recorder"));
     QFile outFile;
