@@ -333,8 +333,10 @@ void CMainDlg::PlaceBottom() {
 }
 
 void CMainDlg::UpdateButtonTips() {
-    const bool forward = m_link.HasFeature(meter::kForwardChannel) != 0;
-    const bool reflected = m_link.HasFeature(meter::kReflectedChannel) != 0;
+    // The sensor the buttons act on: the recorded one in replay.
+    const PowerArithmetic& shown = ShownArithmetic();
+    const bool forward = shown.HasFeature(meter::kForwardChannel) != 0;
+    const bool reflected = shown.HasFeature(meter::kReflectedChannel) != 0;
     const QString idle = tr("No function for the connected sensor");
     QString forwardTip = idle;
     if (ChartButtonRules::ForwardButtonActs(forward)) {

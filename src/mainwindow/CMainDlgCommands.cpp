@@ -257,9 +257,8 @@ void CMainDlg::OnOpenFile() {
 
 void CMainDlg::OnAnalyse() {
     if (m_analysis == nullptr) {
-        m_analysis =
-            new AnalysisWindow(m_player.Samples(), m_player.Configs(), m_loadedBase,
-                               AlarmSettings::Load(AlarmSettings::DefaultFile()), nullptr, this);
+        m_analysis = new AnalysisWindow(m_player.Samples(), m_player.Configs(), m_loadedBase,
+                                        m_alarms.Settings(), nullptr, this);
         m_analysis->setAttribute(Qt::WA_DeleteOnClose);
     }
     m_analysis->show();

@@ -342,6 +342,20 @@ TEST_F(MainWindow, readoutButtonsSayWhatTheyDoForTheConnectedSensor) {
     }
 }
 
+// In replay the buttons act on the recorded sensor, and the tips say so, with no meter connected.
+TEST_F(MainWindow, readoutButtonsSayWhatTheyDoForTheReplayedSensor) {
+    Load(5);
+    ASSERT_TRUE(Trigger(W(), cmd::kStartReplay));
+    ASSERT_TRUE(Trigger(W(), cmd::kToolLast));
+    EXPECT_EQ(Control<QPushButton>(ctl::kForwardButton)->toolTip(),
+              QStringLiteral("Upper row: switch between dBm and watts"));
+    EXPECT_EQ(Control<QPushButton>(ctl::kReflectedButton)->toolTip(),
+              QStringLiteral("Lower row: step through rho, VSWR, return loss, dBm and watts"));
+    const std::int32_t rflBefore = W().Readout().RflCode();
+    Control<QPushButton>(ctl::kReflectedButton)->click();
+    EXPECT_NE(W().Readout().RflCode(), rflBefore);
+}
+
 TEST_F(MainWindow, statusBarShowsTheTimeOfTheReadingLiveAndReplayed) {
     auto* time = W().findChild<QLabel*>(QStringLiteral("readingTime"));
     auto* bar = W().findChild<QStatusBar*>();
