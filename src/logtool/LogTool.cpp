@@ -105,7 +105,12 @@ int Fail(QIODevice& err, const QString& text) {
 
 // The range asked for, or the whole recording.
 bool Range(Context& c, const RecordingSeries& series, qint64* from, qint64* to) {
-    const std::int32_t firstDate = series.Empty() ? 0 : series.Sample(0).date;
+    // The day of the first real time: a garbled first line has none of its own.
+    std::int32_t firstDate = 0;
+    if (!series.Empty()) {
+        const RecordingClock::Fields first = series.Clock().FieldsOf(series.FirstTime());
+        firstDate = first.year * 10000 + first.month * 100 + first.day;
+    }
     *from = series.MinTime();
     *to = series.MaxTime();
     for (const auto& [name, target] :

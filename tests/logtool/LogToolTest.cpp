@@ -243,6 +243,17 @@ TEST_F(Tool, statsGiveEachQuantityAndTheTimeAboveTheLevels) {
     }
 }
 
+// A first line without a real date does not move "the recording's first day".
+TEST_F(Tool, clockTimesCountFromTheFirstRealDate) {
+    ASSERT_TRUE(WriteBytes(log, Header() + "garbage, 12:00, SENSOR\r\n" + Readings(0, 6)));
+    const ToolRun run =
+        RunTool({QStringLiteral("export"), log, QStringLiteral("--from"),
+                 QStringLiteral("10:00:01.5"), QStringLiteral("--to"), QStringLiteral("10:00:02")});
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).size(), 3)
+        << run.out.toStdString();
+}
+
 TEST_F(Tool, exportWritesTheRangeAsCsv) {
     const ToolRun run =
         RunTool({QStringLiteral("export"), log, QStringLiteral("--from"),
