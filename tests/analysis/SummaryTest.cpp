@@ -12,6 +12,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -312,13 +313,29 @@ TEST_P(Summary, statisticsOfAnyRangeMatchAPlainWalk) {
     }
 }
 
+// Judged on the rows, not on the result: where every reading holds one value, the statistics
+// must find it and no spread (the summing of differences must not make one up).
 TEST_P(Summary, allEqualValuesHaveNoSpread) {
+    std::optional<double> only;
+    for (const Row& row : rows) {
+        if (!row.reading || row.offsetMs < 0 || !std::isfinite(row.value)) {
+            continue;
+        }
+        if (only && *only != row.value) {
+            return;  // the values differ: nothing to say here
+        }
+        only = row.value;
+    }
+    if (!only) {
+        return;
+    }
     const RangeStats stats = summary->Statistics(kBase - 1, kBase + 1000000000);
     const QuantityStats& vswr = stats.Of(Quantity::Vswr);
-    if (vswr.count > 0 && vswr.min == vswr.max) {
-        EXPECT_EQ(vswr.stdDev, 0.0);
-        EXPECT_EQ(vswr.mean, vswr.min);
-    }
+    ASSERT_GT(vswr.count, 0U);
+    EXPECT_EQ(vswr.min, static_cast<double>(static_cast<float>(*only)));
+    EXPECT_EQ(vswr.min, vswr.max);
+    EXPECT_EQ(vswr.stdDev, 0.0);
+    EXPECT_EQ(vswr.mean, vswr.min);
 }
 
 // Columns: a block narrower than a column may land one column off, never further, and no value
