@@ -113,8 +113,8 @@ QByteArray MetricsText::Render(const ReadingStore& store, qint64 nowEpochMs) {
               c.samplesReceived);
     w.Counter("vovaze_meter_losses_total", "Times the meter stopped answering.", c.meterLosses);
     w.Counter("vovaze_device_losses_total", "Times the serial device went away.", c.deviceLosses);
-    w.Counter("vovaze_samples_recorded_total", "Readings written to the recording.",
-              c.samplesRecorded);
+    w.Counter("vovaze_samples_recorded_total",
+              "Lines written to the recording: readings and status-only lines.", c.samplesRecorded);
     w.Counter("vovaze_recording_bytes_total", "Bytes written to the recording files.",
               c.recordingBytes);
 
