@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <ranges>
 
 RecordingSeries::RecordingSeries(const SampleList& samples, RecordingClock clock, qint64 gapMs)
     : m_samples(samples), m_clock(std::move(clock)), m_gapMs(gapMs) {
@@ -87,12 +86,18 @@ namespace {
 
 // The first index of [begin, end) where `reached` holds, for a condition that, once it holds,
 // holds for the rest: a time at or past a bound within a run where time never decreases.
+// Halving by hand: std::ranges over an index view does not build with clang on this library.
 template <class Reached>
 std::size_t FirstWhere(std::size_t begin, std::size_t end, const Reached& reached) {
-    const auto indices = std::views::iota(begin, end);
-    const auto found =
-        std::ranges::partition_point(indices, [&](std::size_t i) { return !reached(i); });
-    return begin + static_cast<std::size_t>(std::ranges::distance(indices.begin(), found));
+    while (begin < end) {
+        const std::size_t mid = begin + (end - begin) / 2;
+        if (reached(mid)) {
+            end = mid;
+        } else {
+            begin = mid + 1;
+        }
+    }
+    return begin;
 }
 
 }  // namespace
