@@ -27,6 +27,10 @@ packages=(
     qt6-svg-dev poppler-utils
     # The recorder's page in a real browser, and its picture in the README.
     chromium
+    # The recorder's web side.
+    libmicrohttpd-dev
+    # Licence and software-centre checks.
+    reuse appstream
 )
 
 missing=()
