@@ -41,8 +41,10 @@ protected:
         return platform::SerialPortList::PortsFolder() + QStringLiteral("/COM%1").arg(kPort);
     }
 
-    // Starts the simulator as COM<kPort> and waits until it has printed its device.
+    // Starts the simulator as COM<kPort>, its load at VSWR 1.5 as the readings checked here
+    // assume, and waits until it has printed its device.
     void StartSimulator(QStringList arguments) {
+        arguments << QStringLiteral("--vswr") << QStringLiteral("1.5");
         m_device = m_simulator.Start(QStringLiteral(ZUZ_SIM_PROGRAM), kPort, m_home.path(),
                                      std::move(arguments));
         ASSERT_TRUE(QFileInfo(AliasPath()).isSymLink());

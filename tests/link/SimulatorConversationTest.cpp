@@ -35,6 +35,7 @@ protected:
         options.driftPercent = 0;
         options.noisePercent = 0;
         options.seed = 1;
+        options.vswr = 1.5;  // reflected power exactly 4 % of the forward
         return options;
     }
 

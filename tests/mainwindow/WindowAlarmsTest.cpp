@@ -23,7 +23,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <cstddef>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -140,6 +143,24 @@ TEST_F(WindowAlarms, silentMeterRaisesMeterLost) {
     EXPECT_EQ(W().Alarms().Monitor().Status(AlarmQuantity::MeterLost).state,
               AlarmState::ActiveAcknowledged);
     EXPECT_FALSE(W().Sound().IsSounding());
+}
+
+// The simulator as a first run starts it, without options: its antenna is a healthy one, so a new
+// user's first Connect shows readings and no alarm.
+TEST_F(WindowAlarms, simulatorWithItsDefaultsRaisesNoAlarm) {
+    StartSimulator({});
+    std::vector<float> vswr;
+    QObject::connect(&W().Session(), &MeterSession::sampleReceived, m_window.get(),
+                     [&](const MeasurementSample& s) { vswr.push_back(s.vswr); });
+    ASSERT_TRUE(Trigger(W(), cmd::kToolConnect));
+    // Two readings a second, for well beyond the time an alarm waits before it rises.
+    const AlarmLimit limit = AlarmSettings::DefaultLimit(AlarmQuantity::VswrHigh);
+    const auto wanted = static_cast<std::size_t>(2 * limit.delaySeconds) + 6;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return vswr.size() >= wanted; }, kWaitMs))
+        << vswr.size() << " readings";
+    EXPECT_LT(*std::max_element(vswr.begin(), vswr.end()), limit.warning);
+    EXPECT_EQ(Vswr().state, AlarmState::Normal);
+    EXPECT_FALSE(BarShown());
 }
 
 // Readings delivered to the session as the link would, stamped from now on, every 500 ms.

@@ -34,7 +34,7 @@ const char* const kDescription =
     "Fault modes can be combined. Times count from the first command received.\n"
     "\n"
     "Examples:\n"
-    "  zuz-sim --com 3                         a 7310 with 20 W forward, VSWR 1.5\n"
+    "  zuz-sim --com 3                         a 7310 with 20 W forward, VSWR 1.3\n"
     "  zuz-sim --com 3 --sensor 7311 --forward 0.005\n"
     "  zuz-sim --com 3 --silent-after 10 --silent-for 5\n"
     "  zuz-sim --com 3 --unplug-after 10 --unplug-for 3   pulled and plugged in again\n"
@@ -106,7 +106,7 @@ bool SimulatorOptions::Parse(const QStringList& arguments, SimulatorOptions* opt
     add(QStringLiteral("forward"),
         QStringLiteral("Forward power in W (default: the sensor's own, see above)."),
         QStringLiteral("W"));
-    add(QStringLiteral("vswr"), QStringLiteral("VSWR of the load, at least 1 (default 1.5)."),
+    add(QStringLiteral("vswr"), QStringLiteral("VSWR of the load, at least 1 (default 1.3)."),
         QStringLiteral("s"));
     add(QStringLiteral("full-scale"),
         QStringLiteral("Forward full scale in W reported by the configuration block."),
