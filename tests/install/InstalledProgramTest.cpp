@@ -2,7 +2,9 @@
 // files from the installed folder: Config.ini decides whether the Chinese bundle beside it is
 // loaded (seen as the bundle mapped into the process), and F1 hands the desktop the installed
 // Help.chm, or the installed HTML index when no application opens CHM files. Stand-ins for
-// xdg-open and xdg-mime on PATH record what the program asks the desktop to open.
+// xdg-open and xdg-mime record what the program asks the desktop to open. The program runs in a
+// desktop of the test's own making, so that what the machine has installed (a CHM viewer, a
+// browser, a desktop's defaults) neither changes the result nor opens windows.
 #include "support/StopProcess.h"
 
 #include <gtest/gtest.h>
@@ -70,10 +72,11 @@ protected:
         ASSERT_FALSE(display.isEmpty()) << "no virtual X display";
 
         // The desktop's openers, replaced: xdg-mime names a CHM application or none,
-        // xdg-open writes down what it was given.
-        const QString bin = m_dir.filePath(QStringLiteral("bin"));
-        ASSERT_TRUE(QDir().mkpath(bin));
-        m_opened = m_dir.filePath(QStringLiteral("opened.txt"));
+        // xdg-open writes down what it was given. They are all the PATH holds.
+        const QDir root(m_dir.path());
+        const QString bin = root.filePath(QStringLiteral("bin"));
+        m_opened = root.filePath(QStringLiteral("opened.txt"));
+        ASSERT_TRUE(root.mkpath(QStringLiteral("bin")));
         ASSERT_TRUE(WriteFile(
             bin + QStringLiteral("/xdg-open"),
             "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + QFile::encodeName(m_opened) + "'\n", true));
@@ -81,20 +84,62 @@ protected:
             bin + QStringLiteral("/xdg-mime"),
             GetParam().chmViewer ? "#!/bin/sh\necho chm-viewer.desktop\n" : "#!/bin/sh\nexit 0\n",
             true));
+        m_xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+        ASSERT_NO_FATAL_FAILURE(MakeDesktop(root));
 
-        m_environment = QProcessEnvironment::systemEnvironment();
-        m_environment.insert(QStringLiteral("PATH"),
-                             bin + QLatin1Char(':') + m_environment.value(QStringLiteral("PATH")));
+        // Only what the program needs comes from the test's own environment: none of the
+        // machine's desktop (XDG_CURRENT_DESKTOP, BROWSER, a session bus to ask a portal).
+        m_environment = QProcessEnvironment();
+        const QProcessEnvironment outer = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+            const QString key = QString::fromLatin1(name);
+            if (outer.contains(key)) {
+                m_environment.insert(key, outer.value(key));
+            }
+        }
+        m_environment.insert(QStringLiteral("PATH"), bin);
+        m_environment.insert(QStringLiteral("HOME"), root.filePath(QStringLiteral("home")));
+        m_environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
+                             root.filePath(QStringLiteral("home/.config")));
+        m_environment.insert(QStringLiteral("XDG_DATA_HOME"),
+                             root.filePath(QStringLiteral("home/.local/share")));
+        m_environment.insert(QStringLiteral("XDG_CACHE_HOME"),
+                             root.filePath(QStringLiteral("home/.cache")));
+        m_environment.insert(QStringLiteral("XDG_DATA_DIRS"),
+                             root.filePath(QStringLiteral("share")));
+        m_environment.insert(QStringLiteral("XDG_CONFIG_DIRS"),
+                             root.filePath(QStringLiteral("etc/xdg")));
+        m_environment.insert(QStringLiteral("XDG_RUNTIME_DIR"),
+                             root.filePath(QStringLiteral("run")));
         m_environment.insert(QStringLiteral("DISPLAY"), display);
         m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        m_environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
-                             m_dir.filePath(QStringLiteral("config")));
-        m_environment.insert(QStringLiteral("XDG_DATA_HOME"),
-                             m_dir.filePath(QStringLiteral("data")));
         m_environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-        // A desktop named by the environment would have Qt look for its own launcher.
-        m_environment.remove(QStringLiteral("XDG_CURRENT_DESKTOP"));
-        m_environment.remove(QStringLiteral("DESKTOP_SESSION"));
+    }
+
+    // The desktop's folders under `root`: a home with empty MIME defaults, and of the machine's
+    // shared data only its MIME type database (no applications), so that the program still tells
+    // a CHM file from a web page.
+    void MakeDesktop(const QDir& root) {
+        for (const char* folder :
+             {"home/.config", "home/.local/share", "home/.cache", "share", "etc/xdg", "run"}) {
+            ASSERT_TRUE(root.mkpath(QString::fromLatin1(folder)));
+        }
+        ASSERT_TRUE(QFile::setPermissions(
+            root.filePath(QStringLiteral("run")),
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        ASSERT_TRUE(WriteFile(root.filePath(QStringLiteral("home/.config/mimeapps.list")),
+                              "[Default Applications]\n"));
+        // The first folder is the user's own.
+        QString types;
+        for (const QString& folder :
+             QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation).mid(1)) {
+            if (QFileInfo::exists(folder + QStringLiteral("/mime/mime.cache"))) {
+                types = folder + QStringLiteral("/mime");
+                break;
+            }
+        }
+        ASSERT_FALSE(types.isEmpty()) << "no MIME type database (Debian package shared-mime-info)";
+        ASSERT_TRUE(QFile::link(types, root.filePath(QStringLiteral("share/mime"))));
     }
 
     void TearDown() override {
@@ -143,7 +188,7 @@ protected:
     QString Run(const QStringList& arguments) {
         QProcess process;
         process.setProcessEnvironment(m_environment);
-        process.start(QStringLiteral("xdotool"), arguments);
+        process.start(m_xdotool, arguments);
         process.waitForFinished(kWaitMs);
         return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
     }
@@ -172,6 +217,7 @@ protected:
     QString m_config;
     QByteArray m_savedConfig;
     QString m_opened;
+    QString m_xdotool;
     QProcessEnvironment m_environment;
 };
 
