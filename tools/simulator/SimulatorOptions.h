@@ -10,7 +10,7 @@
 struct SimulatorOptions {
     QString sensor = QStringLiteral("7310");  // 7310, 7310B, 7311, 7312 or none
     std::optional<double> forwardW;           // none: the sensor's own default
-    double vswr = 1.3;  // a healthy antenna, clear of the default VSWR warning level
+    double vswr = 1.3;                 // a healthy antenna, clear of the default VSWR warning level
     std::optional<double> fullScaleW;  // overrides the sensor's own
     double offsetDb = 0.0;
     double driftPercent = 2.0;  // slow swing of the forward power, peak
