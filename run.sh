@@ -28,9 +28,11 @@ if [ "$simulator" = 0 ] && [ ${#simulator_options[@]} -gt 0 ]; then
     exit 2
 fi
 
-./cmake/install-deps.sh
+# Only what running needs: the program (with its Chinese bundle), the simulator and the help;
+# ./test.sh installs and builds the rest.
+./cmake/install-deps.sh --run
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc)"
+cmake --build build -j "$(nproc)" --target vovaze zuz-sim vovaze_help
 
 app=./build/src/app/vovaze
 if [ "$simulator" = 0 ]; then

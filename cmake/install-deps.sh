@@ -1,37 +1,58 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the application need, when missing.
+# Installs the Debian packages that are missing:
+#   cmake/install-deps.sh         everything: the build, the program, the tests and their tools
+#   cmake/install-deps.sh --run   only what building and running the program, the simulator, the
+#                                 help and the Chinese interface need (./run.sh, a first run)
 set -euo pipefail
 
-# The sanitizer and fuzzer runtime must match the clang that builds: the installed clang's own
-# version, or Debian's default clang and its runtime together when there is no clang yet.
-clang_runtime=libclang-rt-dev
-if command -v clang >/dev/null 2>&1; then
-    clang_major=$(clang --version | sed -n 's/.*clang version \([0-9][0-9]*\)\..*/\1/p' | head -n 1)
-    if [ -n "$clang_major" ]; then
-        clang_runtime="libclang-rt-${clang_major}-dev"
-    fi
-fi
+run_only=0
+case "${1:-}" in
+    --run) run_only=1 ;;
+    "") ;;
+    *) echo "usage: $0 [--run]" >&2; exit 2 ;;
+esac
 
+# Building and running. The configure step looks for every library of the project (GoogleTest
+# and the recorder's included), even when only the program is built.
 packages=(
-    cmake ninja-build g++ clang "$clang_runtime" clang-format
-    qt6-base-dev qt6-serialport-dev qt6-tools-dev qt6-l10n-tools
+    cmake ninja-build g++
+    qt6-base-dev qt6-serialport-dev qt6-tools-dev qt6-l10n-tools qt6-svg-dev
     libgl-dev libgtest-dev
-    locales fonts-liberation2
-    # Chinese user interface: a font with Chinese characters, Qt's own Chinese texts.
-    fonts-wqy-zenhei qt6-translations-l10n
-    xvfb xauth xdotool fp-utils
-    desktop-file-utils dpkg-dev lintian
-    # The recorder's tests: a real HTTP client and Prometheus' checker of the exposition format.
-    curl prometheus
-    # The analysis window's SVG export; its tests read the PDF report's text.
-    qt6-svg-dev poppler-utils
-    # The recorder's page in a real browser, and its picture in the README.
-    chromium
     # The recorder's web side.
     libmicrohttpd-dev
-    # Licence and software-centre checks.
-    reuse appstream
+    # Chinese user interface: a font with Chinese characters, Qt's own Chinese texts.
+    fonts-wqy-zenhei qt6-translations-l10n
 )
+
+if [ "$run_only" = 0 ]; then
+    # The sanitizer and fuzzer runtime must match the clang that builds: the installed clang's
+    # own version, or Debian's default clang and its runtime together when there is no clang yet.
+    clang_runtime=libclang-rt-dev
+    if command -v clang >/dev/null 2>&1; then
+        clang_major=$(clang --version | sed -n 's/.*clang version \([0-9][0-9]*\)\..*/\1/p' |
+            head -n 1)
+        if [ -n "$clang_major" ]; then
+            clang_runtime="libclang-rt-${clang_major}-dev"
+        fi
+    fi
+    packages+=(
+        clang "$clang_runtime" clang-format
+        locales fonts-liberation2
+        xvfb xauth xdotool
+        # The help as one Help.chm file; without it the help is the HTML pages alone.
+        fp-utils
+        desktop-file-utils dpkg-dev lintian
+        # The recorder's tests: a real HTTP client and Prometheus' checker of the exposition
+        # format.
+        curl prometheus
+        # Its tests read the analysis window's PDF report's text.
+        poppler-utils
+        # The recorder's page in a real browser, and its picture in the README.
+        chromium
+        # Licence and software-centre checks.
+        reuse appstream
+    )
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -51,7 +72,7 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # The tests run under a comma-decimal locale.
-if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+if [ "$run_only" = 0 ] && ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
     echo "Generating the de_DE.UTF-8 locale"
     if [ -f /etc/locale.gen ] && grep -q 'de_DE.UTF-8 UTF-8' /etc/locale.gen; then
         as_root sed -i 's/^# *de_DE.UTF-8 UTF-8/de_DE.UTF-8 UTF-8/' /etc/locale.gen
