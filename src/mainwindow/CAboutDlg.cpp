@@ -40,6 +40,10 @@ CAboutDlg::CAboutDlg(QWidget* parent)
     build->setObjectName(QStringLiteral("build"));
     build->setGeometry(DialogUnits(7, 86, 180, 10));
 
+    auto* licence = new QLabel(tr("Licence: GNU General Public License, version 3 or later"), this);
+    licence->setObjectName(QStringLiteral("licence"));
+    licence->setGeometry(DialogUnits(7, 98, 190, 10));
+
     auto* ok = new QPushButton(tr("OK"), this);
     ok->setObjectName(QStringLiteral("1"));
     ok->setDefault(true);

@@ -3,7 +3,8 @@
 #include <QDialog>
 #include <QString>
 
-// The About box: a picture, the program's name, its version, the build and the Qt version.
+// The About box: a picture, the program's name, its version, the build, the Qt version and the
+// licence.
 class CAboutDlg : public QDialog {
     Q_OBJECT
 

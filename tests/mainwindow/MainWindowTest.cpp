@@ -1033,7 +1033,7 @@ TEST(LoadingDialogShown, onlyForLoadsLongerThanHalfASecondAndCancelStopsThem) {
     EXPECT_FALSE(slow.Step(400, 1000));
 }
 
-TEST(AboutBox, showsNameVersionBuildAndQt) {
+TEST(AboutBox, showsNameVersionBuildQtAndLicence) {
     CAboutDlg about;
     EXPECT_EQ(about.windowTitle(), QStringLiteral("About 7300-QX VOVaze"));
     EXPECT_EQ(about.size(), QSize(522, 230));
@@ -1050,6 +1050,12 @@ TEST(AboutBox, showsNameVersionBuildAndQt) {
     EXPECT_TRUE(build->text().contains(QStringLiteral(VOVAZE_BUILD_ID)))
         << qPrintable(build->text());
     EXPECT_FALSE(build->text().contains(QStringLiteral("1.1.4"))) << qPrintable(build->text());
+    auto* licence = about.findChild<QLabel*>(QStringLiteral("licence"));
+    ASSERT_NE(licence, nullptr);
+    EXPECT_EQ(licence->text(),
+              QStringLiteral("Licence: GNU General Public License, version 3 or later"));
+    EXPECT_LE(licence->fontMetrics().horizontalAdvance(licence->text()), licence->width());
+    EXPECT_FALSE(licence->geometry().intersects(build->geometry()));
     auto* ok = about.findChild<QPushButton*>(QStringLiteral("1"));
     ASSERT_NE(ok, nullptr);
     about.show();

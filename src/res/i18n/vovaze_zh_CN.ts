@@ -359,6 +359,10 @@
         <source>Build %1, Qt %2</source>
         <translation>构建版本 %1，Qt %2</translation>
     </message>
+    <message>
+        <source>Licence: GNU General Public License, version 3 or later</source>
+        <translation>许可证：GNU 通用公共许可证第 3 版或更新版本</translation>
+    </message>
 </context>
 <context>
     <name>CDeviceSettingDlg</name>
