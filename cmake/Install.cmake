@@ -37,7 +37,9 @@ if(VOVAZE_CHMCMD)
     install(FILES ${VOVAZE_APP_DIR}/Help.chm DESTINATION ${VOVAZE_INSTALL_APP_DIR})
 endif()
 
-install(FILES ${packaging_dir}/vovaze.desktop DESTINATION share/applications)
+# The menu entry and the software centres' description, both named after the program's id.
+install(FILES ${packaging_dir}/${VOVAZE_APP_ID}.desktop DESTINATION share/applications)
+install(FILES ${packaging_dir}/${VOVAZE_APP_ID}.metainfo.xml DESTINATION share/metainfo)
 
 # A man page for every program in bin: packaging/man/<program>.1, installed gzip-compressed as
 # Debian wants it. A new program (say vovaze-recorder) adds its page and its name here.

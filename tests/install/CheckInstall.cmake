@@ -3,7 +3,7 @@
 # the right size in each hicolor folder, an English Config.ini that says how to switch, and a
 # valid desktop entry naming the installed program and icon.
 #
-# cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DPREFIX=... -DHAVE_CHM=0|1 -DHAVE_BUNDLE=0|1
+# cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DPREFIX=... -DAPP_ID=<id> -DHAVE_CHM=0|1 -DHAVE_BUNDLE=0|1
 #       [-DDESKTOP_FILE_VALIDATE=<program>] -P CheckInstall.cmake
 cmake_minimum_required(VERSION 3.21)
 
@@ -22,7 +22,7 @@ endif()
 set(app lib/vovaze)
 set(icon_sizes 16 24 32 48 64 128 256)
 set(expected bin/vovaze bin/vovaze-log bin/zuz-sim ${app}/vovaze ${app}/Config.ini
-             share/applications/vovaze.desktop)
+             share/applications/${APP_ID}.desktop share/metainfo/${APP_ID}.metainfo.xml)
 list(APPEND expected bin/vovaze-recorder lib/systemd/system/vovaze-recorder@.service
      share/doc/vovaze/examples/vovaze-recorder.rules.yml share/doc/vovaze/examples/prometheus.yml)
 file(GLOB pages RELATIVE "${SOURCE_DIR}/docs/help" "${SOURCE_DIR}/docs/help/*.html"
@@ -124,12 +124,12 @@ if(EXISTS "${config}")
 endif()
 
 # The menu entry starts the installed command with the installed icon.
-set(desktop "${PREFIX}/share/applications/vovaze.desktop")
+set(desktop "${PREFIX}/share/applications/${APP_ID}.desktop")
 if(EXISTS "${desktop}")
     file(STRINGS "${desktop}" entry)
     foreach(wanted "Type=Application" "Name=7300-QX VOVaze" "Exec=vovaze" "Icon=vovaze")
         if(NOT wanted IN_LIST entry)
-            fail("vovaze.desktop lacks ${wanted}")
+            fail("${APP_ID}.desktop lacks ${wanted}")
         endif()
     endforeach()
     if(DESKTOP_FILE_VALIDATE)
