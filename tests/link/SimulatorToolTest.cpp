@@ -145,6 +145,7 @@ TEST(MeterSimulatorTest, replyLinesHaveTheMeterFormat) {
 TEST(MeterSimulatorTest, driftAndNoiseStayNearTheChosenPower) {
     SimulatorOptions options;
     options.seed = 3;
+    options.vswr = 1.5;  // reflected power 4 % of the forward
     MeterSimulator simulator(options);
     double lowest = 1e9;
     double highest = 0;
