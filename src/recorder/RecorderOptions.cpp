@@ -237,6 +237,6 @@ QString RecorderOptions::LogFolder() const {
     if (!logs.isEmpty()) {
         return logs;
     }
-    const QString port = device.isEmpty() ? PortName() : QFileInfo(device).fileName();
-    return platform::AppPaths::UserLogFolder() + QLatin1Char('/') + port;
+    const QString folder = device.isEmpty() ? PortName() : QFileInfo(device).fileName();
+    return platform::AppPaths::UserLogFolder() + QLatin1Char('/') + folder;
 }
