@@ -31,7 +31,7 @@ namespace {
 constexpr int kLongWaitMs = 90000;
 
 // One recorder process and what it said.
-struct Run {
+struct RecorderRun {
     QProcess process;
     QByteArray output;
     QString url;
@@ -78,9 +78,9 @@ protected:
     }
 
     // A recorder of COM<com> into the shared folder, its clock starting at `testClock`.
-    Run& StartRecorder(int com, const QString& testClock) {
-        m_runs.push_back(std::make_unique<Run>());
-        Run& run = *m_runs.back();
+    RecorderRun& StartRecorder(int com, const QString& testClock) {
+        m_runs.push_back(std::make_unique<RecorderRun>());
+        RecorderRun& run = *m_runs.back();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.path());
         environment.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("d")));
@@ -106,7 +106,7 @@ protected:
         return run;
     }
 
-    static QByteArray Metrics(const Run& run) {
+    static QByteArray Metrics(const RecorderRun& run) {
         QProcess curl;
         curl.start(QStringLiteral("curl"), {QStringLiteral("-sS"), QStringLiteral("--max-time"),
                                             QStringLiteral("30"), run.url + "/metrics"});
@@ -171,7 +171,7 @@ protected:
     QTemporaryDir m_home;
     QString m_logs;
     std::vector<std::unique_ptr<SimulatorProcess>> m_simulators;
-    std::vector<std::unique_ptr<Run>> m_runs;
+    std::vector<std::unique_ptr<RecorderRun>> m_runs;
 };
 
 // Two meters, one folder, both recorders started and rotated in the same second of their clocks.
@@ -243,7 +243,10 @@ TEST_F(RecorderFilesTest, twoRecordersInOneFolderKeepTheirOwnFilesAcrossARotatio
                 EXPECT_NEAR(standing.value, meter->vswr, 0.05);
                 EXPECT_EQ(standing.limit, 2.0);
             } else {
-                EXPECT_TRUE(recording.events.empty()) << name.toStdString();
+                // Only the loss of the meter at the end, if anything.
+                for (const AlarmTransition& event : recording.events) {
+                    EXPECT_EQ(event.quantity, AlarmQuantity::MeterLost) << name.toStdString();
+                }
             }
         }
     }
@@ -258,7 +261,7 @@ TEST_F(RecorderFilesTest, twoRecordersInOneFolderKeepTheirOwnFilesAcrossARotatio
 // in that same second of its clock.
 TEST_F(RecorderFilesTest, restartInTheSecondOfARotationKeepsTheLinesWrittenBeforeTheKill) {
     StartMeter(7, 100, 1.5);
-    Run& first = StartRecorder(7, QStringLiteral("2026-06-30T23:59:58"));
+    RecorderRun& first = StartRecorder(7, QStringLiteral("2026-06-30T23:59:58"));
     const QString rotated = QStringLiteral("2026-07-01 00-00-00.log");
     ASSERT_TRUE(WaitUntil([&] { return RowsOf(rotated) >= 3; }, kLongWaitMs))
         << Logs().join(QLatin1Char('|')).toStdString();
