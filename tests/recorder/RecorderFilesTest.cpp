@@ -283,4 +283,37 @@ TEST_F(RecorderFilesTest, restartInTheSecondOfARotationKeepsTheLinesWrittenBefor
     EXPECT_GE(recordings.at(QStringLiteral("2026-07-01 00-00-00 (2)")).samples.size(), 2U);
 }
 
+// On a full disk every start fails; the tries, ten seconds apart, leave nothing behind.
+TEST_F(RecorderFilesTest, fullDiskLeavesNoEmptyRecordingAfterAnyTry) {
+    ASSERT_TRUE(QDir().mkpath(m_logs));
+    if (QProcess::execute(QStringLiteral("mount"),
+                          {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                           QStringLiteral("size=16k"), QStringLiteral("tmpfs"), m_logs}) != 0) {
+        GTEST_SKIP() << "no tmpfs may be mounted here";
+    }
+    struct Unmount {
+        QString path;
+        ~Unmount() { QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), path}); }
+    } unmount{m_logs};
+    {
+        QFile filler(QDir(m_logs).filePath(QStringLiteral("filler")));
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+        filler.write(QByteArray(32768, 'x'));  // more than fits: the disk is full
+    }
+    RecorderRun& run = StartRecorder(7, QStringLiteral("2026-06-30T12:00:00"));
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            run.output += run.process.readAllStandardOutput();
+            return run.output.count("recording failed: ") >= 2 ||
+                   run.process.state() == QProcess::NotRunning;
+        },
+        kLongWaitMs))
+        << run.output.constData();
+    ASSERT_EQ(run.process.state(), QProcess::Running) << run.output.constData();
+    EXPECT_EQ(QDir(m_logs).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("filler")})
+        << run.output.constData();
+    StopProcess(run.process, kLongWaitMs);
+}
+
 }  // namespace
