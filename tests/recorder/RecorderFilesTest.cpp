@@ -310,8 +310,11 @@ TEST_F(RecorderFilesTest, fullDiskLeavesNoEmptyRecordingAfterAnyTry) {
         kLongWaitMs))
         << run.output.constData();
     ASSERT_EQ(run.process.state(), QProcess::Running) << run.output.constData();
-    EXPECT_EQ(QDir(m_logs).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-              QStringList{QStringLiteral("filler")})
+    EXPECT_EQ(QDir(m_logs)
+                  .entryList(QDir::AllEntries | QDir::NoDotAndDotDot)
+                  .join(QLatin1Char('|'))
+                  .toStdString(),
+              "filler")
         << run.output.constData();
     StopProcess(run.process, kLongWaitMs);
 }
