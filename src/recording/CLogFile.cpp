@@ -28,23 +28,23 @@ bool CLogFile::Open(const QString& basePath, bool forWriting) {
     const QString log = basePath + QStringLiteral(".log");
     const QString dat = basePath + QStringLiteral(".dat");
     if (!m_text.Open(log, true)) {
-        OpenFailed(log, m_text.ErrorText());
+        OpenFailed(log, m_text.IsOpen(), m_text.ErrorText());
         return false;
     }
     if (!m_configs.Open(dat, true)) {
-        OpenFailed(dat, m_configs.ErrorText());
+        OpenFailed(dat, m_configs.IsOpen(), m_configs.ErrorText());
         return false;
     }
     m_createdBase = basePath;
     return true;
 }
 
-void CLogFile::OpenFailed(const QString& path, const QString& reason) {
+void CLogFile::OpenFailed(const QString& path, bool created, const QString& reason) {
     Failed(path, reason);
-    // An open file is one this Open created; a dangling link is in the way as much as a file.
+    // A dangling link is in the way as much as a file.
     const QFileInfo info(path);
-    const bool ours = path.endsWith(QStringLiteral(".log")) ? m_text.IsOpen() : m_configs.IsOpen();
-    m_nameTaken = !ours && (info.exists() || info.isSymLink());
+    m_nameTaken = !created && (info.exists() || info.isSymLink());
+    // Whatever is open here was created by this Open.
     const QString log = m_text.Path();
     const QString dat = m_configs.Path();
     const bool removeLog = m_text.IsOpen();

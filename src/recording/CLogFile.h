@@ -54,8 +54,9 @@ private:
     CTextLog m_text;
     CConfigLog m_configs;
     void Failed(const QString& file, const QString& reason);
-    // A failed Open for writing: notes whether `path` was in the way, removes what it created.
-    void OpenFailed(const QString& path, const QString& reason);
+    // A failed Open for writing of `path` (`created` when the open made it and a write failed):
+    // notes whether a file of that name was in the way and removes what the Open created.
+    void OpenFailed(const QString& path, bool created, const QString& reason);
 
     // The pair this object created for writing, until Close; empty otherwise.
     QString m_createdBase;

@@ -6,7 +6,9 @@
 #include "recording/CLogFile.h"
 #include "scripted/ScriptedCommDevice.h"
 #include "session/MeterSession.h"
+#include "session/RecordingPath.h"
 #include "settings/SettingsRecord.h"
+#include "support/FileSizeLimit.h"
 #include "support/RecordingFixture.h"
 #include "support/StopRealTimer.h"
 
@@ -22,9 +24,6 @@
 #include <cstring>
 #include <functional>
 #include <utility>
-
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <memory>
 #include <optional>
@@ -289,29 +288,6 @@ TEST_F(Session, aRecordingThatCannotStartSaysWhereAndWhy) {
     EXPECT_GT(lines[0].size(), ("failed " + Folder().toStdString() + ": ").size());
 }
 
-// Files of this process may not grow beyond `bytes` while it lives; the signal a write beyond
-// the limit raises is ignored, so the write fails as on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        signal(SIGXFSZ, m_oldHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
-
 TEST_F(Session, aWriteThatFailsStopsTheRecordingOnceAndReadingsGoOn) {
     // Each kind of write, into files that may not grow any more.
     struct Case {
@@ -388,6 +364,24 @@ TEST_F(Session, recordingsStartedInOneSecondTakeTheNextFreeNameAndKeepTheirLines
             EXPECT_EQ(recording::ReadBytes(name + QString::fromLatin1(suffix)), "kept\n")
                 << c.name << ": " << suffix;
         }
+    }
+
+    // Every name of the second taken: the start fails, saying so, and makes nothing.
+    {
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString name = dir.filePath(QStringLiteral("2008-03-05 10-00-00"));
+        for (int n = 1; n <= MeterSession::kMaxSameName; ++n) {
+            ASSERT_TRUE(recording::WriteBytes(
+                recording_path::Numbered(name, n) + QStringLiteral(".events.csv"), "kept\n"));
+        }
+        Subscriber heard(m_session);
+        EXPECT_FALSE(m_session.StartRecording(dir.path(), 0));
+        const Heard lines = heard.Take();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find("every name of this second is taken"), std::string::npos)
+            << lines[0];
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), MeterSession::kMaxSameName);
     }
 
     // Two sessions writing at once into one folder in one second: neither loses a line.
