@@ -56,7 +56,7 @@ void CMainDlg::ConnectAlarms() {
     });
     connect(&m_session, &MeterSession::recordingStarted, this, [this](const QString& base) {
         QString reason;
-        if (!m_alarms.StartRecording(base, &reason)) {
+        if (!m_alarms.StartRecording(base, ReadingTime::NowMs(), &reason)) {
             // The readings are recorded all the same; only the alarm changes are not.
             m_prompts->ShowMessage(this, tr("The alarm events cannot be recorded."), reason,
                                    MessageKind::Warning);

@@ -1,7 +1,6 @@
 #include "recorder/Recorder.h"
 
 #include "link/CMeterLink.h"
-#include "platform/AppPaths.h"
 #include "platform/CommError.h"
 #include "platform/LocalClock.h"
 #include "platform/SerialCommDevice.h"
@@ -39,8 +38,7 @@ Recorder::Recorder(const RecorderOptions& options, QByteArray token, QString lan
         serviceOptions.language = language;
         serviceOptions.token = std::move(token);
         m_service = std::make_unique<RecorderService>(serviceOptions);
-        m_service->SetPort(options.device.isEmpty() ? QStringLiteral("COM%1").arg(options.comPort)
-                                                    : options.device);
+        m_service->SetPort(options.PortName());
     }
 
     // A reading or a status line that belongs to a new recording must open it before the
@@ -160,9 +158,7 @@ void Recorder::TryConnect() {
     try {
         if (m_session.Connect() == CMeterLink::kDone) {
             m_connectRetry.stop();
-            Say(QStringLiteral("connected to %1")
-                    .arg(m_options.device.isEmpty() ? QStringLiteral("COM%1").arg(m_options.comPort)
-                                                    : m_options.device));
+            Say(QStringLiteral("connected to %1").arg(m_options.PortName()));
             return;
         }
         why = QStringLiteral("the port did not open");
@@ -180,9 +176,7 @@ void Recorder::TryConnect() {
 
 void Recorder::StartRecording() {
     m_lastRecordingTryMs = NowMs();
-    const QString folder =
-        m_options.logs.isEmpty() ? platform::AppPaths::UserLogFolder() : m_options.logs;
-    if (m_session.StartRecording(folder, m_options.intervalSeconds)) {
+    if (m_session.StartRecording(m_options.LogFolder(), m_options.intervalSeconds)) {
         m_recordingStarted = platform::LocalClock::Now();
     }
 }
@@ -248,7 +242,7 @@ void Recorder::OnRecordingStarted(const QString& base) {
     m_countedDatBytes = 0;
     m_headerPending = true;
     QString reason;
-    if (!m_alarms.StartRecording(base, &reason)) {
+    if (!m_alarms.StartRecording(base, NowMs(), &reason)) {
         Say(QStringLiteral("alarm events are not recorded: %1").arg(reason));
     }
     if (m_service) {

@@ -1,7 +1,10 @@
 #include "recorder/RecorderOptions.h"
 
+#include "platform/AppPaths.h"
+
 #include <QCommandLineParser>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -106,7 +109,8 @@ RecorderOptions::Outcome RecorderOptions::Parse(const QStringList& arguments,
     add(QStringLiteral("baud"), QStringLiteral("Serial speed in bit/s (default 9600)."),
         QStringLiteral("rate"));
     add(QStringLiteral("logs"),
-        QStringLiteral("Folder of the recordings (default: the window program's per-user "
+        QStringLiteral("Folder of the recordings, made when missing (default: a folder "
+                       "named after the port, e.g. COM3, in the window program's per-user "
                        "logging folder)."),
         QStringLiteral("dir"));
     add(QStringLiteral("interval"),
@@ -223,4 +227,16 @@ RecorderOptions::Outcome RecorderOptions::Parse(const QStringList& arguments,
     }
     *options = o;
     return Outcome::Run;
+}
+
+QString RecorderOptions::PortName() const {
+    return device.isEmpty() ? QStringLiteral("COM%1").arg(comPort) : device;
+}
+
+QString RecorderOptions::LogFolder() const {
+    if (!logs.isEmpty()) {
+        return logs;
+    }
+    const QString folder = device.isEmpty() ? PortName() : QFileInfo(device).fileName();
+    return platform::AppPaths::UserLogFolder() + QLatin1Char('/') + folder;
 }

@@ -17,7 +17,7 @@ struct RecorderOptions {
     int comPort = 3;
     QString device;  // a device path instead of COM<n>; empty: COM<comPort>
     std::int32_t baudRate = 9600;
-    QString logs;  // empty: the per-user logging folder
+    QString logs;  // empty: a folder per port in the per-user logging folder (LogFolder)
     std::int32_t intervalSeconds = 1;
     RotationRule::Mode rotate = RotationRule::Mode::Daily;
     QString alarms;                  // empty: the alarm settings file of the window program
@@ -35,6 +35,13 @@ struct RecorderOptions {
 
     // "ADDR:PORT" ("[::1]:9310" for IPv6) or "none". False when the text is neither.
     static bool ParseListen(const QString& text, RecorderOptions* options);
+
+    // "COM<n>", or the device path when one is given.
+    QString PortName() const;
+    // Where the recordings go: --logs, or else "<per-user logging folder>/<port>" (COM3, or the
+    // device's file name as ttyUSB0), so that recorders of two meters never share a folder
+    // unless told to.
+    QString LogFolder() const;
 
     // The token: the file's content without surrounding white space. False with the reason when
     // the file cannot be read or holds no token.

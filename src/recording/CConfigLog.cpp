@@ -125,7 +125,7 @@ bool CConfigLog::Open(const QString& path, bool forWriting) {
     m_path = path;
     m_file.setFileName(path);
     if (forWriting) {
-        if (!m_file.open(QIODevice::ReadWrite | QIODevice::Truncate | QIODevice::Unbuffered)) {
+        if (!m_file.open(QIODevice::ReadWrite | QIODevice::NewOnly | QIODevice::Unbuffered)) {
             return false;
         }
     } else if (!platform::RegularFile::OpenForReading(m_file, path, &m_failure)) {

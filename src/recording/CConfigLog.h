@@ -38,8 +38,8 @@ public:
     CConfigLog& operator=(const CConfigLog&) = delete;
     ~CConfigLog();
 
-    // Writing creates or truncates the file and writes the header; false when either fails (the
-    // file then stays open until Close).
+    // Writing creates the file, never one that exists, and writes the header; false when either
+    // fails (a file created then stays open until Close).
     bool Open(const QString& path, bool forWriting);
     QString Path() const { return m_path; }
     QString ErrorText() const { return m_file.errorString(); }

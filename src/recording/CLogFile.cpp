@@ -1,5 +1,7 @@
 #include "recording/CLogFile.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QString>
 
 CLogFile::~CLogFile() {
@@ -11,14 +13,61 @@ bool CLogFile::Open(const QString& basePath, bool forWriting) {
     Close();
     m_failedFile.clear();
     m_failureReason.clear();
-    if (!m_text.Open(basePath + QStringLiteral(".log"), forWriting)) {
-        Failed(m_text.Path(), forWriting ? m_text.ErrorText() : m_text.FailureReason());
+    m_nameTaken = false;
+    if (!forWriting) {
+        if (!m_text.Open(basePath + QStringLiteral(".log"), false)) {
+            Failed(m_text.Path(), m_text.FailureReason());
+            return false;
+        }
+        if (!m_configs.Open(basePath + QStringLiteral(".dat"), false)) {
+            Failed(m_configs.Path(), m_configs.FailureReason());
+            return false;
+        }
+        return true;
+    }
+    const QString log = basePath + QStringLiteral(".log");
+    const QString dat = basePath + QStringLiteral(".dat");
+    if (!m_text.Open(log, true)) {
+        OpenFailed(log, m_text.IsOpen(), m_text.ErrorText());
         return false;
     }
-    if (!m_configs.Open(basePath + QStringLiteral(".dat"), forWriting)) {
-        Failed(m_configs.Path(), forWriting ? m_configs.ErrorText() : m_configs.FailureReason());
+    if (!m_configs.Open(dat, true)) {
+        OpenFailed(dat, m_configs.IsOpen(), m_configs.ErrorText());
         return false;
     }
+    m_createdBase = basePath;
+    return true;
+}
+
+void CLogFile::OpenFailed(const QString& path, bool created, const QString& reason) {
+    Failed(path, reason);
+    // A dangling link is in the way as much as a file.
+    const QFileInfo info(path);
+    m_nameTaken = !created && (info.exists() || info.isSymLink());
+    // Whatever is open here was created by this Open.
+    const QString log = m_text.Path();
+    const QString dat = m_configs.Path();
+    const bool removeLog = m_text.IsOpen();
+    const bool removeDat = m_configs.IsOpen();
+    m_text.Close();
+    m_configs.Close();
+    if (removeLog) {
+        QFile::remove(log);
+    }
+    if (removeDat) {
+        QFile::remove(dat);
+    }
+}
+
+bool CLogFile::DiscardIfEmpty() {
+    const QString base = m_createdBase;
+    const bool empty = !base.isEmpty() && !m_linesWritten;
+    Close();
+    if (!empty) {
+        return false;
+    }
+    QFile::remove(base + QStringLiteral(".log"));
+    QFile::remove(base + QStringLiteral(".dat"));
     return true;
 }
 
@@ -30,10 +79,13 @@ void CLogFile::Failed(const QString& file, const QString& reason) {
 void CLogFile::Close() {
     m_text.Close();
     m_configs.Close();
+    m_createdBase.clear();
+    m_linesWritten = false;
 }
 
 bool CLogFile::WriteSample(const MeasurementSample& sample) {
     if (m_text.WriteLine(sample)) {
+        m_linesWritten = true;
         return true;
     }
     Failed(m_text.Path(), m_text.ErrorText());

@@ -19,11 +19,17 @@ public:
     CLogFile& operator=(const CLogFile&) = delete;
     ~CLogFile();
 
-    // True only when both files opened. When only the text log opened it stays open (for writing
-    // with its header) until the next Open or Close. For replay a false here is "Failed to Open
-    // File!", a false from ReadAll "Failed to read data!".
+    // True only when both files opened. Writing creates both files and never opens one that
+    // exists: a failed Open removes what it created and leaves files of that name as they were
+    // (NameTaken then says whether a file of that name was in the way). For replay a false here
+    // is "Failed to Open File!", a false from ReadAll "Failed to read data!".
     bool Open(const QString& basePath, bool forWriting);
+    bool NameTaken() const { return m_nameTaken; }
     void Close();
+    // Closes the pair and, when this object created it for writing and no line has reached the
+    // text log, removes both files: a recording that failed before its first line leaves nothing
+    // behind. A pair holding a line is kept. True when removed.
+    bool DiscardIfEmpty();
     // Whether either file is open.
     bool IsOpen() const { return m_text.IsOpen() || m_configs.IsOpen(); }
     // False when the line or record did not reach its file whole; FailedFile and FailureReason
@@ -48,7 +54,14 @@ private:
     CTextLog m_text;
     CConfigLog m_configs;
     void Failed(const QString& file, const QString& reason);
+    // A failed Open for writing of `path` (`created` when the open made it and a write failed):
+    // notes whether a file of that name was in the way and removes what the Open created.
+    void OpenFailed(const QString& path, bool created, const QString& reason);
 
+    // The pair this object created for writing, until Close; empty otherwise.
+    QString m_createdBase;
+    bool m_linesWritten = false;
+    bool m_nameTaken = false;
     QString m_failedFile;
     QString m_failureReason;
 };

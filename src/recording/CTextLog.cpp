@@ -304,8 +304,9 @@ bool CTextLog::Open(const QString& path, bool forWriting) {
     m_path = path;
     m_file.setFileName(path);
     if (forWriting) {
-        // Unbuffered: every write goes straight to the operating system.
-        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+        // Unbuffered: every write goes straight to the operating system. NewOnly: another
+        // recording of the same name is never cut short.
+        if (!m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
             return false;
         }
         std::string header(kHeader);

@@ -32,7 +32,8 @@ public:
     CTextLog& operator=(const CTextLog&) = delete;
     ~CTextLog();
 
-    // Writing creates or truncates the file and writes the header line. True when open.
+    // Writing creates the file, never one that exists, and writes the header line. True when
+    // open and the header written; when the header failed the file stays open until Close.
     // Reading opens only a regular file (or a link to one), judged on the opened file: a FIFO
     // would block for ever, a directory or a device is no recording.
     bool Open(const QString& path, bool forWriting);

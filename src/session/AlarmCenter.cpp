@@ -18,8 +18,32 @@ void AlarmCenter::SetReplay(bool replay) {
     m_monitor.Reset();
 }
 
-bool AlarmCenter::StartRecording(const QString& base, QString* reason) {
-    return m_events.Open(base, reason);
+bool AlarmCenter::StartRecording(const QString& base, qint64 timeMs, QString* reason) {
+    if (!m_events.Open(base, reason)) {
+        return false;
+    }
+    for (const AlarmQuantity quantity : kAlarmQuantities) {
+        const AlarmStatus status = m_monitor.Status(quantity);
+        if (status.state != AlarmState::ActiveUnacknowledged &&
+            status.state != AlarmState::ActiveAcknowledged) {
+            continue;
+        }
+        AlarmTransition standing;
+        standing.timeMs = timeMs;
+        standing.quantity = quantity;
+        standing.level = status.level;
+        standing.state = status.state;
+        standing.value = status.value;
+        standing.limit = status.limit;
+        if (!m_events.Write(standing)) {
+            if (reason != nullptr) {
+                *reason = QStringLiteral("the alarms standing at the start were not written");
+            }
+            m_events.Close();
+            return false;
+        }
+    }
+    return true;
 }
 
 void AlarmCenter::StopRecording() {

@@ -30,9 +30,11 @@ public:
     void SetReplay(bool replay);
     bool IsReplay() const { return m_replay; }
 
-    // The events file beside a recording of base name `base`. False with the reason when it
-    // cannot be created; the recording itself is not affected.
-    bool StartRecording(const QString& base, QString* reason = nullptr);
+    // The events file beside a recording of base name `base`, starting at `timeMs`: it begins
+    // with a line for every alarm active then, in its state then, so that each file tells its
+    // alarms on its own. False with the reason when it cannot be created; the recording itself
+    // is not affected.
+    bool StartRecording(const QString& base, qint64 timeMs, QString* reason = nullptr);
     void StopRecording();
 
     void OnSample(const MeasurementSample& sample, qint64 timeMs) {

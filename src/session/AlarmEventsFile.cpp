@@ -55,7 +55,8 @@ QString AlarmEventsFile::Line(const AlarmTransition& t) {
 bool AlarmEventsFile::Open(const QString& base, QString* reason) {
     Close();
     m_file.setFileName(PathFor(base));
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // NewOnly: the events of another recording of that name are never cut short.
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
         if (reason != nullptr) {
             *reason = m_file.errorString();
         }
@@ -66,7 +67,9 @@ bool AlarmEventsFile::Open(const QString& base, QString* reason) {
         if (reason != nullptr) {
             *reason = m_file.errorString();
         }
+        // Made by this Open and holding nothing whole.
         m_file.close();
+        m_file.remove();
         return false;
     }
     return true;

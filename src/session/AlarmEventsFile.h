@@ -19,8 +19,8 @@ public:
     // One line without its end.
     static QString Line(const AlarmTransition& transition);
 
-    // Creates (or truncates) the file of `base` and writes the header. False with the reason
-    // when it cannot be created.
+    // Creates the file of `base`, never one that exists, and writes the header. False with the
+    // reason when it cannot be created; a file it created without its header is removed.
     bool Open(const QString& base, QString* reason = nullptr);
     bool IsOpen() const { return m_file.isOpen(); }
     // False when the line could not be written.

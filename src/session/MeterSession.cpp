@@ -4,8 +4,11 @@
 #include "platform/CommDevice.h"
 #include "platform/DebugOutput.h"
 #include "platform/LocalClock.h"
+#include "session/AlarmEventsFile.h"
 #include "session/RecordingPath.h"
 #include "session/SensorMessage.h"
+
+#include <QFileInfo>
 
 #include <exception>
 #include <utility>
@@ -57,16 +60,32 @@ void MeterSession::ResetConfig() {
 
 bool MeterSession::StartRecording(const QString& folder, std::int32_t intervalSeconds) {
     StopRecording();
-    const QString base =
+    const QString name =
         recording_path::Join(folder, recording_path::BaseName(platform::LocalClock::Now()));
     QString reason;
     if (!recording_path::EnsureFolder(folder, &reason)) {
         emit recordingFailed(folder, reason);
         return false;
     }
-    if (!m_logFile.Open(base, true)) {
-        // The pair names the file that did not open and the system's reason.
-        emit recordingFailed(m_logFile.FailedFile(), m_logFile.FailureReason());
+    // The whole set moves to the next free name together: .log, .dat and the alarm events.
+    QString base;
+    for (int n = 1; n <= kMaxSameName && base.isEmpty(); ++n) {
+        const QString candidate = recording_path::Numbered(name, n);
+        const QFileInfo events(AlarmEventsFile::PathFor(candidate));
+        if (events.exists() || events.isSymLink()) {
+            continue;
+        }
+        if (m_logFile.Open(candidate, true)) {
+            base = candidate;
+        } else if (!m_logFile.NameTaken()) {
+            // The pair names the file that did not open and the system's reason.
+            emit recordingFailed(m_logFile.FailedFile(), m_logFile.FailureReason());
+            return false;
+        }
+    }
+    if (base.isEmpty()) {
+        emit recordingFailed(recording_path::Numbered(name, kMaxSameName) + QStringLiteral(".log"),
+                             QStringLiteral("every name of this second is taken"));
         return false;
     }
     // A recording made with a sensor begins with its configuration.
@@ -75,7 +94,7 @@ bool MeterSession::StartRecording(const QString& folder, std::int32_t intervalSe
         !m_logFile.WriteConfig(m_config)) {
         const QString file = m_logFile.FailedFile();
         const QString why = m_logFile.FailureReason();
-        m_logFile.Close();
+        m_logFile.DiscardIfEmpty();
         emit recordingFailed(file, why);
         return false;
     }
@@ -178,6 +197,8 @@ void MeterSession::WriteFailed() {
     platform::OutputDebugText("Recording write failed");
     const QString file = m_logFile.FailedFile();
     const QString reason = m_logFile.FailureReason();
+    // A recording that failed before its first line leaves no empty pair behind.
+    m_logFile.DiscardIfEmpty();
     // Stopped before anyone is told: readings that arrive meanwhile must not write again.
     StopRecording();
     emit recordingFailed(file, reason);

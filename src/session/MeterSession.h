@@ -45,10 +45,15 @@ public:
     void Disconnect();
     bool IsPortOpen() const;
 
+    // How many recordings may start in one second: "<name>", "<name> (2)", ...
+    static constexpr int kMaxSameName = 99;
+
     // Starts a recording "<folder>/<local date and time>" (the folder is created when missing),
-    // keeping a reading when `intervalSeconds` have passed since the last one kept (0 keeps them
-    // all). With a sensor known, its configuration is the first record. False after
-    // recordingFailed when the files cannot be made.
+    // or "<folder>/<local date and time> (n)" with the first n whose .log, .dat and .events.csv
+    // are all free: no file is ever opened over. Keeps a reading when `intervalSeconds` have
+    // passed since the last one kept (0 keeps them all). With a sensor known, its configuration
+    // is the first record. False after recordingFailed when the files cannot be made; a start
+    // that fails leaves no file behind.
     bool StartRecording(const QString& folder, std::int32_t intervalSeconds);
     // Closes the recording; recordingStopped follows when one was open.
     void StopRecording();

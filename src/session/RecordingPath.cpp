@@ -9,6 +9,10 @@ QString BaseName(const platform::LocalDateTime& time) {
                              time.hour, time.minute, time.second);
 }
 
+QString Numbered(const QString& base, int n) {
+    return n <= 1 ? base : QStringLiteral("%1 (%2)").arg(base).arg(n);
+}
+
 QString Join(const QString& folder, const QString& baseName) {
     if (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\'))) {
         return folder + baseName;

@@ -9,6 +9,9 @@ namespace recording_path {
 
 // "2008-03-05 14-07-09" for 5 March 2008, 14:07:09.
 QString BaseName(const platform::LocalDateTime& time);
+// The n-th name for a recording of base name `base`: the base itself for 1, "<base> (n)" after
+// it, so that two recordings started in the same second keep their own files.
+QString Numbered(const QString& base, int n);
 // The folder and the base name with one separator between them.
 QString Join(const QString& folder, const QString& baseName);
 // The base of a chosen recording: the path without its last four characters (".log").

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QPushButton>
@@ -67,7 +68,8 @@ class AnalysisWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
-        m_base = m_dir.filePath(QStringLiteral("night"));
+        // The name a second recording of the same second gets.
+        m_base = m_dir.filePath(QStringLiteral("2008-03-05 22-00-00 (2)"));
         CLogFile writer;
         ASSERT_TRUE(writer.Open(m_base, true));
         ASSERT_TRUE(writer.WriteConfig(recording::MakeConfig(20080305, kStart)));
@@ -355,7 +357,8 @@ TEST_F(AnalysisWindowTest, plotExportsAsPngSvgAndAPdfReportWithTheStatistics) {
             EXPECT_TRUE(words.contains(cell)) << qPrintable(cell);
         }
     }
-    EXPECT_TRUE(words.contains(QStringLiteral("night.log")));
+    EXPECT_TRUE(words.contains(QFileInfo(m_base).fileName() + QStringLiteral(".log")))
+        << qPrintable(words);
     EXPECT_TRUE(words.contains(QStringLiteral("SENSOR")));
 }
 

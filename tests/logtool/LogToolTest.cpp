@@ -156,15 +156,22 @@ class Check : public ::testing::TestWithParam<CheckCase> {};
 TEST_P(Check, reportsWithLineNumbersAndExitCode) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString base = dir.filePath(QStringLiteral("rec"));
-    ASSERT_TRUE(GetParam().make(base));
-    const ToolRun run = RunTool({QStringLiteral("check"), base + QStringLiteral(".log")});
-    EXPECT_EQ(run.code, GetParam().code) << run.out.toStdString() << run.err.toStdString();
-    for (const QString& line : GetParam().expected) {
-        EXPECT_TRUE(run.out.contains(line)) << line.toStdString() << "\n" << run.out.toStdString();
-    }
-    if (GetParam().code == 2) {
-        EXPECT_TRUE(run.err.startsWith(QStringLiteral("vovaze-log: "))) << run.err.toStdString();
+    // A plain name, and the name a second recording of the same second gets.
+    for (const QString& name : {QStringLiteral("rec"), QStringLiteral("2008-03-05 10-00-00 (2)")}) {
+        const QString base = dir.filePath(name);
+        ASSERT_TRUE(GetParam().make(base));
+        const ToolRun run = RunTool({QStringLiteral("check"), base + QStringLiteral(".log")});
+        EXPECT_EQ(run.code, GetParam().code) << name.toStdString() << "\n"
+                                             << run.out.toStdString() << run.err.toStdString();
+        for (const QString& line : GetParam().expected) {
+            EXPECT_TRUE(run.out.contains(line))
+                << name.toStdString() << ": " << line.toStdString() << "\n"
+                << run.out.toStdString();
+        }
+        if (GetParam().code == 2) {
+            EXPECT_TRUE(run.err.startsWith(QStringLiteral("vovaze-log: ")))
+                << run.err.toStdString();
+        }
     }
 }
 

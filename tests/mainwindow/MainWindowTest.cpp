@@ -11,6 +11,7 @@
 #include "platform/SerialCommDevice.h"
 #include "recording/HostileRecordings.h"
 #include "scripted/ScriptedCommDevice.h"
+#include "support/FileSizeLimit.h"
 #include "support/PortsFolderFixture.h"
 
 #include <gtest/gtest.h>
@@ -562,10 +563,14 @@ TEST_F(MainWindow, recordingFilesThatCannotBeCreatedSayFailedWithPathAndReason) 
     EXPECT_FALSE(W().State().recording);
     EXPECT_TRUE(W().State().connected);
 
+    // Files that cannot be written (as on a full disk) leave none behind.
     const QString folder = m_dir.filePath(QStringLiteral("logs"));
-    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/2008-03-05 14-07-09.log")));
+    ASSERT_TRUE(QDir().mkpath(folder));
     W().SetLogFolder(folder);
-    ASSERT_TRUE(Trigger(W(), cmd::kStartRecord));
+    {
+        FileSizeLimit full(0);
+        ASSERT_TRUE(Trigger(W(), cmd::kStartRecord));
+    }
     ASSERT_EQ(m_prompts.m_messages.size(), 2u);
     EXPECT_EQ(m_prompts.m_messages[1].text, QStringLiteral("FAILED"));
     EXPECT_TRUE(m_prompts.m_messages[1].detail.contains(QStringLiteral("2008-03-05 14-07-09.log")))
@@ -574,6 +579,15 @@ TEST_F(MainWindow, recordingFilesThatCannotBeCreatedSayFailedWithPathAndReason) 
               (folder + QStringLiteral("/2008-03-05 14-07-09.log: ")).size());
     EXPECT_FALSE(W().State().recording);
     EXPECT_TRUE(Action(W(), cmd::kStartRecord)->isEnabled());
+    EXPECT_TRUE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+
+    // A folder in the way of the name is no failure: the recording takes the next name.
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/2008-03-05 14-07-09.log")));
+    ASSERT_TRUE(Trigger(W(), cmd::kStartRecord));
+    EXPECT_EQ(m_prompts.m_messages.size(), 2u);
+    EXPECT_TRUE(W().State().recording);
+    EXPECT_EQ(W().RecordingBase(), folder + QStringLiteral("/2008-03-05 14-07-09 (2)"));
+    ASSERT_TRUE(Trigger(W(), cmd::kStopRecord));
 }
 
 TEST_F(MainWindow, failedOpenFileKeepsThePreviousRecordingLoaded) {

@@ -123,6 +123,36 @@ TEST_F(WindowAlarms, badMatchRaisesACriticalAlarmThatIsAcknowledgedAndRecorded) 
     EXPECT_EQ(W().height(), m_restHeight);
 }
 
+// An alarm raised, and acknowledged, before Start Record is in force for the whole recording:
+// the new events file says so in its first line.
+TEST_F(WindowAlarms, recordingStartedDuringAnAlarmBeginsWithItInItsEventsFile) {
+    StartSimulator({QStringLiteral("--steady"), QStringLiteral("--vswr"), QStringLiteral("2.5")});
+    ASSERT_TRUE(Trigger(W(), cmd::kToolConnect));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return BarShown(); }, kWaitMs)) << "no alarm shown";
+    ASSERT_TRUE(Trigger(W(), cmd::kAcknowledgeAlarms));
+    ASSERT_EQ(Vswr().state, AlarmState::ActiveAcknowledged);
+
+    const qint64 before = QDateTime::currentMSecsSinceEpoch();
+    ASSERT_TRUE(Trigger(W(), cmd::kToolRecord));
+    const qint64 after = QDateTime::currentMSecsSinceEpoch();
+    const QString base = W().RecordingBase();
+    ASSERT_FALSE(base.isEmpty());
+    ASSERT_TRUE(Trigger(W(), cmd::kToolStop));
+
+    std::vector<AlarmTransition> events;
+    ASSERT_TRUE(AlarmEventsFile::Read(base, &events));
+    ASSERT_EQ(events.size(), 1u);
+    const AlarmTransition& standing = events.front();
+    EXPECT_EQ(standing.quantity, AlarmQuantity::VswrHigh);
+    EXPECT_EQ(standing.level, AlarmLevel::Critical);
+    EXPECT_EQ(standing.state, AlarmState::ActiveAcknowledged);
+    EXPECT_NEAR(standing.value, 2.5, 0.05);
+    EXPECT_EQ(standing.limit, 2.0);
+    // Stamped with the recording's start, not with the rise.
+    EXPECT_GE(standing.timeMs, before);
+    EXPECT_LE(standing.timeMs, after);
+}
+
 TEST_F(WindowAlarms, silentMeterRaisesMeterLost) {
     StartSimulator({QStringLiteral("--steady"), QStringLiteral("--silent-after"),
                     QStringLiteral("3"), QStringLiteral("--silent-for"), QStringLiteral("60")});
@@ -255,26 +285,29 @@ TEST_F(WindowAlarms, replayedExcursionIsShownWithoutSoundOrFile) {
 }
 
 TEST_F(WindowAlarms, openFileLoadsTheEventsBesideTheRecording) {
-    const QString base = m_dir.filePath(QStringLiteral("2008-03-05 10-00-00"));
-    m_prompts.m_chosen = WriteExcursion(base);
-    AlarmTransition raised;
-    raised.timeMs = 1'204'707'610'000;
-    raised.level = AlarmLevel::Critical;
-    raised.state = AlarmState::ActiveUnacknowledged;
-    raised.value = 3.0;
-    raised.limit = 2.0;
-    AlarmEventsFile events;
-    ASSERT_TRUE(events.Open(base));
-    ASSERT_TRUE(events.Write(raised));
-    events.Close();
+    // Two recordings of one second in one folder: each .log finds its own .dat and events.
+    const QString name = m_dir.filePath(QStringLiteral("2008-03-05 10-00-00"));
+    for (const QString& base : {name, name + QStringLiteral(" (2)")}) {
+        m_prompts.m_chosen = WriteExcursion(base);
+        AlarmTransition raised;
+        raised.timeMs = 1'204'707'610'000 + (base == name ? 0 : 1000);
+        raised.level = AlarmLevel::Critical;
+        raised.state = AlarmState::ActiveUnacknowledged;
+        raised.value = 3.0;
+        raised.limit = 2.0;
+        AlarmEventsFile events;
+        ASSERT_TRUE(events.Open(base));
+        ASSERT_TRUE(events.Write(raised));
+        events.Close();
 
-    ASSERT_TRUE(Trigger(W(), cmd::kToolOpen));
-    ASSERT_EQ(W().LoadedAlarmEvents().size(), 1u);
-    EXPECT_EQ(W().LoadedAlarmEvents()[0], raised);
+        ASSERT_TRUE(Trigger(W(), cmd::kToolOpen)) << base.toStdString();
+        ASSERT_EQ(W().LoadedAlarmEvents().size(), 1u) << base.toStdString();
+        EXPECT_EQ(W().LoadedAlarmEvents()[0], raised) << base.toStdString();
 
-    // Gone with the file.
-    ASSERT_TRUE(Trigger(W(), cmd::kCloseFile));
-    EXPECT_TRUE(W().LoadedAlarmEvents().empty());
+        // Gone with the file.
+        ASSERT_TRUE(Trigger(W(), cmd::kCloseFile));
+        EXPECT_TRUE(W().LoadedAlarmEvents().empty());
+    }
 }
 
 TEST_F(WindowAlarms, settingsFromTheDialogApplyAndAreKept) {

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QFile>
 #include <QString>
 
 #include <functional>
@@ -118,10 +119,13 @@ inline void Deliver(CMainDlg& window, const MeasurementSample& sample) {
                           reinterpret_cast<platform::LParam>(&sample));
 }
 
-// Writes a recording of `count` samples and the configurations given; returns the .log path.
+// Writes a recording of `count` samples and the configurations given in place of any of that
+// name (a recording is never written over); returns the .log path.
 inline QString WriteRecording(const QString& base, int count,
                               const std::vector<MeterConfig>& configs = {
                                   recording::MakeConfig(20080305, 0)}) {
+    QFile::remove(base + QStringLiteral(".log"));
+    QFile::remove(base + QStringLiteral(".dat"));
     CLogFile log;
     EXPECT_TRUE(log.Open(base, true));
     for (const auto& config : configs) {

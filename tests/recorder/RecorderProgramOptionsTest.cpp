@@ -136,6 +136,44 @@ TEST(RecorderOptionsTest, everyOptionIsTaken) {
     EXPECT_EQ(options.tokenFile, QStringLiteral("/etc/token"));
 }
 
+// Recorders of two meters never share a folder unless told to.
+TEST(RecorderOptionsTest, recordingsGoToAFolderPerPortUnlessOneIsGiven) {
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QByteArray oldData = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
+    const QString logs = home.filePath(QStringLiteral("vovaze/logs"));
+    struct Case {
+        const char* name;
+        QStringList arguments;
+        QString folder;
+    };
+    const Case cases[] = {
+        {"default port", {}, logs + QStringLiteral("/COM3")},
+        {"another port",
+         {QStringLiteral("--com"), QStringLiteral("12")},
+         logs + QStringLiteral("/COM12")},
+        {"a device",
+         {QStringLiteral("--device"), QStringLiteral("/dev/serial/ttyUSB0")},
+         logs + QStringLiteral("/ttyUSB0")},
+        {"a folder given",
+         {QStringLiteral("--com"), QStringLiteral("12"), QStringLiteral("--logs"),
+          QStringLiteral("/srv/rec")},
+         QStringLiteral("/srv/rec")},
+    };
+    for (const Case& c : cases) {
+        RecorderOptions options;
+        QString text;
+        ASSERT_EQ(Parse(c.arguments, &options, &text), RecorderOptions::Outcome::Run) << c.name;
+        EXPECT_EQ(options.LogFolder(), c.folder) << c.name;
+    }
+    if (oldData.isNull()) {
+        qunsetenv("XDG_DATA_HOME");
+    } else {
+        qputenv("XDG_DATA_HOME", oldData);
+    }
+}
+
 TEST(RecorderOptionsTest, helpAndVersionAreAnswered) {
     RecorderOptions options;
     QString text;

@@ -8,9 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -490,15 +493,90 @@ TEST_F(RecordingFiles, writingIntoAMissingFolderFails) {
     EXPECT_FALSE(log.Open(m_dir.filePath(QStringLiteral("missing/rec")), true));
 }
 
-TEST_F(RecordingFiles, textLogThatOpenedKeepsItsHeaderWhenTheConfigurationFileFails) {
-    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("blocked.dat")));
-    CLogFile log;
-    EXPECT_FALSE(log.Open(Base(QStringLiteral("blocked")), true));
-    EXPECT_TRUE(log.TextLog().IsOpen());
-    EXPECT_FALSE(log.ConfigLog().IsOpen());
-    EXPECT_EQ(ReadBytes(Base(QStringLiteral("blocked")) + ".log"), kHeaderLine);
-    log.Close();
-    EXPECT_FALSE(log.TextLog().IsOpen());
+// Writing never opens over a file of the name: whatever is in the way stays as it was, and a
+// pair that cannot be made whole leaves nothing of its own behind.
+TEST_F(RecordingFiles, writingNeverOpensOverAFileAndAFailedOpenLeavesNothingBehind) {
+    struct Case {
+        const char* name;
+        std::function<void(const QString& base)> arrange;
+        bool taken;
+    };
+    const QByteArray kept = kHeaderLine + kLine;
+    const std::vector<Case> cases = {
+        {"a .log with lines", [&](const QString& base) { WriteBytes(base + ".log", kept); }, true},
+        {"a .dat alone", [&](const QString& base) { WriteBytes(base + ".dat", kept); }, true},
+        {"a folder named .dat",
+         [](const QString& base) { QDir().mkdir(base + QStringLiteral(".dat")); }, true},
+        {"a link to nowhere named .log",
+         [this](const QString& base) {
+             QFile::link(m_dir.filePath(QStringLiteral("nowhere")), base + QStringLiteral(".log"));
+         },
+         true},
+        {"a missing folder", [](const QString&) {}, false},
+    };
+    for (const Case& c : cases) {
+        const QString folder = m_dir.filePath(QString::fromLatin1(c.name));
+        if (c.taken) {
+            ASSERT_TRUE(QDir().mkdir(folder));
+        }
+        const QString base = folder + QStringLiteral("/rec");
+        c.arrange(base);
+        const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::System |
+                                                          QDir::NoDotAndDotDot | QDir::Hidden);
+        CLogFile log;
+        EXPECT_FALSE(log.Open(base, true)) << c.name;
+        EXPECT_EQ(log.NameTaken(), c.taken) << c.name;
+        EXPECT_FALSE(log.IsOpen()) << c.name;
+        EXPECT_FALSE(log.FailureReason().isEmpty()) << c.name;
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot |
+                                         QDir::Hidden),
+                  before)
+            << c.name;
+        if (QFileInfo(base + ".log").isFile()) {
+            EXPECT_EQ(ReadBytes(base + ".log"), kept) << c.name;
+        }
+        if (QFileInfo(base + ".dat").isFile()) {
+            EXPECT_EQ(ReadBytes(base + ".dat"), kept) << c.name;
+        }
+    }
+}
+
+// A recording that failed before its first line is removed; one holding a line, or opened for
+// reading, never is.
+TEST_F(RecordingFiles, onlyAnEmptyPairOfOurOwnIsDiscarded) {
+    struct Case {
+        const char* name;
+        int lines;
+        int configs;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"header only", 0, 0, true},
+        {"a configuration but no line", 0, 1, true},
+        {"one line", 1, 0, false},
+    };
+    for (const Case& c : cases) {
+        const QString base = Base(QString::fromLatin1(c.name));
+        CLogFile log;
+        ASSERT_TRUE(log.Open(base, true)) << c.name;
+        for (int i = 0; i < c.configs; ++i) {
+            ASSERT_TRUE(log.WriteConfig(MakeConfig(20080305, i))) << c.name;
+        }
+        for (int i = 0; i < c.lines; ++i) {
+            ASSERT_TRUE(log.WriteSample(MakeSample(i))) << c.name;
+        }
+        EXPECT_EQ(log.DiscardIfEmpty(), c.removed) << c.name;
+        EXPECT_FALSE(log.IsOpen()) << c.name;
+        EXPECT_EQ(QFile::exists(base + ".log"), !c.removed) << c.name;
+        EXPECT_EQ(QFile::exists(base + ".dat"), !c.removed) << c.name;
+        // Closed, or opened for reading, the pair is not this object's to remove.
+        EXPECT_FALSE(log.DiscardIfEmpty()) << c.name;
+        if (!c.removed) {
+            ASSERT_TRUE(log.Open(base, false)) << c.name;
+            EXPECT_FALSE(log.DiscardIfEmpty()) << c.name;
+            EXPECT_TRUE(QFile::exists(base + ".log")) << c.name;
+        }
+    }
 }
 
 TEST_F(RecordingFiles, writesAndReadsNothingWhenClosed) {
@@ -510,15 +588,21 @@ TEST_F(RecordingFiles, writesAndReadsNothingWhenClosed) {
     log.Close();
 }
 
-TEST_F(RecordingFiles, reopeningForWritingStartsAFreshPair) {
-    CLogFile log;
-    ASSERT_TRUE(log.Open(Base(), true));
-    log.WriteConfig(MakeConfig(1, 1));
-    log.WriteSample(MakeSample(0));
-    ASSERT_TRUE(log.Open(Base(), true));
-    log.Close();
-    EXPECT_EQ(ReadBytes(Base() + ".log"), kHeaderLine);
-    EXPECT_EQ(ReadBytes(Base() + ".dat"), DatHeader(0, 9));
+TEST_F(RecordingFiles, aSecondWriterOfTheSameNameLeavesTheFirstOnesLinesWhole) {
+    CLogFile first;
+    ASSERT_TRUE(first.Open(Base(), true));
+    ASSERT_TRUE(first.WriteConfig(MakeConfig(1, 1)));
+    ASSERT_TRUE(first.WriteSample(MakeSample(0)));
+    CLogFile second;
+    EXPECT_FALSE(second.Open(Base(), true));
+    EXPECT_TRUE(second.NameTaken());
+    // The first goes on writing where it was.
+    ASSERT_TRUE(first.WriteSample(MakeSample(1)));
+    first.Close();
+    ASSERT_EQ(Load(Base()), true);
+    ASSERT_EQ(m_samples.size(), 2u);
+    EXPECT_TRUE(recording::SameSample(m_samples[1], MakeSample(1)));
+    EXPECT_EQ(m_configs.size(), 1u);
 }
 
 TEST_F(RecordingFiles, failedSecondLoadEmptiesTheListsFirst) {

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -63,7 +64,7 @@ protected:
 };
 
 TEST_F(AlarmCenterTest, liveTransitionsGoToTheEventsFileAndTheCommand) {
-    ASSERT_TRUE(m_center.StartRecording(m_base));
+    ASSERT_TRUE(m_center.StartRecording(m_base, 0));
     Excursion(0);
     EXPECT_TRUE(m_center.CommandRunning());
     EXPECT_TRUE(m_center.SoundDue());
@@ -84,7 +85,7 @@ TEST_F(AlarmCenterTest, liveTransitionsGoToTheEventsFileAndTheCommand) {
 }
 
 TEST_F(AlarmCenterTest, replayShowsTheAlarmButWritesRunsAndSoundsNothing) {
-    ASSERT_TRUE(m_center.StartRecording(m_base));
+    ASSERT_TRUE(m_center.StartRecording(m_base, 0));
     m_center.SetReplay(true);
     Excursion(0);
     ASSERT_TRUE(m_center.Monitor().Highest().has_value());
@@ -107,8 +108,68 @@ TEST_F(AlarmCenterTest, replayShowsTheAlarmButWritesRunsAndSoundsNothing) {
 
 TEST_F(AlarmCenterTest, anEventsFileThatCannotBeCreatedSaysWhy) {
     QString reason;
-    EXPECT_FALSE(m_center.StartRecording(m_dir.filePath(QStringLiteral("missing/base")), &reason));
+    EXPECT_FALSE(
+        m_center.StartRecording(m_dir.filePath(QStringLiteral("missing/base")), 0, &reason));
     EXPECT_FALSE(reason.isEmpty());
+}
+
+// A file that starts while an alarm stands says so in its first line, so that it tells its
+// alarms on its own; an alarm that has cleared is not in force.
+TEST_F(AlarmCenterTest, eventsFileBeginsWithTheAlarmsActiveAtItsStart) {
+    struct Case {
+        const char* name;
+        std::function<void(AlarmCenter&)> before;
+        QByteArray standing;  // the lines after the header
+    };
+    const std::vector<Case> cases = {
+        {"none", [](AlarmCenter&) {}, ""},
+        {"unacknowledged", [this](AlarmCenter&) { Excursion(0); },
+         ",vswr-high,critical,active-unacknowledged,2.5,2\n"},
+        {"acknowledged",
+         [this](AlarmCenter& center) {
+             Excursion(0);
+             center.AcknowledgeAll(2500);
+         },
+         ",vswr-high,critical,active-acknowledged,2.5,2\n"},
+        {"cleared before anyone saw it",
+         [this](AlarmCenter& center) {
+             Excursion(0);
+             center.OnSample(Vswr(1.1f), 3000);
+         },
+         ""},
+    };
+    constexpr qint64 kStart = 1'780'000'000'000;
+    AlarmTransition atStart;
+    atStart.timeMs = kStart;
+    const QByteArray startTime =
+        AlarmEventsFile::Line(atStart).section(QLatin1Char(','), 0, 0).toUtf8();
+    for (const Case& c : cases) {
+        m_center.SetReplay(false);  // every alarm back to normal
+        c.before(m_center);
+        const QString base = m_dir.filePath(QString::fromLatin1(c.name));
+        ASSERT_TRUE(m_center.StartRecording(base, kStart)) << c.name;
+        m_center.StopRecording();
+        QByteArray expected = "time,quantity,level,state,value,limit\n";
+        if (!c.standing.isEmpty()) {
+            expected += startTime + c.standing;
+        }
+        EXPECT_EQ(ReadAll(AlarmEventsFile::PathFor(base)), expected) << c.name;
+        std::vector<AlarmTransition> read;
+        EXPECT_TRUE(AlarmEventsFile::Read(base, &read)) << c.name;
+        EXPECT_EQ(read.size(), c.standing.isEmpty() ? 0U : 1U) << c.name;
+    }
+}
+
+TEST_F(AlarmCenterTest, anEventsFileOfTheSameNameIsNeverOpenedOver) {
+    ASSERT_TRUE(m_center.StartRecording(m_base, 0));
+    Excursion(0);
+    m_center.StopRecording();
+    const QByteArray first = ReadAll(AlarmEventsFile::PathFor(m_base));
+    ASSERT_EQ(first.count('\n'), 2);
+    QString reason;
+    EXPECT_FALSE(m_center.StartRecording(m_base, 5000, &reason));
+    EXPECT_FALSE(reason.isEmpty());
+    EXPECT_EQ(ReadAll(AlarmEventsFile::PathFor(m_base)), first);
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include "recording/CLogFile.h"
 #include "scripted/ScriptedCommDevice.h"
 #include "session/MeterSession.h"
+#include "session/RecordingPath.h"
 #include "settings/SettingsRecord.h"
+#include "support/FileSizeLimit.h"
 #include "support/RecordingFixture.h"
 #include "support/StopRealTimer.h"
 
@@ -14,16 +16,17 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <utility>
 
-#include <signal.h>
-#include <sys/resource.h>
-
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -285,29 +288,6 @@ TEST_F(Session, aRecordingThatCannotStartSaysWhereAndWhy) {
     EXPECT_GT(lines[0].size(), ("failed " + Folder().toStdString() + ": ").size());
 }
 
-// Files of this process may not grow beyond `bytes` while it lives; the signal a write beyond
-// the limit raises is ignored, so the write fails as on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        signal(SIGXFSZ, m_oldHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
-
 TEST_F(Session, aWriteThatFailsStopsTheRecordingOnceAndReadingsGoOn) {
     // Each kind of write, into files that may not grow any more.
     struct Case {
@@ -350,6 +330,171 @@ TEST_F(Session, aWriteThatFailsStopsTheRecordingOnceAndReadingsGoOn) {
         });
         EXPECT_LT(stopped, told) << c.name;
         Advance(1000);  // the next recording gets a name of its own
+    }
+}
+
+// Recordings started in the same second, by this session or any other writer, each get names of
+// their own: the whole set moves to the next name whose .log, .dat and events file are all free.
+TEST_F(Session, recordingsStartedInOneSecondTakeTheNextFreeNameAndKeepTheirLines) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> inTheWay;  // files there before the start
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"free", {}, ""},
+        {"a .log", {".log"}, " (2)"},
+        {"an events file alone", {".events.csv"}, " (2)"},
+        {"a .dat alone", {".dat"}, " (2)"},
+        {"the first two names", {".log", " (2).dat"}, " (3)"},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString name = dir.filePath(QStringLiteral("2008-03-05 10-00-00"));
+        for (const char* suffix : c.inTheWay) {
+            ASSERT_TRUE(recording::WriteBytes(name + QString::fromLatin1(suffix), "kept\n"));
+        }
+        Configure();
+        ASSERT_TRUE(m_session.StartRecording(dir.path(), 0)) << c.name;
+        EXPECT_EQ(m_session.RecordingBase(), name + QString::fromLatin1(c.expected)) << c.name;
+        Reading(1);
+        m_session.StopRecording();
+        for (const char* suffix : c.inTheWay) {
+            EXPECT_EQ(recording::ReadBytes(name + QString::fromLatin1(suffix)), "kept\n")
+                << c.name << ": " << suffix;
+        }
+    }
+
+    // Every name of the second taken: the start fails, saying so, and makes nothing.
+    {
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString name = dir.filePath(QStringLiteral("2008-03-05 10-00-00"));
+        for (int n = 1; n <= MeterSession::kMaxSameName; ++n) {
+            ASSERT_TRUE(recording::WriteBytes(
+                recording_path::Numbered(name, n) + QStringLiteral(".events.csv"), "kept\n"));
+        }
+        Subscriber heard(m_session);
+        EXPECT_FALSE(m_session.StartRecording(dir.path(), 0));
+        const Heard lines = heard.Take();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find("every name of this second is taken"), std::string::npos)
+            << lines[0];
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), MeterSession::kMaxSameName);
+    }
+
+    // Two sessions writing at once into one folder in one second: neither loses a line.
+    MeterSession other;
+    SettingsRecord settings;
+    other.Create(&settings);
+    Configure();
+    ASSERT_TRUE(m_session.StartRecording(Folder(), 0));
+    ASSERT_TRUE(other.StartRecording(Folder(), 0));
+    EXPECT_EQ(other.RecordingBase(), Base() + QStringLiteral(" (2)"));
+    Reading(1);
+    Reading(1);
+    m_session.StopRecording();
+    other.StopRecording();
+    SampleList samples;
+    std::vector<MeterConfig> configs;
+    ReadBack(samples, configs);
+    EXPECT_EQ(samples.size(), 2u);
+    EXPECT_EQ(configs.size(), 1u);
+}
+
+// Files of this process may not be written at all, or the folder is a file system that is full:
+// every try to start fails with the system's reason and leaves no file behind.
+TEST_F(Session, aStartThatCannotWriteLeavesNoFileHoweverOftenItIsTried) {
+    struct Case {
+        const char* name;
+        bool fullDisk;  // a small file system filled up; otherwise a file-size limit
+        int error;
+        const char* english;  // Qt says some reasons in English, others in the system's language
+    };
+    const Case cases[] = {{"file-size limit", false, EFBIG, "File too large"},
+                          {"full disk", true, ENOSPC, "No space left on device"}};
+    for (const Case& c : cases) {
+        QString folder = Folder();
+        struct Unmount {
+            QString path;
+            ~Unmount() {
+                if (!path.isEmpty()) {
+                    QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), path});
+                }
+            }
+        } unmount;
+        if (c.fullDisk) {
+            folder = m_dir.filePath(QStringLiteral("small"));
+            ASSERT_TRUE(QDir().mkpath(folder));
+            if (QProcess::execute(
+                    QStringLiteral("mount"),
+                    {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                     QStringLiteral("size=16k"), QStringLiteral("tmpfs"), folder}) != 0) {
+                GTEST_SKIP() << "no tmpfs may be mounted here";
+            }
+            unmount.path = folder;
+            // Filled to the last byte; the filler itself may be cut short.
+            QFile filler(folder + QStringLiteral("/filler"));
+            ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+            filler.write(QByteArray(32768, 'x'));
+            filler.close();
+        } else {
+            ASSERT_TRUE(QDir().mkpath(folder));
+        }
+        const QStringList before = QDir(folder).entryList(QDir::Files);
+        Configure();
+        Subscriber heard(m_session);
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            {
+                std::optional<FileSizeLimit> limit;
+                if (!c.fullDisk) {
+                    limit.emplace(0);
+                }
+                EXPECT_FALSE(m_session.StartRecording(folder, 1)) << c.name;
+            }
+            EXPECT_FALSE(m_session.IsRecording()) << c.name;
+            EXPECT_EQ(QDir(folder).entryList(QDir::Files), before) << c.name << ", try " << attempt;
+            Advance(attempt % 2 == 0 ? 10 : 10'000);  // a retry within the second and after it
+        }
+        const Heard lines = heard.Take();
+        ASSERT_EQ(lines.size(), 3u) << c.name << ": " << ::testing::PrintToString(lines);
+        for (const std::string& line : lines) {
+            EXPECT_TRUE(line.find(std::strerror(c.error)) != std::string::npos ||
+                        line.find(c.english) != std::string::npos)
+                << c.name << ": " << line;
+        }
+    }
+}
+
+// A write that fails before the first line leaves no empty pair; once a line is written the
+// recording is kept, whatever fails after it.
+TEST_F(Session, aFailedWriteRemovesARecordingOnlyWhileItHoldsNoLine) {
+    for (const int linesBefore : {0, 2}) {
+        Configure();
+        ASSERT_TRUE(m_session.StartRecording(Folder(), 0));
+        const QString base = m_session.RecordingBase();
+        for (int i = 0; i < linesBefore; ++i) {
+            Reading(1);
+        }
+        {
+            FileSizeLimit full(1);
+            Reading(1);
+        }
+        EXPECT_FALSE(m_session.IsRecording());
+        const bool kept = linesBefore > 0;
+        EXPECT_EQ(QFile::exists(base + QStringLiteral(".log")), kept) << linesBefore;
+        EXPECT_EQ(QFile::exists(base + QStringLiteral(".dat")), kept) << linesBefore;
+        if (kept) {
+            CLogFile reader;
+            SampleList samples;
+            std::vector<MeterConfig> configs;
+            ASSERT_TRUE(reader.Open(base, false));
+            ASSERT_TRUE(reader.ReadAll(samples, configs));
+            EXPECT_EQ(samples.size(), static_cast<std::size_t>(linesBefore));
+            EXPECT_EQ(configs.size(), 1u);
+        }
+        Advance(1000);
     }
 }
 

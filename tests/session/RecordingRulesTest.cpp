@@ -122,6 +122,12 @@ TEST(RecordingRules, recordingNamesComeFromTheLocalTime) {
               QStringLiteral("/a/logs/n"));
     EXPECT_EQ(recording_path::Join(QStringLiteral("/a/logs/"), QStringLiteral("n")),
               QStringLiteral("/a/logs/n"));
+    // The second and later recordings of one second; replay finds their pairs the same way.
+    EXPECT_EQ(recording_path::Numbered(QStringLiteral("/a/n"), 1), QStringLiteral("/a/n"));
+    EXPECT_EQ(recording_path::Numbered(QStringLiteral("/a/n"), 2), QStringLiteral("/a/n (2)"));
+    EXPECT_EQ(recording_path::Numbered(QStringLiteral("/a/n"), 12), QStringLiteral("/a/n (12)"));
+    EXPECT_EQ(recording_path::BaseOfChosen(QStringLiteral("/a/n (2).log")),
+              QStringLiteral("/a/n (2)"));
     EXPECT_EQ(recording_path::BaseOfChosen(QStringLiteral("/a/x.log")), QStringLiteral("/a/x"));
     EXPECT_EQ(recording_path::BaseOfChosen(QStringLiteral("/a/x.txt")), QStringLiteral("/a/x"));
 }
