@@ -217,8 +217,8 @@ void CMainDlg::BuildStatusBar() {
     m_recordingSpan = new QLabel(m_statusBar);
     m_recordingSpan->setObjectName(QStringLiteral("recordingSpan"));
     m_recordingSpan->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    // May be cut short in the narrow window; the tooltip has it whole.
-    m_recordingSpan->setMinimumWidth(1);
+    // Takes only the room the reading's time and place leave; the tooltip has it whole.
+    m_recordingSpan->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_statusBar->addWidget(m_recordingSpan, 1);
     m_statusBar->setGeometry(0, kDialogHeight * kDialogUnit + m_top, kDialogWidth * kDialogUnit,
                              m_statusBar->sizeHint().height());
