@@ -432,7 +432,8 @@ TEST_F(MainWindow, openFileShowsTheFirstReadingPaused) {
     ASSERT_EQ(W().Chart().Samples().size(), 1u);
     EXPECT_TRUE(recording::SameSample(W().Chart().Samples()[0], W().Player().Samples()[0]));
     EXPECT_TRUE(W().Chart().ShowsReflected());
-    EXPECT_EQ(W().Config().features, meter::kSensor7310);
+    const std::int32_t features = W().Config().features;  // a packed record's field
+    EXPECT_EQ(features, meter::kSensor7310);
     EXPECT_TRUE(Action(W(), cmd::kStartReplay)->isEnabled());
 
     ASSERT_TRUE(Trigger(W(), cmd::kStartReplay));
