@@ -322,6 +322,7 @@ void CTrendChart::DrawSeriesLine(QPainter& painter, int series, const QColor& co
 
 void CTrendChart::SetAlarmLevels(const std::vector<AlarmLevelLine>& levels) {
     m_alarmLevels = levels;
+    m_data.SetLevelsToFit(levels);
     update();
 }
 

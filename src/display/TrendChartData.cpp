@@ -158,6 +158,12 @@ void TrendChartData::SetScaleSource(int source) {
     }
 }
 
+void TrendChartData::SetLevelsToFit(const std::vector<AlarmLevelLine>& levels) {
+    m_levelsToFit = levels;
+    RecomputeAutoScale(m_autoPending ? m_pendingShowReflected : m_showReflected);
+    m_autoPending = false;
+}
+
 const MeasurementSample& TrendChartData::ScaleMax() {
     UpdateAutoScale();
     return *m_scaleMax;
@@ -228,6 +234,30 @@ void TrendChartData::RecomputeAutoScale(bool showReflected) {
                     low.*f = s.*f;
                 }
             }
+        }
+    }
+    const auto take = [&](float MeasurementSample::*f, double value) {
+        if (std::isfinite(value)) {
+            high.*f = std::max(high.*f, static_cast<float>(value));
+            low.*f = std::min(low.*f, static_cast<float>(value));
+        }
+    };
+    for (const AlarmLevelLine& level : m_levelsToFit) {
+        const double dbm = level.value > 0 ? 10 * std::log10(level.value * 1000) : std::nan("");
+        switch (level.series) {
+            case plot::kVswr:
+                take(&MeasurementSample::vswr, level.value);
+                break;
+            case plot::kFwdWatts:
+                take(&MeasurementSample::cfwdW, level.value);
+                take(&MeasurementSample::fwdDbm, dbm);
+                break;
+            case plot::kRflWatts:
+                take(&MeasurementSample::crflW, level.value);
+                take(&MeasurementSample::rflDbm, dbm);
+                break;
+            default:
+                break;
         }
     }
     const auto round = [&](float MeasurementSample::*f, bool power) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "display/AlarmLevelLine.h"
 #include "link/MeasurementSample.h"
 #include "link/MeterCodes.h"
 
@@ -36,6 +37,9 @@ public:
     void AddSample(const MeasurementSample& sample);
     void ClearSamples();
     void SetScaleSource(int source);
+    // Alarm levels the automatic ranges take in beside the readings, so that Auto Scale shows
+    // where the readings stand against them.
+    void SetLevelsToFit(const std::vector<AlarmLevelLine>& levels);
     int PointFor(int series, const MeasurementSample& sample, QPoint* point);
     void ChooseAxisUnits();
 
@@ -81,6 +85,7 @@ private:
     void RecomputeAutoScale(bool showReflected);
     void UpdateAutoScale();
 
+    std::vector<AlarmLevelLine> m_levelsToFit;
     MeasurementSample m_defaultMax;
     MeasurementSample m_defaultMin;
     MeasurementSample m_autoMax;

@@ -5,7 +5,7 @@
 #include "mainwindow/ChartButtonRules.h"
 #include "mainwindow/CommandIds.h"
 #include "mainwindow/DialogPrompts.h"
-#include "mainwindow/ReadingTime.h"
+#include "mainwindow/ReplaySpeed.h"
 #include "mainwindow/ResourcePaths.h"
 #include "platform/WindowMessage.h"
 #include "session/RecordingPath.h"
@@ -187,7 +187,7 @@ void CMainDlg::BuildToolBar() {
 
     m_speedSlider = new QSlider(Qt::Horizontal, this);
     m_speedSlider->setObjectName(QString::number(cmd::kSpeedSlider));
-    m_speedSlider->setToolTip(tr("Replay Speed"));
+    m_speedSlider->setToolTip(ReplaySpeed::ToolTip(3));
     m_speedSlider->setRange(1, 5);
     m_speedSlider->setValue(3);
     m_speedSlider->setPageStep(1);
@@ -210,7 +210,16 @@ void CMainDlg::BuildStatusBar() {
     m_readingTime = new QLabel(m_statusBar);
     m_readingTime->setObjectName(QStringLiteral("readingTime"));
     m_readingTime->setToolTip(tr("Date and time of the reading shown"));
-    m_statusBar->addWidget(m_readingTime, 1);
+    m_statusBar->addWidget(m_readingTime);
+    m_replayPosition = new QLabel(m_statusBar);
+    m_replayPosition->setObjectName(QStringLiteral("replayPosition"));
+    m_statusBar->addWidget(m_replayPosition);
+    m_recordingSpan = new QLabel(m_statusBar);
+    m_recordingSpan->setObjectName(QStringLiteral("recordingSpan"));
+    m_recordingSpan->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // Takes only the room the reading's time and place leave; the tooltip has it whole.
+    m_recordingSpan->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_statusBar->addWidget(m_recordingSpan, 1);
     m_statusBar->setGeometry(0, kDialogHeight * kDialogUnit + m_top, kDialogWidth * kDialogUnit,
                              m_statusBar->sizeHint().height());
 }
@@ -220,8 +229,7 @@ QString CMainDlg::TimeAtPosition(int position) const {
         static_cast<std::size_t>(position) >= m_player.Samples().size()) {
         return {};
     }
-    const MeasurementSample& sample = m_player.Samples()[static_cast<std::size_t>(position)];
-    return ReadingTime::Text(sample.date, sample.timeMs);
+    return m_span.TimeOf(m_player.Samples()[static_cast<std::size_t>(position)]);
 }
 
 QPushButton* CMainDlg::MakeButton(int id, int x, int y, int width, int height) {

@@ -9,6 +9,8 @@
 #include "link/CMeterLink.h"
 #include "link/MeterConfig.h"
 #include "link/PowerArithmetic.h"
+#include "mainwindow/RecordingSpan.h"
+#include "mainwindow/ReplayAlarms.h"
 #include "mainwindow/WindowState.h"
 #include "recording/CLogFile.h"
 #include "replay/CReplayPlayer.h"
@@ -121,8 +123,8 @@ private:
     AlarmCenter m_alarms;
     AlarmSound m_alarmSound;
     QTimer m_alarmTick;  // lets alarm delays complete while no reading arrives
+    ReplayAlarms m_replayAlarms{m_player, m_alarms};
     std::vector<AlarmTransition> m_loadedEvents;
-    qint64 m_replayTimeMs = 0;  // the time of the last replayed reading
 
     // --- building (CMainDlg.cpp)
     void BuildControls();
@@ -177,6 +179,8 @@ private:
     void ShowOnReadout(const MeasurementSample& sample);
     void ShowMeterStatus(MeterStatus status);
     void ShowReplayPosition(int position);
+    // The status bar's account of the loaded recording; empty without one.
+    void ShowRecordingSpan();
     void ShowRewound(ReplayFeed::Samples samples);
     void ShowAdvanced(ReplayFeed::Samples samples);
     void OnReplayEnded();
@@ -194,8 +198,6 @@ private:
     void OnAlarmSettings();
     // The bar, the sound and the window's height follow the alarms.
     void ShowAlarms();
-    void JudgeReplayed(const MeasurementSample& sample);
-    void JudgeReplayedBatch(ReplayFeed::Samples samples, bool fromStart);
     void LoadAlarmEvents(const QString& base);
     void PlaceBottom();
 
@@ -211,6 +213,9 @@ private:
     QPointer<AnalysisWindow> m_analysis;  // open while a recording is loaded
     QStatusBar* m_statusBar = nullptr;    // below the displays, not part of them
     QLabel* m_readingTime = nullptr;      // date and time of the reading on the readout
+    QLabel* m_replayPosition = nullptr;   // which reading of the loaded recording is shown
+    QLabel* m_recordingSpan = nullptr;    // start, end, length and size of the loaded recording
+    RecordingSpan m_span;                 // of the loaded recording
     AlarmBar* m_alarmBar = nullptr;       // between the displays and the status bar
     int m_top = 0;                        // height of menu and toolbar above the controls
 };

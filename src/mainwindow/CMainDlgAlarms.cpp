@@ -9,21 +9,11 @@
 #include "mainwindow/WindowPrompts.h"
 #include "platform/DebugOutput.h"
 
-#include <QSignalBlocker>
-
 #include <chrono>
 
 namespace {
 
 constexpr std::chrono::milliseconds kAlarmTick{500};
-
-// What a status-only line of a recording says of the meter.
-MeterStatus StatusOfLine(std::int32_t sensorType) {
-    if (sensorType == meter::kNoMeter) {
-        return MeterStatus::Lost;
-    }
-    return sensorType == meter::kNoSensor ? MeterStatus::NoSensor : MeterStatus::Present;
-}
 
 }  // namespace
 
@@ -66,24 +56,22 @@ void CMainDlg::ConnectAlarms() {
             [this] { m_alarms.StopRecording(); });
     connect(&m_session, &MeterSession::recordingFailed, this, [this] { m_alarms.StopRecording(); });
 
-    connect(&m_replayFeed, &ReplayFeed::configReceived, this, [this](const MeterConfig& config) {
-        m_alarms.OnSensorType(config.features, m_replayTimeMs);
+    // Every step of the replay, ticks and seeks alike, tells the position it shows.
+    connect(&m_replayFeed, &ReplayFeed::positionChanged, this, [this](int position) {
+        m_replayAlarms.JudgeUpTo(position);
+        ShowAlarms();
     });
-    connect(&m_replayFeed, &ReplayFeed::sampleReceived, this, &CMainDlg::JudgeReplayed);
-    connect(&m_replayFeed, &ReplayFeed::samplesRewound, this,
-            [this](ReplayFeed::Samples samples) { JudgeReplayedBatch(samples, true); });
-    connect(&m_replayFeed, &ReplayFeed::samplesAdvanced, this,
-            [this](ReplayFeed::Samples samples) { JudgeReplayedBatch(samples, false); });
 }
 
 void CMainDlg::ApplyAlarmSettings(const AlarmSettings& settings) {
-    m_alarms.SetSettings(settings, m_alarms.IsReplay() ? m_replayTimeMs : ReadingTime::NowMs());
+    m_alarms.SetSettings(settings,
+                         m_alarms.IsReplay() ? m_replayAlarms.TimeMs() : ReadingTime::NowMs());
     m_chart->SetAlarmLevels(AlarmLevelLines(settings));
     ShowAlarms();
 }
 
 void CMainDlg::OnAcknowledgeAlarms() {
-    m_alarms.AcknowledgeAll(m_alarms.IsReplay() ? m_replayTimeMs : ReadingTime::NowMs());
+    m_alarms.AcknowledgeAll(m_alarms.IsReplay() ? m_replayAlarms.TimeMs() : ReadingTime::NowMs());
 }
 
 void CMainDlg::OnAlarmSettings() {
@@ -107,33 +95,6 @@ void CMainDlg::ShowAlarms() {
         PlaceBottom();
     }
     m_alarmSound.SetDue(m_alarms.SoundDue());
-}
-
-void CMainDlg::JudgeReplayed(const MeasurementSample& sample) {
-    if (sample.valid == 0) {
-        // A status-only line carries no time of its own.
-        m_alarms.OnMeterStatus(StatusOfLine(sample.status), m_replayTimeMs);
-        return;
-    }
-    m_replayTimeMs = ReadingTime::EpochMs(sample.date, sample.timeMs).value_or(m_replayTimeMs);
-    // A reading says the meter and its sensor are back.
-    m_alarms.OnMeterStatus(MeterStatus::Present, m_replayTimeMs);
-    m_alarms.OnSample(sample, m_replayTimeMs);
-}
-
-void CMainDlg::JudgeReplayedBatch(ReplayFeed::Samples samples, bool fromStart) {
-    {
-        // One look at the end of the batch rather than one per reading.
-        const QSignalBlocker quiet(m_alarms);
-        if (fromStart) {
-            // Judged again from the first reading up to the new position.
-            m_alarms.Reset();
-        }
-        for (const MeasurementSample* sample : samples) {
-            JudgeReplayed(*sample);
-        }
-    }
-    ShowAlarms();
 }
 
 void CMainDlg::LoadAlarmEvents(const QString& base) {

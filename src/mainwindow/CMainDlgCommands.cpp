@@ -5,6 +5,7 @@
 #include "mainwindow/CommandIds.h"
 #include "mainwindow/ConnectFailure.h"
 #include "mainwindow/ReadingTime.h"
+#include "mainwindow/ReplaySpeed.h"
 #include "mainwindow/WindowPrompts.h"
 #include "platform/CommError.h"
 #include "platform/SerialPortList.h"
@@ -159,6 +160,7 @@ void CMainDlg::OnConnect() {
     m_loadedFile.clear();
     m_loadedEvents.clear();
     m_alarms.SetReplay(false);
+    ShowRecordingSpan();
     SelectChartView();
     UpdateCommandUI();
     ResetConfig();
@@ -247,12 +249,17 @@ void CMainDlg::OnOpenFile() {
     m_loadedFile = QFileInfo(chosen).fileName();
     LoadAlarmEvents(base);
     m_alarms.SetReplay(true);
+    m_replayAlarms.Restart();
     m_loadedBase = base;
+    m_span = RecordingSpan::Of(m_player.Samples());
+    ShowRecordingSpan();
     UpdateCommandUI();
     m_progress->setRange(0, std::max(m_player.SampleCount() - 1, 0));
     m_progress->setValue(0);
     m_readout->SetArithmetic(&m_replayArithmetic, true);
-    m_chart->Reset();
+    // The first reading shown as a paused replay shows it; Start plays on from there.
+    SelectChartView();
+    m_player.Seek(0);
 }
 
 void CMainDlg::OnAnalyse() {
@@ -275,6 +282,7 @@ void CMainDlg::OnCloseFile() {
     m_loadedFile.clear();
     m_loadedEvents.clear();
     m_alarms.SetReplay(false);
+    ShowRecordingSpan();
     UpdateCommandUI();
     SelectChartView();
 }
@@ -371,6 +379,7 @@ void CMainDlg::OnAutoScale() {
 
 void CMainDlg::OnSpeed(int position) {
     m_player.SetSpeed(position);
+    m_speedSlider->setToolTip(ReplaySpeed::ToolTip(position));
 }
 
 void CMainDlg::OnProgressAppointed() {
@@ -496,7 +505,8 @@ void CMainDlg::ShowReading(const MeasurementSample& sample) {
 
 void CMainDlg::ShowOnReadout(const MeasurementSample& sample) {
     m_readout->SetSample(sample);
-    m_readingTime->setText(ReadingTime::Text(sample.date, sample.timeMs));
+    m_readingTime->setText(m_state.fileLoaded ? m_span.TimeOf(sample)
+                                              : ReadingTime::Text(sample.date, sample.timeMs));
 }
 
 void CMainDlg::ShowMeterStatus(MeterStatus) {
@@ -509,6 +519,16 @@ void CMainDlg::ShowMeterStatus(MeterStatus) {
 void CMainDlg::ShowReplayPosition(int position) {
     m_state.rewindPending = false;
     m_progress->setValue(position);
+    m_replayPosition->setText(m_span.PositionText(position));
+}
+
+void CMainDlg::ShowRecordingSpan() {
+    const QString text = m_state.fileLoaded ? m_span.Text() : QString();
+    m_recordingSpan->setText(text);
+    m_recordingSpan->setToolTip(text);
+    if (!m_state.fileLoaded) {
+        m_replayPosition->clear();
+    }
 }
 
 void CMainDlg::ShowRewound(ReplayFeed::Samples samples) {

@@ -82,7 +82,10 @@ void DialogPrompts::RunDeviceDialog(QWidget* parent, SettingsRecord& settings) {
 }
 
 void DialogPrompts::RunLoggingDialog(QWidget* parent, SettingsRecord& settings) {
-    RunLoggingSettingDialog(parent, settings);
+    RunLoggingSettingDialog(parent, settings,
+                            [this](QWidget* over, const QString& text, const QString& detail) {
+                                ShowMessage(over, text, detail, MessageKind::Warning);
+                            });
 }
 
 bool DialogPrompts::RunAlarmDialog(QWidget* parent, AlarmSettings& settings) {

@@ -20,7 +20,7 @@ std::optional<QDate> DayOf(std::int32_t date, std::int32_t timeMs) {
 
 }  // namespace
 
-QString ReadingTime::Text(std::int32_t date, std::int32_t timeMs) {
+QString ReadingTime::Text(std::int32_t date, std::int32_t timeMs, bool milliseconds) {
     const std::optional<QDate> found = DayOf(date, timeMs);
     if (!found) {
         return {};
@@ -28,13 +28,17 @@ QString ReadingTime::Text(std::int32_t date, std::int32_t timeMs) {
     const QDate& day = *found;
     const std::int32_t seconds = timeMs / 1000;
     // Digits by hand: the text must not follow the locale.
-    return QStringLiteral("%1-%2-%3 %4:%5:%6")
-        .arg(day.year(), 4, 10, QLatin1Char('0'))
-        .arg(day.month(), 2, 10, QLatin1Char('0'))
-        .arg(day.day(), 2, 10, QLatin1Char('0'))
-        .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
-        .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
-        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    const QString text = QStringLiteral("%1-%2-%3 %4:%5:%6")
+                             .arg(day.year(), 4, 10, QLatin1Char('0'))
+                             .arg(day.month(), 2, 10, QLatin1Char('0'))
+                             .arg(day.day(), 2, 10, QLatin1Char('0'))
+                             .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+                             .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+                             .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    if (!milliseconds) {
+        return text;
+    }
+    return text + QStringLiteral(".%1").arg(timeMs % 1000, 3, 10, QLatin1Char('0'));
 }
 
 std::optional<qint64> ReadingTime::EpochMs(std::int32_t date, std::int32_t timeMs) {

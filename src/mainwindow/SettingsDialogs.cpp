@@ -18,9 +18,11 @@ bool RunDeviceSettingDialog(QWidget* parent, SettingsRecord& settings,
     return true;
 }
 
-bool RunLoggingSettingDialog(QWidget* parent, SettingsRecord& settings) {
+bool RunLoggingSettingDialog(QWidget* parent, SettingsRecord& settings,
+                             std::function<void(QWidget*, const QString&, const QString&)> refuse) {
     CLoggingSettingDlg dialog(parent);
     dialog.SetSettings(&settings);
+    dialog.SetRefusal(std::move(refuse));
     dialog.exec();
     return true;
 }

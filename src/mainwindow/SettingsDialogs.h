@@ -8,9 +8,11 @@ class QWidget;
 struct SettingsRecord;
 
 // The two settings dialogs, run modally on the record, which they edit in place; true once the
-// dialog has run. `refuse` shows the Device dialog's refusal of a mistyped port (null: its own
-// warning box).
+// dialog has run. `refuse` shows the Device dialog's refusal of a mistyped port and the Logging
+// dialog's refusal of a folder recordings cannot go to (null: their own warning box).
 bool RunDeviceSettingDialog(
     QWidget* parent, SettingsRecord& settings,
     std::function<void(QWidget*, const QString&, const QString&)> refuse = {});
-bool RunLoggingSettingDialog(QWidget* parent, SettingsRecord& settings);
+bool RunLoggingSettingDialog(
+    QWidget* parent, SettingsRecord& settings,
+    std::function<void(QWidget*, const QString&, const QString&)> refuse = {});

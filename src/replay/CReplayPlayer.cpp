@@ -16,7 +16,9 @@ bool IsLater(const MeterConfig& config, const MeasurementSample& sample) {
     return TimelineKey(config.date, config.timeMs) > TimelineKey(sample.date, sample.timeMs);
 }
 
-unsigned IntervalForSpeed(int speed) {
+}  // namespace
+
+unsigned CReplayPlayer::IntervalForSpeed(int speed) {
     switch (speed) {
         case 1:
             return 2000;
@@ -30,8 +32,6 @@ unsigned IntervalForSpeed(int speed) {
             return 500;
     }
 }
-
-}  // namespace
 
 CReplayPlayer::CReplayPlayer() {
     m_timer.SetId(kTimerId);

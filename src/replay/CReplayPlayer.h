@@ -45,6 +45,8 @@ public:
     void Pause();
     void Stop();
     void SetSpeed(int speed);
+    // The time between two samples at a speed setting, in ms.
+    static unsigned IntervalForSpeed(int speed);
     void Seek(int index);
     int SampleCount() const;
     int Position() const { return m_position; }

@@ -3,6 +3,7 @@
 #include "platform/AppPaths.h"
 #include "settings/DialogUnits.h"
 #include "settings/EditableCombo.h"
+#include "settings/LogFolderCheck.h"
 #include "settings/LogFolderField.h"
 #include "settings/LoggingFrequency.h"
 #include "settings/SettingsRecord.h"
@@ -13,8 +14,11 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QShowEvent>
+
+#include <utility>
 
 namespace {
 
@@ -73,6 +77,10 @@ void CLoggingSettingDlg::SetFolderChooser(FolderChooser chooser) {
     m_chooseFolder = chooser ? std::move(chooser) : FolderChooser(ChooseWithSystemDialog);
 }
 
+void CLoggingSettingDlg::SetRefusal(Refusal refusal) {
+    m_refuse = std::move(refusal);
+}
+
 void CLoggingSettingDlg::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) {
         OnInitDialog();
@@ -102,6 +110,21 @@ void CLoggingSettingDlg::OnBrowse() {
 }
 
 void CLoggingSettingDlg::accept() {
+    // Said now rather than at Start Record; the dialog stays open to mend it.
+    const QString problem = LogFolderCheck::Problem(m_pathEdit->text());
+    if (!problem.isEmpty()) {
+        const QString text = tr("Recordings cannot be written to this folder.");
+        if (m_refuse) {
+            m_refuse(this, text, problem);
+        } else {
+            QMessageBox box(QMessageBox::Warning, tr("7300-QX VOVaze"), text, QMessageBox::Ok,
+                            this);
+            box.setInformativeText(problem);
+            box.exec();
+        }
+        m_pathEdit->setFocus();
+        return;
+    }
     if (m_pSettings != nullptr) {
         m_pSettings->logInterval =
             m_everyReading->isChecked()

@@ -18,6 +18,9 @@ public:
     // Asks the user for a folder: (owner, title, folder to start in) -> the chosen folder, or an
     // empty text when the user cancels.
     using FolderChooser = std::function<QString(QWidget*, const QString&, const QString&)>;
+    // Shows a refusal (text, detail) over the dialog, which stays open.
+    using Refusal =
+        std::function<void(QWidget* parent, const QString& text, const QString& detail)>;
 
     explicit CLoggingSettingDlg(QWidget* parent = nullptr);
 
@@ -25,6 +28,8 @@ public:
     void SetSettings(SettingsRecord* settings);
     // Replaces the system's folder chooser (QFileDialog::getExistingDirectory).
     void SetFolderChooser(FolderChooser chooser);
+    // Replaces the warning box that refuses a folder recordings cannot go to.
+    void SetRefusal(Refusal refusal);
 
     void accept() override;  // OK
 
@@ -37,6 +42,7 @@ private:
 
     SettingsRecord* m_pSettings = nullptr;  // not owned
     FolderChooser m_chooseFolder;
+    Refusal m_refuse;
     QComboBox* m_unitCombo = nullptr;       // 1023
     QComboBox* m_frequencyCombo = nullptr;  // 1019
     QLineEdit* m_pathEdit = nullptr;        // 1024

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -142,6 +143,54 @@ INSTANTIATE_TEST_SUITE_P(
         LevelsCase{
             "nothingOnMatchEfficiency", plot::kMatchEfficiency, true, Forward(400, 600), {}, {}}),
     CaseName{});
+
+// Auto Scale fits the readings and the levels together, so the levels are always drawn and the
+// readings stay inside the range.
+TEST(AlarmLevelsOnChart, autoScaleTakesInTheLevelsOfThePlot) {
+    struct Case {
+        const char* name;
+        int plot;
+        float watts;  // of every reading
+        float vswr;
+        std::vector<AlarmLevelLine> levels;
+        float MeasurementSample::*quantity;
+    };
+    const Case cases[] = {
+        {"vswrReadingsBelowTheLevels", plot::kVswr, 0.5f, 1.1f, kVswrDefaults,
+         &MeasurementSample::vswr},
+        {"vswrReadingsAboveTheLevels", plot::kVswr, 0.5f, 2.8f, kVswrDefaults,
+         &MeasurementSample::vswr},
+        {"wattsFarBelowTheLevels", plot::kPowerWatts, 0.5f, 1.1f, Forward(400, 600),
+         &MeasurementSample::cfwdW},
+        // 1 W and 2 W are 30 and 33 dBm; the readings stand at 40 dBm.
+        {"dbmAboveTheLevels", plot::kPowerDbm, 10.0f, 1.1f, Forward(1, 2),
+         &MeasurementSample::fwdDbm},
+    };
+    for (const Case& c : cases) {
+        CTrendChart chart;
+        chart.Reset();
+        chart.CreateBackBuffer();
+        chart.SetScaleSource(plot::kAutoScale);
+        chart.SetShowReflected(c.plot == plot::kVswr);
+        chart.SetAlarmLevels(c.levels);
+        for (int t = 0; t < 4; ++t) {
+            chart.AddSample(chartsamples::WithVswr(Reading(t * 1000, c.watts), c.vswr), true);
+        }
+        chart.SetPlot(c.plot);
+        const QImage image = pixelprobe::Render(chart);
+        EXPECT_GT(pixelprobe::Count(image, image.rect(), IsAmber), 100) << c.name;
+        EXPECT_GT(pixelprobe::Count(image, image.rect(), IsRed), 100) << c.name;
+        const MeasurementSample& reading = chart.Samples().back();
+        EXPECT_LE(chart.ScaleMin().*c.quantity, reading.*c.quantity) << c.name;
+        EXPECT_GE(chart.ScaleMax().*c.quantity, reading.*c.quantity) << c.name;
+
+        // Without levels the range hugs the readings again, and the fixed range is untouched.
+        chart.SetAlarmLevels({});
+        const float span = chart.ScaleMax().*c.quantity - chart.ScaleMin().*c.quantity;
+        EXPECT_LT(span, 0.25f * std::abs(reading.*c.quantity) + 0.5f) << c.name;
+        EXPECT_EQ(chart.Data().DefaultMax().vswr, 3.0f) << c.name;
+    }
+}
 
 TEST(AlarmLevelsOnChart, withoutLevelsTheChartIsUnchanged) {
     const auto render = [](const std::vector<AlarmLevelLine>* levels) {

@@ -6,6 +6,7 @@
 #include "mainwindow/DialogPrompts.h"
 #include "mainwindow/EnablingTable.h"
 #include "mainwindow/LoadingDialog.h"
+#include "mainwindow/ReplaySpeed.h"
 #include "mainwindow/WindowHarness.h"
 #include "platform/LocalClock.h"
 #include "platform/SerialCommDevice.h"
@@ -379,20 +380,66 @@ TEST_F(MainWindow, statusBarShowsTheTimeOfTheReadingLiveAndReplayed) {
     EXPECT_TRUE(time->text().isEmpty()) << "the readout shows no reading";
     ASSERT_TRUE(Trigger(W(), cmd::kDisconnect));
 
-    // Replay: the reading on the readout, and the position bar's tip at the pointer.
+    // Replay: the reading on the readout, and the position bar's tip at the pointer. Readings
+    // half a second apart are told apart by their milliseconds.
+    auto* position = W().findChild<QLabel*>(QStringLiteral("replayPosition"));
+    auto* span = W().findChild<QLabel*>(QStringLiteral("recordingSpan"));
+    ASSERT_NE(position, nullptr);
+    ASSERT_NE(span, nullptr);
     EXPECT_EQ(W().Progress().ToolTipAt(0), QStringLiteral("Replay Position"));
     Load(4);  // readings at 10:00:00.0, 10:00:00.5, 10:00:01.0, 10:00:01.5
+    EXPECT_EQ(time->text(), QStringLiteral("2008-03-05 10:00:00.000"));
+    EXPECT_EQ(position->text(), QStringLiteral("reading 1 of 4"));
+    EXPECT_EQ(span->text(),
+              QStringLiteral("2008-03-05 10:00:00.000 to 10:00:01.500 · 1.500 s · 4 readings"));
     ASSERT_TRUE(Trigger(W(), cmd::kStartReplay));
-    EXPECT_EQ(time->text(), QStringLiteral("2008-03-05 10:00:00"));
+    EXPECT_EQ(time->text(), QStringLiteral("2008-03-05 10:00:00.000"));
     ASSERT_TRUE(Trigger(W(), cmd::kToolLast));
-    EXPECT_EQ(time->text(), QStringLiteral("2008-03-05 10:00:01"));
-    EXPECT_EQ(W().Progress().ToolTipAt(0), QStringLiteral("2008-03-05 10:00:00"));
+    EXPECT_EQ(time->text(), QStringLiteral("2008-03-05 10:00:01.500"));
+    EXPECT_EQ(position->text(), QStringLiteral("reading 4 of 4"));
+    EXPECT_EQ(W().Progress().ToolTipAt(0), QStringLiteral("2008-03-05 10:00:00.000"));
     EXPECT_EQ(W().Progress().ToolTipAt(W().Progress().width() - 3),
-              QStringLiteral("2008-03-05 10:00:01"));
+              QStringLiteral("2008-03-05 10:00:01.500"));
     EXPECT_EQ(W().Progress().ToolTipAt(W().Progress().width() * 10),
-              QStringLiteral("2008-03-05 10:00:01"));
+              QStringLiteral("2008-03-05 10:00:01.500"));
     ASSERT_TRUE(Trigger(W(), cmd::kCloseFile));
     EXPECT_EQ(W().Progress().ToolTipAt(0), QStringLiteral("Replay Position"));
+    EXPECT_TRUE(position->text().isEmpty());
+    EXPECT_TRUE(span->text().isEmpty());
+
+    // One reading a second: whole seconds.
+    m_prompts.m_chosen = m_dir.filePath(QStringLiteral("seconds.log"));
+    {
+        CLogFile log;
+        ASSERT_TRUE(log.Open(m_dir.filePath(QStringLiteral("seconds")), true));
+        log.WriteConfig(recording::MakeConfig(20080305, 0));
+        for (int i = 0; i < 3; ++i) {
+            log.WriteSample(recording::MakeSample(i, 20080305, 36'000'000 + i * 1000));
+        }
+    }
+    ASSERT_TRUE(Trigger(W(), cmd::kOpenFile));
+    EXPECT_EQ(time->text(), QStringLiteral("2008-03-05 10:00:00"));
+    EXPECT_EQ(span->text(), QStringLiteral("2008-03-05 10:00:00 to 10:00:02 · 2 s · 3 readings"));
+}
+
+// Open File shows the first reading as a paused replay would: readout, chart, position and
+// the configuration in force; Start plays on from there.
+TEST_F(MainWindow, openFileShowsTheFirstReadingPaused) {
+    Load(4);
+    EXPECT_FALSE(W().State().replaying);
+    EXPECT_FALSE(W().Player().IsPlaying());
+    EXPECT_EQ(W().Player().Position(), 0);
+    EXPECT_EQ(W().Progress().value(), 0);
+    ASSERT_EQ(W().Chart().Samples().size(), 1u);
+    EXPECT_TRUE(recording::SameSample(W().Chart().Samples()[0], W().Player().Samples()[0]));
+    EXPECT_TRUE(W().Chart().ShowsReflected());
+    const std::int32_t features = W().Config().features;  // a packed record's field
+    EXPECT_EQ(features, meter::kSensor7310);
+    EXPECT_TRUE(Action(W(), cmd::kStartReplay)->isEnabled());
+
+    ASSERT_TRUE(Trigger(W(), cmd::kStartReplay));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return W().Player().Position() == 1; }, 10000));
+    EXPECT_EQ(W().Chart().Samples().size(), 2u);
 }
 
 TEST_F(MainWindow, analysisWindowLooksAtTheLoadedRecordingAndClosesWithIt) {
@@ -923,9 +970,11 @@ TEST_F(MainWindow, replayedReadingsUseTheRecordedFullScales) {
 TEST_F(MainWindow, speedSliderSetsThePlayersSpeed) {
     Load(3);
     auto* slider = Control<QSlider>(cmd::kSpeedSlider);
+    EXPECT_EQ(slider->toolTip(), ReplaySpeed::ToolTip(3));
     for (const int speed : {1, 5, 2, 3}) {
         slider->setValue(speed);
         EXPECT_EQ(W().Player().Speed(), speed);
+        EXPECT_EQ(slider->toolTip(), ReplaySpeed::ToolTip(speed));
     }
 }
 

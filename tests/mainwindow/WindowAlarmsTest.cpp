@@ -5,6 +5,7 @@
 #include "mainwindow/ReadingTime.h"
 #include "mainwindow/SimulatedWindowFixture.h"
 #include "mainwindow/WindowHarness.h"
+#include "platform/LocalClock.h"
 #include "platform/SerialPortList.h"
 #include "scripted/ScriptedCommDevice.h"
 #include "session/AlarmEventsFile.h"
@@ -22,9 +23,11 @@
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstddef>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -282,6 +285,70 @@ TEST_F(WindowAlarms, replayedExcursionIsShownWithoutSoundOrFile) {
     EXPECT_EQ(m_beeps, 0);
 
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), before);
+}
+
+// The clock the status-only lines of a recording are stamped with.
+platform::LocalDateTime g_lineTime;
+platform::LocalDateTime LineTime() {
+    return g_lineTime;
+}
+
+// Twenty steps of 0.5 s from 10:00:00 with a healthy match; the meter is lost over steps 8 to 11
+// (10:00:04 to 10:00:05.5), each of them a "No ZUZ" line.
+QString WriteLoss(const QString& base) {
+    CLogFile log;
+    EXPECT_TRUE(log.Open(base, true));
+    log.WriteConfig(recording::MakeConfig(20080305, 36'000'000));
+    platform::LocalClock::SetSource(&LineTime);
+    for (int i = 0; i < 20; ++i) {
+        const std::int32_t timeMs = 36'000'000 + i * 500;
+        if (i >= 8 && i <= 11) {
+            g_lineTime = {2008, 3, 5, 10, 0, timeMs / 1000 % 60, timeMs % 1000};
+            log.WriteSample(MeterSession::StatusSample(meter::kNoMeter));
+            continue;
+        }
+        MeasurementSample sample = recording::MakeSample(0, 20080305, timeMs);
+        sample.cfwdW = 20.0f;
+        sample.crflW = 0.2f;
+        sample.rho = 0.1f;
+        sample.vswr = 1.22f;
+        log.WriteSample(sample);
+    }
+    platform::LocalClock::SetSource(nullptr);
+    log.Close();
+    return base + QStringLiteral(".log");
+}
+
+TEST_F(WindowAlarms, replayStartedAgainShowsNoAlarmFromLaterInTheRecording) {
+    m_prompts.m_chosen = WriteLoss(m_dir.filePath(QStringLiteral("2008-03-05 10-00-00")));
+    ASSERT_TRUE(Trigger(W(), cmd::kToolOpen));
+    W().findChild<QSlider*>(QString::number(cmd::kSpeedSlider))->setValue(5);
+    const QString lost = QStringLiteral("No ZUZ — critical since 10:00:04");
+    const QString cleared = QStringLiteral("No ZUZ — critical from 10:00:04, cleared at 10:00:06");
+
+    // The bar as each step left it, read once the step has been handled in full.
+    std::map<int, QString> shown;
+    QObject::connect(&W().Progress(), &QProgressBar::valueChanged, m_window.get(),
+                     [&](int position) {
+                         QTimer::singleShot(0, m_window.get(), [&, position] {
+                             shown[position] = BarShown() ? Bar().Text() : QString();
+                         });
+                     });
+    const auto playToTheEnd = [&] {
+        shown.clear();
+        ASSERT_TRUE(Trigger(W(), cmd::kToolStart));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !W().State().replaying; }, kWaitMs));
+        QTest::qWait(50);
+    };
+
+    playToTheEnd();
+    EXPECT_EQ(Bar().Text(), cleared);
+    playToTheEnd();
+    ASSERT_EQ(shown.size(), 20u);
+    for (const auto& [position, text] : shown) {
+        const QString expected = position < 8 ? QString() : position <= 11 ? lost : cleared;
+        EXPECT_EQ(text, expected) << "step " << position;
+    }
 }
 
 TEST_F(WindowAlarms, openFileLoadsTheEventsBesideTheRecording) {

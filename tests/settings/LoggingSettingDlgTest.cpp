@@ -1,4 +1,5 @@
 #include "settings/CLoggingSettingDlg.h"
+#include "settings/LogFolderCheck.h"
 #include "settings/LogFolderField.h"
 #include "settings/SettingsRecord.h"
 
@@ -9,7 +10,9 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <vector>
@@ -22,11 +25,23 @@ struct ChooserCall {
     QString start;
 };
 
+// What the dialog refused, and why.
+struct Refusal {
+    QString text;
+    QString detail;
+};
+
 class LoggingSettingDlgTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        LogFolderField::Set(m_settings, QStringLiteral("/srv/recordings"));
+        ASSERT_TRUE(m_tmp.isValid());
+        m_folder = m_tmp.filePath(QStringLiteral("recordings"));
+        LogFolderField::Set(m_settings, m_folder);
         m_dialog.SetSettings(&m_settings);
+        m_dialog.SetRefusal([this](QWidget* owner, const QString& text, const QString& detail) {
+            EXPECT_EQ(owner, &m_dialog);
+            m_refusals.push_back({text, detail});
+        });
         m_dialog.SetFolderChooser(
             [this](QWidget* owner, const QString& title, const QString& start) {
                 EXPECT_EQ(owner, &m_dialog);
@@ -55,9 +70,12 @@ protected:
         Unit()->setCurrentIndex(unit);
     }
 
+    QTemporaryDir m_tmp;
+    QString m_folder;  // missing, in a folder that can be written: Start Record creates it
     SettingsRecord m_settings;
     CLoggingSettingDlg m_dialog;
     std::vector<ChooserCall> m_calls;
+    std::vector<Refusal> m_refusals;
     QString m_answer;
 };
 
@@ -65,7 +83,7 @@ TEST_F(LoggingSettingDlgTest, defaultsOpenAsSixtyPerMinuteWithTheFolder) {
     m_dialog.show();
     EXPECT_EQ(m_dialog.windowTitle(), QStringLiteral("Logging File Setting"));
     EXPECT_EQ(m_dialog.size(), QSize(316, 226));
-    EXPECT_EQ(Path()->text(), QStringLiteral("/srv/recordings"));
+    EXPECT_EQ(Path()->text(), m_folder);
     EXPECT_EQ(Frequency()->currentText(), QStringLiteral("60"));
     EXPECT_EQ(Unit()->currentText(), QStringLiteral("Minute"));
     EXPECT_FALSE(Frequency()->isEditable());
@@ -164,7 +182,7 @@ TEST_F(LoggingSettingDlgTest, cancelKeepsIntervalAndFolder) {
     Button("2")->click();
     EXPECT_EQ(m_dialog.result(), QDialog::Rejected);
     EXPECT_EQ(m_settings.logInterval, 1);
-    EXPECT_EQ(LogFolderField::Get(m_settings), QStringLiteral("/srv/recordings"));
+    EXPECT_EQ(LogFolderField::Get(m_settings), m_folder);
 }
 
 TEST_F(LoggingSettingDlgTest, typedUnitDoesNotCountOnlyTheSelectedOne) {
@@ -191,15 +209,15 @@ TEST_F(LoggingSettingDlgTest, intervalsOfZeroOrLessOpenAsOncePerMinute) {
 
 TEST_F(LoggingSettingDlgTest, browserAlwaysStartsAtDefaultFolderAndFillsOnlyTheEditBox) {
     m_dialog.show();
-    m_answer = QStringLiteral("/media/stick/zuz");
+    m_answer = m_tmp.filePath(QStringLiteral("stick/zuz"));
     Button("1016")->click();
-    EXPECT_EQ(Path()->text(), QStringLiteral("/media/stick/zuz"));
-    EXPECT_EQ(LogFolderField::Get(m_settings), QStringLiteral("/srv/recordings"));
+    EXPECT_EQ(Path()->text(), m_answer);
+    EXPECT_EQ(LogFolderField::Get(m_settings), m_folder);
 
     // Cancelled: the edit box keeps its text; and it still starts at the default.
     m_answer.clear();
     Button("1016")->click();
-    EXPECT_EQ(Path()->text(), QStringLiteral("/media/stick/zuz"));
+    EXPECT_EQ(Path()->text(), m_tmp.filePath(QStringLiteral("stick/zuz")));
 
     ASSERT_EQ(m_calls.size(), 2u);
     for (const ChooserCall& call : m_calls) {
@@ -207,16 +225,15 @@ TEST_F(LoggingSettingDlgTest, browserAlwaysStartsAtDefaultFolderAndFillsOnlyTheE
         EXPECT_EQ(call.start, platform::AppPaths::DefaultLogFolder());
     }
     Button("1")->click();
-    EXPECT_EQ(LogFolderField::Get(m_settings), QStringLiteral("/media/stick/zuz"));
+    EXPECT_EQ(LogFolderField::Get(m_settings), m_tmp.filePath(QStringLiteral("stick/zuz")));
 }
 
 TEST_F(LoggingSettingDlgTest, okStoresTheEditBoxTextAsTyped) {
     const QString typed[] = {
-        QStringLiteral("/home/m\u00fcller/Messungen 2008"),
+        m_tmp.filePath(QStringLiteral("m\u00fcller/Messungen 2008")),
         QStringLiteral("relative/folder"),
         // Longer than 259 characters: stored whole.
-        QStringLiteral("/data/") + QString(300, QLatin1Char('d')),
-        QString(),
+        m_tmp.filePath(QStringLiteral("data/") + QString(300, QLatin1Char('d'))),
     };
     for (const QString& text : typed) {
         m_dialog.show();
@@ -224,6 +241,38 @@ TEST_F(LoggingSettingDlgTest, okStoresTheEditBoxTextAsTyped) {
         Button("1")->click();
         EXPECT_EQ(LogFolderField::Get(m_settings), text);
     }
+    EXPECT_TRUE(m_refusals.empty());
+}
+
+// A folder recordings cannot go to is refused at OK with the reason; the dialog stays open with
+// the settings untouched, and a folder that will do is then taken.
+TEST_F(LoggingSettingDlgTest, okRefusesAFolderThatCannotBeWrittenAndSaysWhy) {
+    const QString file = m_tmp.filePath(QStringLiteral("a file"));
+    QFile(file).open(QIODevice::WriteOnly);
+    const QString refused[] = {QString(), file, file + QStringLiteral("/logs")};
+    for (const QString& folder : refused) {
+        m_refusals.clear();
+        Choose("5", 1);
+        Path()->setText(folder);
+        Button("1")->click();
+        EXPECT_TRUE(m_dialog.isVisible()) << qPrintable(folder);
+        EXPECT_EQ(m_settings.logInterval, 1) << qPrintable(folder);
+        EXPECT_EQ(LogFolderField::Get(m_settings), m_folder);
+        ASSERT_EQ(m_refusals.size(), 1u) << qPrintable(folder);
+        EXPECT_EQ(m_refusals[0].text,
+                  QStringLiteral("Recordings cannot be written to this folder."));
+        EXPECT_EQ(m_refusals[0].detail, LogFolderCheck::Problem(folder));
+        EXPECT_FALSE(m_refusals[0].detail.isEmpty());
+        EXPECT_TRUE(folder.isEmpty() || m_refusals[0].detail.contains(file)) << qPrintable(folder);
+        m_dialog.hide();
+    }
+
+    Choose("5", 1);
+    Path()->setText(m_tmp.path());
+    Button("1")->click();
+    EXPECT_FALSE(m_dialog.isVisible());
+    EXPECT_EQ(LogFolderField::Get(m_settings), m_tmp.path());
+    EXPECT_EQ(m_settings.logInterval, 720);
 }
 
 }  // namespace

@@ -63,6 +63,8 @@ void Advance(int ms) {
 
 bool Save(QWidget& widget, const QDir& dir, const QString& name) {
     const QString path = dir.filePath(name + QStringLiteral(".png"));
+    // Labels whose text changed ask their bars for a new layout; the window would have it by now.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     if (!widget.grab().save(path)) {
         QTextStream(stderr) << "cannot write " << path << "\n";
         return false;

@@ -485,6 +485,14 @@
         <source>Keep every reading the meter sends (two per second)</source>
         <translation>记录仪表发送的每次读数（每秒两次）</translation>
     </message>
+    <message>
+        <source>Recordings cannot be written to this folder.</source>
+        <translation>无法将记录写入此文件夹。</translation>
+    </message>
+    <message>
+        <source>7300-QX VOVaze</source>
+        <translation>7300-QX VOVaze</translation>
+    </message>
 </context>
 <context>
     <name>CMainDlg</name>
@@ -591,10 +599,6 @@
     <message>
         <source>Last Sample</source>
         <translation>最后一个采样点</translation>
-    </message>
-    <message>
-        <source>Replay Speed</source>
-        <translation>回放速度</translation>
     </message>
     <message>
         <source>Replay Position</source>
@@ -765,6 +769,75 @@
     <message>
         <source>Cancel</source>
         <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>LogFolderCheck</name>
+    <message>
+        <source>No folder is given.</source>
+        <translation>未指定文件夹。</translation>
+    </message>
+    <message>
+        <source>%1 is a file, not a folder.</source>
+        <translation>%1 是文件，不是文件夹。</translation>
+    </message>
+    <message>
+        <source>You may not write in %1.</source>
+        <translation>您无权写入 %1。</translation>
+    </message>
+    <message>
+        <source>%1 cannot be created: %2 is a file, not a folder.</source>
+        <translation>无法创建 %1：%2 是文件，不是文件夹。</translation>
+    </message>
+    <message>
+        <source>%1 cannot be created: you may not write in %2.</source>
+        <translation>无法创建 %1：您无权写入 %2。</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingSpan</name>
+    <message>
+        <source>%1 readings</source>
+        <translation>%1 个读数</translation>
+    </message>
+    <message>
+        <source>%1 to %2 · %3 · %4</source>
+        <translation>%1 至 %2 · %3 · %4</translation>
+    </message>
+    <message>
+        <source>reading %1 of %2</source>
+        <translation>第 %1 个读数，共 %2 个</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 秒</translation>
+    </message>
+    <message>
+        <source>%1 min %2 s</source>
+        <translation>%1 分 %2 秒</translation>
+    </message>
+    <message>
+        <source>%1 h %2 min %3 s</source>
+        <translation>%1 小时 %2 分 %3 秒</translation>
+    </message>
+</context>
+<context>
+    <name>ReplaySpeed</name>
+    <message>
+        <source>one reading every %1 s</source>
+        <translation>每 %1 秒一个读数</translation>
+    </message>
+    <message>
+        <source>one reading a second</source>
+        <translation>每秒一个读数</translation>
+    </message>
+    <message>
+        <source>%1 readings a second</source>
+        <translation>每秒 %1 个读数</translation>
+    </message>
+    <message>
+        <source>Replay speed %1 of 5: %2</source>
+        <translation>回放速度 %1/5：%2</translation>
     </message>
 </context>
 </TS>
