@@ -1,5 +1,7 @@
 #include "recorder/RecorderOptions.h"
 
+#include "platform/RegularFile.h"
+
 #include <QCommandLineParser>
 #include <QFile>
 
@@ -60,9 +62,13 @@ bool RecorderOptions::ParseListen(const QString& text, RecorderOptions* options)
 }
 
 bool RecorderOptions::ReadToken(const QString& path, QByteArray* token, QString* reason) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *reason = file.errorString();
+    // A FIFO would hold the recorder in open() before it records or listens, saying nothing.
+    QFile file;
+    if (!platform::RegularFile::OpenForReading(file, path, reason)) {
+        return false;
+    }
+    if (file.size() > kMaxTokenFileSize) {
+        *reason = QStringLiteral("the file is larger than %1 bytes").arg(kMaxTokenFileSize);
         return false;
     }
     const QByteArray text = file.read(kMaxTokenFileSize + 1);

@@ -479,6 +479,25 @@ INSTANTIATE_TEST_SUITE_P(
                  "--listen"}),
     CaseName());
 
+// Opening a FIFO waits for a writer: the recorder would hang before it records or listens, silent.
+TEST(RecorderTokenFile, fifoEndsTheStartAtOnceWithCodeTwoAndSaysWhy) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString fifo = dir.filePath(QStringLiteral("token"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("mkfifo"), {fifo}), 0);
+    QProcess recorder;
+    recorder.start(QStringLiteral(VOVAZE_RECORDER_PROGRAM),
+                   {QStringLiteral("--logs"), dir.path(), QStringLiteral("--token-file"), fifo});
+    if (!recorder.waitForFinished(kLongWaitMs)) {
+        StopProcess(recorder);
+        FAIL() << "the recorder hung on a FIFO as its token file";
+    }
+    EXPECT_EQ(recorder.exitCode(), 2);
+    const QByteArray error = recorder.readAllStandardError();
+    EXPECT_TRUE(error.contains("--token-file") && error.contains("FIFO")) << error.constData();
+    EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("*.log")}, QDir::Files).isEmpty());
+}
+
 // --------------------------------------------------------------------------- Prometheus
 
 QString FreeLoopbackPort() {
