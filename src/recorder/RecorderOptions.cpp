@@ -126,7 +126,8 @@ RecorderOptions::Outcome RecorderOptions::Parse(const QStringList& arguments,
         QStringLiteral("Alarm settings file (default: the window program's alarms.ini)."),
         QStringLiteral("file"));
     add(QStringLiteral("on-alarm"),
-        QStringLiteral("Command run on every alarm change, instead of the settings file's."),
+        QStringLiteral("Command run by /bin/sh -c on every alarm change, instead of the settings "
+                       "file's; the change is in its environment (VOVAZE_ALARM_*)."),
         QStringLiteral("cmd"));
     add(QStringLiteral("listen"),
         QStringLiteral("Serve HTTP on this address and port (default 127.0.0.1:9310); none turns "
