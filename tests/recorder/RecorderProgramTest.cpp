@@ -479,6 +479,19 @@ INSTANTIATE_TEST_SUITE_P(
                  "--listen"}),
     CaseName());
 
+// A kept limit that cannot mean anything is named on the output, not used in silence.
+TEST_F(RecorderProgramTest, meaninglessAlarmLevelIsNamedAtStartAndGetsItsDefaults) {
+    const QString alarms = m_home.filePath(QStringLiteral("alarms.ini"));
+    QFile file(alarms);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[vswr-high]\nenabled=true\nwarning=0.9\ncritical=2\n");
+    file.close();
+    StartRecorder({QStringLiteral("--alarms"), alarms});
+    EXPECT_TRUE(m_output.contains(alarms.toUtf8() + ", [vswr-high]: ") &&
+                m_output.contains("above 1") && m_output.contains("defaults"))
+        << m_output.constData();
+}
+
 // Opening a FIFO waits for a writer: the recorder would hang before it records or listens, silent.
 TEST(RecorderTokenFile, fifoEndsTheStartAtOnceWithCodeTwoAndSaysWhy) {
     QTemporaryDir dir;
