@@ -55,7 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::ReadOnly);
         SampleList samples;
-        const bool ok = CTextLog::ReadStream(buffer, samples);
+        // One thread: starting parser threads for every input would cost more than the parse.
+        // The threaded path has tests of its own that compare it with this one.
+        const bool ok = CTextLog::ReadStream(buffer, samples, {}, nullptr, 1);
         // Every sample needs at least one character and a line feed, except the last.
         if ((withHeader && !ok) || samples.size() > size / 2 + 1) {
             __builtin_trap();

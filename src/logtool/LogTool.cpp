@@ -11,6 +11,7 @@
 #include "recording/SampleList.h"
 
 #include <QCommandLineParser>
+#include <QFileDevice>
 #include <QIODevice>
 
 #include <array>
@@ -305,6 +306,22 @@ int Check(Context& c) {
     return problems ? LogTool::kProblems : LogTool::kDone;
 }
 
+// Qt holds back up to 16 KiB, so a lost output (a full disk, a closed standard output) often
+// shows only here; a script must not take it for done.
+int Delivered(int code, QIODevice& out, QIODevice& err) {
+    auto* file = qobject_cast<QFileDevice*>(&out);
+    if (file == nullptr || code == LogTool::kFailed) {
+        return code;
+    }
+    const bool lost = file->error() != QFileDevice::NoError;
+    const QString earlier = file->errorString();
+    if (!file->flush() || lost) {
+        return Fail(err, QStringLiteral("cannot write the output: ") +
+                             (lost ? earlier : file->errorString()));
+    }
+    return code;
+}
+
 }  // namespace
 
 QString LogTool::Usage() {
@@ -331,10 +348,15 @@ QString LogTool::Usage() {
         "  -h, --help     this text\n"
         "  -v, --version  the version\n"
         "\n"
-        "Exit codes: 0 done, 1 check found problems, 2 unreadable file or wrong command line.");
+        "Exit codes: 0 done, 1 check found problems, 2 unreadable file, wrong command line or\n"
+        "output that could not be written.");
 }
 
 int LogTool::Run(const QStringList& arguments, QIODevice& out, QIODevice& err) {
+    return Delivered(RunCommand(arguments, out, err), out, err);
+}
+
+int LogTool::RunCommand(const QStringList& arguments, QIODevice& out, QIODevice& err) {
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, {});

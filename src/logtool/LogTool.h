@@ -6,7 +6,7 @@
 class QIODevice;
 
 // The commands of vovaze-log. Exit codes: 0 done (check: clean), 1 check found problems,
-// 2 the file is no readable recording or the command line is wrong.
+// 2 the file is no readable recording, the command line is wrong or the output was lost.
 class LogTool {
 public:
     static constexpr int kDone = 0;
@@ -16,4 +16,7 @@ public:
     // `arguments` without the program name.
     static int Run(const QStringList& arguments, QIODevice& out, QIODevice& err);
     static QString Usage();
+
+private:
+    static int RunCommand(const QStringList& arguments, QIODevice& out, QIODevice& err);
 };

@@ -10,7 +10,11 @@ int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QFile out;
     QFile err;
-    if (!out.open(stdout, QIODevice::WriteOnly) || !err.open(stderr, QIODevice::WriteOnly)) {
+    if (!err.open(stderr, QIODevice::WriteOnly)) {
+        return LogTool::kFailed;
+    }
+    if (!out.open(stdout, QIODevice::WriteOnly)) {
+        err.write("vovaze-log: cannot write the output: " + out.errorString().toUtf8() + "\n");
         return LogTool::kFailed;
     }
     QStringList arguments = QCoreApplication::arguments();

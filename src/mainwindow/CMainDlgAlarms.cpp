@@ -21,7 +21,15 @@ void CMainDlg::BuildAlarms() {
     m_alarmBar = new AlarmBar(this);
     connect(m_alarmBar, &AlarmBar::acknowledgeRequested, this,
             [this] { RunCommand(cmd::kAcknowledgeAlarms); });
-    ApplyAlarmSettings(AlarmSettings::Load(AlarmSettings::DefaultFile()));
+    QStringList problems;
+    ApplyAlarmSettings(AlarmSettings::Load(AlarmSettings::DefaultFile(), &problems));
+    if (!problems.isEmpty()) {
+        // Once the window is up, rather than before it.
+        QTimer::singleShot(0, this, [this, problems] {
+            m_prompts->ShowMessage(this, tr("Some alarm settings were not used."),
+                                   problems.join(QLatin1Char('\n')), MessageKind::Warning);
+        });
+    }
     ConnectAlarms();
     m_alarmTick.setInterval(kAlarmTick);
     connect(&m_alarmTick, &QTimer::timeout, this, [this] {

@@ -26,8 +26,12 @@ Recorder::Recorder(const RecorderOptions& options, QByteArray token, QString lan
         m_session.UseDevice(std::move(device));
     }
 
+    QStringList problems;
     AlarmSettings alarms = AlarmSettings::Load(
-        options.alarms.isEmpty() ? AlarmSettings::DefaultFile() : options.alarms);
+        options.alarms.isEmpty() ? AlarmSettings::DefaultFile() : options.alarms, &problems);
+    for (const QString& problem : problems) {
+        Say(problem);
+    }
     if (options.onAlarm) {
         alarms.SetCommand(*options.onAlarm);
     }

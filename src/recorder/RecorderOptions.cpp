@@ -1,6 +1,7 @@
 #include "recorder/RecorderOptions.h"
 
 #include "platform/AppPaths.h"
+#include "platform/RegularFile.h"
 
 #include <QCommandLineParser>
 #include <QFile>
@@ -63,9 +64,13 @@ bool RecorderOptions::ParseListen(const QString& text, RecorderOptions* options)
 }
 
 bool RecorderOptions::ReadToken(const QString& path, QByteArray* token, QString* reason) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *reason = file.errorString();
+    // A FIFO would hold the recorder in open() before it records or listens, saying nothing.
+    QFile file;
+    if (!platform::RegularFile::OpenForReading(file, path, reason)) {
+        return false;
+    }
+    if (file.size() > kMaxTokenFileSize) {
+        *reason = QStringLiteral("the file is larger than %1 bytes").arg(kMaxTokenFileSize);
         return false;
     }
     const QByteArray text = file.read(kMaxTokenFileSize + 1);
@@ -124,7 +129,8 @@ RecorderOptions::Outcome RecorderOptions::Parse(const QStringList& arguments,
         QStringLiteral("Alarm settings file (default: the window program's alarms.ini)."),
         QStringLiteral("file"));
     add(QStringLiteral("on-alarm"),
-        QStringLiteral("Command run on every alarm change, instead of the settings file's."),
+        QStringLiteral("Command run by /bin/sh -c on every alarm change, instead of the settings "
+                       "file's; the change is in its environment (VOVAZE_ALARM_*)."),
         QStringLiteral("cmd"));
     add(QStringLiteral("listen"),
         QStringLiteral("Serve HTTP on this address and port (default 127.0.0.1:9310); none turns "

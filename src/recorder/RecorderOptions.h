@@ -44,6 +44,6 @@ struct RecorderOptions {
     QString LogFolder() const;
 
     // The token: the file's content without surrounding white space. False with the reason when
-    // the file cannot be read or holds no token.
+    // the file cannot be read (only a regular file is read), or holds no token.
     static bool ReadToken(const QString& path, QByteArray* token, QString* reason);
 };

@@ -3,6 +3,7 @@
 #include "session/AlarmEventsFile.h"
 
 #include "platform/DebugOutput.h"
+#include "platform/ProcessGroup.h"
 
 #include <QStringList>
 
@@ -10,6 +11,19 @@ namespace {
 
 QString Number(double value) {
     return std::isfinite(value) ? QString::number(value, 'g', 7) : QString();
+}
+
+// What the shell says with its exit code, for the codes it gives itself.
+QString ShellMeaning(int exitCode) {
+    if (exitCode == 126 || exitCode == 127) {
+        return QStringLiteral(" (the shell could not run the program)");
+    }
+    constexpr int kSignalBase = 128;
+    constexpr int kLastSignal = 64;
+    if (exitCode > kSignalBase && exitCode <= kSignalBase + kLastSignal) {
+        return QStringLiteral(" (ended by signal %1)").arg(exitCode - kSignalBase);
+    }
+    return {};
 }
 
 }  // namespace
@@ -22,6 +36,7 @@ AlarmCommand::AlarmCommand(QObject* parent) : QObject(parent) {
 AlarmCommand::~AlarmCommand() {
     if (m_process != nullptr) {
         m_process->disconnect(this);
+        platform::ProcessGroup::KillGroup(*m_process);
         m_process->kill();
         m_process->waitForFinished(5000);
     }
@@ -66,12 +81,6 @@ void AlarmCommand::StartNext() {
     while (!m_waiting.empty() && m_process == nullptr) {
         const AlarmTransition transition = m_waiting.front();
         m_waiting.pop_front();
-        QStringList words = QProcess::splitCommand(m_commandLine);
-        if (words.isEmpty()) {
-            return;
-        }
-        const QString program = words.takeFirst();
-
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(Environment(transition));
         m_process = new QProcess(this);
@@ -80,9 +89,13 @@ void AlarmCommand::StartNext() {
         m_process->setProcessChannelMode(QProcess::ForwardedChannels);
         connect(m_process, &QProcess::finished, this, &AlarmCommand::OnFinished);
         connect(m_process, &QProcess::errorOccurred, this, &AlarmCommand::OnError);
+        // Its own process group, so that the time limit also ends what the shell started.
+        platform::ProcessGroup::LeadOwnGroup(*m_process);
         m_timedOut = false;
         m_limitTimer.start(m_timeLimit);
-        m_process->start(program, words);
+        // The values reach the command only through its environment, never spliced into the text
+        // the shell reads, so no reading can become shell syntax.
+        m_process->start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), m_commandLine});
     }
 }
 
@@ -97,9 +110,10 @@ void AlarmCommand::OnFinished(int exitCode, QProcess::ExitStatus status) {
             << QStringLiteral("Alarm command \"%1\" crashed").arg(m_commandLine);
     } else if (exitCode != 0) {
         qCWarning(lcDebugOutput).noquote()
-            << QStringLiteral("Alarm command \"%1\" failed with exit code %2")
+            << QStringLiteral("Alarm command \"%1\" failed with exit code %2%3")
                    .arg(m_commandLine)
-                   .arg(exitCode);
+                   .arg(exitCode)
+                   .arg(ShellMeaning(exitCode));
     }
     EndRun();
 }
@@ -117,6 +131,7 @@ void AlarmCommand::OnError(QProcess::ProcessError error) {
 void AlarmCommand::OnTimeLimit() {
     if (m_process != nullptr) {
         m_timedOut = true;
+        platform::ProcessGroup::KillGroup(*m_process);
         m_process->kill();
     }
 }

@@ -10,11 +10,12 @@
 #include <chrono>
 #include <deque>
 
-// The site's own command, run for every alarm transition: program and arguments split as a shell
-// would, run without one, the transition in its environment (VOVAZE_ALARM_QUANTITY, _LEVEL,
-// _STATE, _VALUE, _LIMIT, _TIME), never in its arguments. One instance at a time: transitions that
-// come while it runs wait their turn in order (up to kMaxWaiting, then the oldest waiting one is
-// dropped). A run longer than the time limit is ended. Failures go to the debug category only.
+// The site's own command, run for every alarm transition as `/bin/sh -c '<command line>'`, so
+// quotes, variables and redirections mean what they mean in a shell. The transition is in its
+// environment (VOVAZE_ALARM_QUANTITY, _LEVEL, _STATE, _VALUE, _LIMIT, _TIME), never in the command
+// line. One instance at a time: transitions that come while it runs wait their turn in order (up
+// to kMaxWaiting, then the oldest waiting one is dropped). A run longer than the time limit is
+// ended with everything it started. Failures go to the debug category only.
 class AlarmCommand : public QObject {
     Q_OBJECT
 

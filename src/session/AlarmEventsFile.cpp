@@ -10,7 +10,7 @@
 
 namespace {
 
-// Longer lines are not ours.
+// Longer lines are not ours (a line of ours is under 200 bytes); readLine keeps one byte less.
 constexpr qint64 kMaxLine = 1024;
 
 QString Number(double value) {
@@ -28,6 +28,21 @@ bool ReadNumber(const QString& text, double* value) {
     bool ok = false;
     *value = text.toDouble(&ok);
     return ok && std::isfinite(*value);
+}
+
+// Past the next line end, a block at a time; false when the file ends first.
+bool SkipRestOfLine(QFile& file) {
+    constexpr qint64 kBlock = 64 * 1024;
+    for (;;) {
+        const QByteArray block = file.read(kBlock);
+        if (block.isEmpty()) {
+            return false;
+        }
+        const qsizetype end = block.indexOf('\n');
+        if (end >= 0) {
+            return file.seek(file.pos() - (block.size() - end - 1));
+        }
+    }
 }
 
 }  // namespace
@@ -99,15 +114,17 @@ bool AlarmEventsFile::Read(const QString& base, std::vector<AlarmTransition>* tr
     }
     bool first = true;
     while (!file.atEnd()) {
-        QByteArray raw = file.readLine(kMaxLine);
-        const bool whole = raw.endsWith('\n') || file.atEnd();
-        if (!whole) {
-            // Skip the rest of an overlong line.
-            while (!file.atEnd() && !raw.endsWith('\n')) {
-                raw = file.readLine(kMaxLine);
+        const QByteArray raw = file.readLine(kMaxLine);
+        if (!raw.endsWith('\n')) {
+            if (file.atEnd()) {
+                // Every line is written with its end: one without was cut short by a crash, and
+                // its values may be wrong.
+                break;
             }
-            if (first) {
-                return false;
+            // Longer than any line of ours. A first line like that is no header: the file is
+            // refused without reading on.
+            if (first || !SkipRestOfLine(file)) {
+                break;
             }
             continue;
         }

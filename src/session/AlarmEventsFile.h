@@ -28,7 +28,8 @@ public:
     void Close();
 
     // The transitions of the file of `base`; false when there is no such file or its first line is
-    // not the header. Lines that do not read are skipped.
+    // not the header. Lines that do not read or are longer than any of ours are skipped; a last
+    // line without its line end was cut short by a crash and is dropped.
     static bool Read(const QString& base, std::vector<AlarmTransition>* transitions);
 
 private:

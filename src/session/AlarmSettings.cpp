@@ -4,6 +4,7 @@
 
 #include "platform/AppPaths.h"
 #include "platform/DebugOutput.h"
+#include "platform/RegularFile.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <QSettings>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -36,12 +38,7 @@ QString Refusal(AlarmQuantity quantity, const QString& field, const QString& why
 }
 
 // QSettings reads past lines it does not understand; a file of ours has none.
-bool LooksLikeIni(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileSize) {
-        return false;
-    }
-    const QByteArray content = file.readAll();
+bool LooksLikeIni(const QByteArray& content) {
     if (content.contains('\0')) {
         return false;
     }
@@ -112,11 +109,19 @@ QString AlarmSettings::Validate(AlarmQuantity quantity, const AlarmLimit& limit)
     const QString warning = tr("warning level");
     const QString critical = tr("critical level");
     const QString hysteresis = tr("hysteresis");
-    if (!std::isfinite(limit.warning) || limit.warning <= 0) {
-        return Refusal(quantity, warning, tr("must be a number above zero"));
-    }
-    if (!std::isfinite(limit.critical) || limit.critical <= 0) {
-        return Refusal(quantity, critical, tr("must be a number above zero"));
+    const bool vswr = quantity == AlarmQuantity::VswrHigh;
+    for (const auto& [value, field] :
+         {std::pair{limit.warning, warning}, std::pair{limit.critical, critical}}) {
+        if (vswr && !(std::isfinite(value) && value > 1)) {
+            return Refusal(quantity, field, tr("must be a number above 1 (a VSWR is never below)"));
+        }
+        if (!vswr && !(std::isfinite(value) && value > 0)) {
+            return Refusal(quantity, field, tr("must be a number of watts above zero"));
+        }
+        if (!vswr && value > AlarmLimit::kMaxPowerW) {
+            return Refusal(quantity, field,
+                           tr("must be at most %1 W").arg(AlarmLimit::kMaxPowerW, 0, 'f', 0));
+        }
     }
     if (IsLowLimit(quantity) && limit.critical > limit.warning) {
         return Refusal(quantity, critical,
@@ -132,6 +137,12 @@ QString AlarmSettings::Validate(AlarmQuantity quantity, const AlarmLimit& limit)
     if (limit.hysteresisPercent >= 100) {
         return Refusal(quantity, hysteresis, tr("must be less than the level (100 %)"));
     }
+    // A standing VSWR alarm clears only below its level less the hysteresis.
+    if (vswr && limit.warning * (1 - limit.hysteresisPercent / 100) <= 1) {
+        return Refusal(quantity, hysteresis,
+                       tr("too large for the warning level: the alarm would clear only at a VSWR "
+                          "below 1, which never comes"));
+    }
     return {};
 }
 
@@ -145,22 +156,44 @@ QString AlarmSettings::Validate() const {
     return {};
 }
 
-AlarmSettings AlarmSettings::Load(const QString& path) {
+AlarmSettings AlarmSettings::Load(const QString& path, QStringList* problems) {
     AlarmSettings settings;
-    const QFileInfo info(path);
-    if (!info.exists()) {
+    const auto report = [&](const QString& problem) {
+        qCWarning(lcDebugOutput).noquote() << problem;
+        if (problems != nullptr) {
+            problems->append(problem);
+        }
+    };
+    if (!QFileInfo::exists(path)) {
         return settings;
     }
-    if (!info.isFile() || !info.isReadable()) {
-        qCWarning(lcDebugOutput).noquote()
-            << QStringLiteral("Alarm settings %1 unreadable; using the defaults").arg(path);
+    // Judged on the opened file, and its size before any byte is read: QSettings would read a
+    // file of any size, or wait on a FIFO.
+    QFile opened;
+    QString reason;
+    if (!platform::RegularFile::OpenForReading(opened, path, &reason)) {
+        report(
+            tr("Alarm settings %1 cannot be read (%2); the defaults are used.").arg(path, reason));
         return settings;
+    }
+    if (opened.size() > kMaxFileSize) {
+        report(tr("Alarm settings %1 are larger than %2 bytes; the defaults are used.")
+                   .arg(path)
+                   .arg(kMaxFileSize));
+        return settings;
+    }
+    const QByteArray content = opened.read(kMaxFileSize + 1);
+    opened.close();
+    const auto malformed = [&] {
+        report(tr("Alarm settings %1 are malformed; the defaults are used.").arg(path));
+        return settings;
+    };
+    if (content.size() > kMaxFileSize || !LooksLikeIni(content)) {
+        return malformed();
     }
     QSettings file(path, QSettings::IniFormat);
-    if (!LooksLikeIni(path) || file.status() != QSettings::NoError) {
-        qCWarning(lcDebugOutput).noquote()
-            << QStringLiteral("Alarm settings %1 malformed; using the defaults").arg(path);
-        return settings;
+    if (file.status() != QSettings::NoError) {
+        return malformed();
     }
     const auto text = [&file](const QString& group, const QString& key) {
         return Text(file.value(group + QLatin1Char('/') + key));
@@ -204,13 +237,12 @@ AlarmSettings AlarmSettings::Load(const QString& path) {
                           number(group, kCritical, &limit.critical) &&
                           number(group, kDelay, &limit.delaySeconds) &&
                           number(group, kHysteresis, &limit.hysteresisPercent);
-        const QString refusal = read ? Validate(q, limit) : QStringLiteral("not a number");
+        const QString refusal = read ? Validate(q, limit) : tr("a value is not a number");
         if (refusal.isEmpty()) {
             settings.SetLimit(q, limit);
         } else {
-            qCWarning(lcDebugOutput).noquote()
-                << QStringLiteral("Alarm settings %1: [%2] refused (%3); using its defaults")
-                       .arg(path, group, refusal);
+            report(tr("Alarm settings %1, [%2]: %3; this limit has its defaults.")
+                       .arg(path, group, refusal));
         }
     }
     return settings;

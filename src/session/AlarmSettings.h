@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 
@@ -12,6 +13,8 @@
 // `enabled` and `delaySeconds` and are always critical.
 struct AlarmLimit {
     static constexpr double kMaxDelaySeconds = 86400;
+    // 1 MW: far beyond what any sensor of the meter reads.
+    static constexpr double kMaxPowerW = 1e6;
 
     bool enabled = false;
     double warning = 0;
@@ -40,15 +43,19 @@ public:
     void SetCommand(const QString& command) { m_command = command; }
 
     // Empty when the limit makes sense; otherwise a message that names the limit, the field and
-    // why it is refused.
+    // why it is refused. Levels are finite; VSWR levels are above 1 and the hysteresis lets a
+    // VSWR alarm clear above 1; power levels are above 0 W and at most kMaxPowerW; the critical
+    // level lies beyond the warning level (above it for a high limit, below for a low one); the
+    // hysteresis is from 0 to below 100 %; the delay from 0 to a day.
     static QString Validate(AlarmQuantity quantity, const AlarmLimit& limit);
     // The first refusal over all limits, or empty.
     QString Validate() const;
 
-    // Reads `path`. A missing file gives the defaults quietly; an unreadable or malformed one gives
-    // the defaults and one line in the debug category; a limit whose values are refused gets its
-    // defaults (one line each).
-    static AlarmSettings Load(const QString& path);
+    // Reads `path`. A missing file gives the defaults quietly. An unreadable, oversized or
+    // malformed one gives the defaults, and a limit whose values Validate refuses gets its
+    // defaults: each such problem is one message in *problems (when given, for the user) and in
+    // the debug category.
+    static AlarmSettings Load(const QString& path, QStringList* problems = nullptr);
     // Writes `path`, creating its folder. On failure returns false with the reason.
     bool Save(const QString& path, QString* reason = nullptr) const;
     // $XDG_CONFIG_HOME/vovaze/alarms.ini.

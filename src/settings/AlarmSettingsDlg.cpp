@@ -7,15 +7,10 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMessageBox>
 #include <QVBoxLayout>
 
 namespace {
-
-QString Number(double value) {
-    return QString::number(value, 'g', QLocale::FloatingPointShortest);
-}
 
 QLineEdit* NumberField(QWidget* parent, const QString& name) {
     auto* field = new QLineEdit(parent);
@@ -63,7 +58,7 @@ AlarmSettingsDlg::AlarmSettingsDlg(QWidget* parent) : QDialog(parent) {
     m_sound->setObjectName(QStringLiteral("sound"));
     m_command = new QLineEdit(this);
     m_command->setObjectName(QStringLiteral("command"));
-    m_command->setPlaceholderText(tr("program and arguments; empty runs nothing"));
+    m_command->setPlaceholderText(tr("a shell command line; empty runs nothing"));
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &AlarmSettingsDlg::accept);
@@ -84,61 +79,44 @@ void AlarmSettingsDlg::SetSettings(const AlarmSettings& settings) {
 }
 
 void AlarmSettingsDlg::Fill() {
+    const AlarmSettingsForm form(m_settings);
     for (const AlarmQuantity q : kAlarmQuantities) {
-        const AlarmLimit& limit = m_settings.Limit(q);
+        const AlarmSettingsForm::Row& texts = form.RowOf(q);
         Row& row = m_rows[static_cast<std::size_t>(q)];
-        row.enabled->setChecked(limit.enabled);
-        row.delay->setText(Number(limit.delaySeconds));
+        row.enabled->setChecked(texts.enabled);
+        row.delay->setText(texts.delay);
         if (row.warning != nullptr) {
-            row.warning->setText(Number(limit.warning));
-            row.critical->setText(Number(limit.critical));
-            row.hysteresis->setText(Number(limit.hysteresisPercent));
+            row.warning->setText(texts.warning);
+            row.critical->setText(texts.critical);
+            row.hysteresis->setText(texts.hysteresis);
         }
     }
-    m_sound->setChecked(m_settings.SoundOn());
-    m_command->setText(m_settings.Command());
+    m_sound->setChecked(form.SoundOn());
+    m_command->setText(form.Command());
 }
 
-QString AlarmSettingsDlg::Read(AlarmSettings* settings) const {
+AlarmSettingsForm AlarmSettingsDlg::Form() const {
+    AlarmSettingsForm form(m_settings);
     for (const AlarmQuantity q : kAlarmQuantities) {
         const Row& row = m_rows[static_cast<std::size_t>(q)];
-        AlarmLimit limit = settings->Limit(q);
-        limit.enabled = row.enabled->isChecked();
-        const struct {
-            QLineEdit* field;
-            double* value;
-            QString name;
-        } fields[] = {{row.warning, &limit.warning, tr("warning level")},
-                      {row.critical, &limit.critical, tr("critical level")},
-                      {row.delay, &limit.delaySeconds, tr("delay")},
-                      {row.hysteresis, &limit.hysteresisPercent, tr("hysteresis")}};
-        for (const auto& f : fields) {
-            if (f.field == nullptr) {
-                continue;
-            }
-            bool ok = false;
-            // Written with a decimal point in every language, as in the settings file.
-            const double value = f.field->text().trimmed().toDouble(&ok);
-            if (!ok) {
-                return tr("%1, %2: \"%3\" is not a number (write it like 1.5)")
-                    .arg(AlarmText::LimitName(q), f.name, f.field->text());
-            }
-            *f.value = value;
+        AlarmSettingsForm::Row texts;
+        texts.enabled = row.enabled->isChecked();
+        texts.delay = row.delay->text();
+        if (row.warning != nullptr) {
+            texts.warning = row.warning->text();
+            texts.critical = row.critical->text();
+            texts.hysteresis = row.hysteresis->text();
         }
-        const QString refusal = AlarmSettings::Validate(q, limit);
-        if (!refusal.isEmpty()) {
-            return refusal;
-        }
-        settings->SetLimit(q, limit);
+        form.SetRow(q, texts);
     }
-    settings->SetSoundOn(m_sound->isChecked());
-    settings->SetCommand(m_command->text().trimmed());
-    return {};
+    form.SetSoundOn(m_sound->isChecked());
+    form.SetCommand(m_command->text());
+    return form;
 }
 
 void AlarmSettingsDlg::accept() {
     AlarmSettings edited = m_settings;
-    const QString refusal = Read(&edited);
+    const QString refusal = Form().Read(&edited);
     if (!refusal.isEmpty()) {
         m_showRefusal(this, refusal);
         return;

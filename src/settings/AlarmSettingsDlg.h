@@ -1,6 +1,7 @@
 #pragma once
 
 #include "session/AlarmSettings.h"
+#include "settings/AlarmSettingsForm.h"
 
 #include <QDialog>
 
@@ -11,8 +12,8 @@ class QCheckBox;
 class QLineEdit;
 
 // "Alarms": the limits (on, warning, critical, delay, hysteresis), the sound and the command run
-// on every alarm change. OK keeps the edits only when every field makes sense; otherwise it says
-// which field and why, and the dialog stays open.
+// on every alarm change. OK keeps the edits only when every field makes sense (AlarmSettingsForm
+// decides); otherwise the refusal shower says which field and why, and the dialog stays open.
 class AlarmSettingsDlg : public QDialog {
     Q_OBJECT
 
@@ -40,8 +41,8 @@ private:
     };
 
     void Fill();
-    // The edits read back; empty when they are accepted, else the refusal.
-    QString Read(AlarmSettings* settings) const;
+    // The fields as they are now.
+    AlarmSettingsForm Form() const;
 
     AlarmSettings m_settings;
     RefusalShower m_showRefusal;

@@ -28,12 +28,14 @@ struct ToolRun {
     QString err;
 };
 
-ToolRun RunTool(const QStringList& arguments) {
+// `program` runs the tool itself unless it is given (a shell that redirects its output).
+ToolRun RunTool(const QStringList& arguments,
+                const QString& program = QStringLiteral(VOVAZE_LOG_TOOL)) {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
     process.setProcessEnvironment(env);
-    process.start(QStringLiteral(VOVAZE_LOG_TOOL), arguments);
+    process.start(program, arguments);
     ToolRun run;
     // Generous: a hang is what this catches, not slowness.
     if (!process.waitForFinished(120000)) {
@@ -304,6 +306,40 @@ TEST_F(Tool, wrongCommandLinesExitWithTwo) {
         EXPECT_EQ(run.code, 2) << c.name;
         EXPECT_TRUE(run.err.startsWith(QStringLiteral("vovaze-log: "))) << c.name;
         EXPECT_TRUE(run.out.isEmpty()) << c.name;
+    }
+}
+
+// Qt holds small outputs back: a lost one shows only when it is flushed at the end.
+TEST_F(Tool, outputThatCannotBeWrittenExitsWithTwoAndTheSystemsReason) {
+    struct Sink {
+        const char* name;
+        QString redirect;  // applied by the shell to the tool's standard output
+        QString reason;
+    };
+    const Sink sinks[] = {
+        {"fullDisk", QStringLiteral(">/dev/full"), QStringLiteral("No space left on device")},
+        {"closed", QStringLiteral(">&-"), QString()}};
+    const QStringList commands[] = {
+        {QStringLiteral("stats"), log},
+        {QStringLiteral("export"), log, QStringLiteral("--format"), QStringLiteral("json")},
+        {QStringLiteral("check"), log},
+        {QStringLiteral("--help")}};
+    for (const Sink& sink : sinks) {
+        for (const QStringList& command : commands) {
+            const ToolRun run =
+                RunTool(QStringList{QStringLiteral("-c"),
+                                    QStringLiteral("exec \"$0\" \"$@\" ") + sink.redirect,
+                                    QStringLiteral(VOVAZE_LOG_TOOL)} +
+                            command,
+                        QStringLiteral("/bin/sh"));
+            const std::string what =
+                std::string(sink.name) + ": " + command.join(u' ').toStdString();
+            EXPECT_EQ(run.code, 2) << what;
+            EXPECT_TRUE(run.err.startsWith(QStringLiteral("vovaze-log: cannot write the output: ")))
+                << what << "\n"
+                << run.err.toStdString();
+            EXPECT_TRUE(run.err.contains(sink.reason)) << what << "\n" << run.err.toStdString();
+        }
     }
 }
 

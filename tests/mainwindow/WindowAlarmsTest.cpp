@@ -377,6 +377,31 @@ TEST_F(WindowAlarms, openFileLoadsTheEventsBesideTheRecording) {
     }
 }
 
+// A kept limit that cannot mean anything is not used in silence: a VSWR warning below 1 would
+// never clear.
+TEST_F(WindowAlarms, storedMeaninglessLevelGivesItsDefaultsAndAMessageAtStart) {
+    const QString path = AlarmSettings::DefaultFile();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(
+        "[vswr-high]\nenabled=true\nwarning=0.9\ncritical=2\n"
+        "[forward-high]\nenabled=true\nwarning=400\ncritical=500\n");
+    file.close();
+
+    PromptRecorder prompts;
+    CMainDlg window(&prompts);
+    EXPECT_EQ(window.Alarms().Settings().Limit(AlarmQuantity::VswrHigh),
+              AlarmSettings::DefaultLimit(AlarmQuantity::VswrHigh));
+    EXPECT_EQ(window.Alarms().Settings().Limit(AlarmQuantity::ForwardHigh).warning, 400);
+    QTest::qWait(0);
+    ASSERT_EQ(prompts.m_messages.size(), 1u);
+    EXPECT_EQ(prompts.m_messages[0].kind, MessageKind::Warning);
+    EXPECT_TRUE(prompts.m_messages[0].detail.contains(QStringLiteral("[vswr-high]")) &&
+                prompts.m_messages[0].detail.contains(QStringLiteral("above 1")))
+        << prompts.m_messages[0].detail.toStdString();
+}
+
 TEST_F(WindowAlarms, settingsFromTheDialogApplyAndAreKept) {
     AlarmSettings wanted;
     AlarmLimit vswr = wanted.Limit(AlarmQuantity::VswrHigh);

@@ -479,6 +479,38 @@ INSTANTIATE_TEST_SUITE_P(
                  "--listen"}),
     CaseName());
 
+// A kept limit that cannot mean anything is named on the output, not used in silence.
+TEST_F(RecorderProgramTest, meaninglessAlarmLevelIsNamedAtStartAndGetsItsDefaults) {
+    const QString alarms = m_home.filePath(QStringLiteral("alarms.ini"));
+    QFile file(alarms);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[vswr-high]\nenabled=true\nwarning=0.9\ncritical=2\n");
+    file.close();
+    StartRecorder({QStringLiteral("--alarms"), alarms});
+    EXPECT_TRUE(m_output.contains(alarms.toUtf8() + ", [vswr-high]: ") &&
+                m_output.contains("above 1") && m_output.contains("defaults"))
+        << m_output.constData();
+}
+
+// Opening a FIFO waits for a writer: the recorder would hang before it records or listens, silent.
+TEST(RecorderTokenFile, fifoEndsTheStartAtOnceWithCodeTwoAndSaysWhy) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString fifo = dir.filePath(QStringLiteral("token"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("mkfifo"), {fifo}), 0);
+    QProcess recorder;
+    recorder.start(QStringLiteral(VOVAZE_RECORDER_PROGRAM),
+                   {QStringLiteral("--logs"), dir.path(), QStringLiteral("--token-file"), fifo});
+    if (!recorder.waitForFinished(kLongWaitMs)) {
+        StopProcess(recorder);
+        FAIL() << "the recorder hung on a FIFO as its token file";
+    }
+    EXPECT_EQ(recorder.exitCode(), 2);
+    const QByteArray error = recorder.readAllStandardError();
+    EXPECT_TRUE(error.contains("--token-file") && error.contains("FIFO")) << error.constData();
+    EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("*.log")}, QDir::Files).isEmpty());
+}
+
 // --------------------------------------------------------------------------- Prometheus
 
 QString FreeLoopbackPort() {

@@ -81,6 +81,19 @@ TEST_F(AlarmCommandTest, getsTheTransitionInItsEnvironmentNotItsArguments) {
     EXPECT_TRUE(time.startsWith(QStringLiteral("2026-03-05T14:07:09.250")));
 }
 
+// The command line is shell text: single quotes, variables and redirection work as in a shell,
+// and the values come from the environment.
+TEST_F(AlarmCommandTest, runsTheCommandLineAsAShellReadsIt) {
+    const QString out = m_dir.filePath(QStringLiteral("out put.txt"));
+    m_command.SetCommandLine(
+        QStringLiteral("printf '%s %s|%s\\n' \"$VOVAZE_ALARM_QUANTITY\" \"$VOVAZE_ALARM_VALUE\" "
+                       "'two  words' > '%1'")
+            .arg(out));
+    m_command.Run(kRaised);
+    ASSERT_TRUE(WaitForRuns(1));
+    EXPECT_EQ(ReadAll(out), "vswr-high 2.31|two  words\n");
+}
+
 TEST_F(AlarmCommandTest, runsOneInstanceAtATimeInOrder) {
     const QString log = m_dir.filePath(QStringLiteral("log.txt"));
     const QString script = Script(m_dir, QStringLiteral("slow.sh"),
@@ -105,17 +118,29 @@ TEST_F(AlarmCommandTest, runsOneInstanceAtATimeInOrder) {
               "start normal\nend normal\n");
 }
 
-TEST_F(AlarmCommandTest, aCommandThatHangsIsEnded) {
+// Gone, or a zombie nobody reaps (a container's first process may not).
+bool ProcessEnded(const QByteArray& pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(QString::fromLatin1(pid)));
+    return !stat.open(QIODevice::ReadOnly) || stat.readAll().contains(") Z ");
+}
+
+// Killing only the shell would leave what it started running, holding the program's output.
+TEST_F(AlarmCommandTest, aCommandThatHangsIsEndedWithWhatItStarted) {
     DebugOutputCapture capture;
-    const QString script = Script(m_dir, QStringLiteral("hang.sh"), "exec sleep 600\n");
+    const QString pidFile = m_dir.filePath(QStringLiteral("pid"));
+    const QString script =
+        Script(m_dir, QStringLiteral("hang.sh"), "sleep 600 &\necho $! > \"$1\"\nwait\n");
     m_command.SetTimeLimit(std::chrono::milliseconds(300));
-    m_command.SetCommandLine(script);
+    m_command.SetCommandLine(QStringLiteral("%1 %2; echo after").arg(script, pidFile));
     m_command.Run(kRaised);
     ASSERT_TRUE(WaitForRuns(1));
     EXPECT_FALSE(m_command.IsRunning());
     ASSERT_EQ(capture.Messages().size(), 1);
     EXPECT_TRUE(capture.Messages().front().contains(QStringLiteral("ran longer than 300 ms")))
         << capture.Messages().front().toStdString();
+    const QByteArray pid = ReadAll(pidFile).trimmed();
+    ASSERT_FALSE(pid.isEmpty());
+    EXPECT_TRUE(WaitUntil([&] { return ProcessEnded(pid); })) << "sleep " << pid.constData();
 }
 
 struct FailureCase {
@@ -146,9 +171,10 @@ TEST_P(AlarmCommandFailure, isLoggedOnceAndTheNextRunStillHappens) {
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, AlarmCommandFailure,
-    ::testing::Values(FailureCase{"missingProgram", {}, QStringLiteral("could not be started")},
-                      FailureCase{"exitCode", "exit 3\n", QStringLiteral("exit code 3")},
-                      FailureCase{"killed", "kill -9 $$\n", QStringLiteral("crashed")}),
+    ::testing::Values(
+        FailureCase{"missingProgram", {}, QStringLiteral("exit code 127 (the shell could not run")},
+        FailureCase{"exitCode", "exit 3\n", QStringLiteral("exit code 3")},
+        FailureCase{"killed", "kill -9 $$\n", QStringLiteral("ended by signal 9")}),
     CaseName{});
 
 TEST_F(AlarmCommandTest, anEmptyCommandRunsNothing) {

@@ -107,7 +107,7 @@ TEST(AlarmEventsFileReader, readsBackWhatWasWritten) {
 struct HostileCase {
     std::string name;
     // Not written for "absent"; a folder or a FIFO of that name for "folder" and
-    // "fifoWithoutWriter".
+    // "fifoWithoutWriter"; a sparse gigabyte of zeros for "gigabyteWithoutLineEnd".
     QByteArray content;
     bool readable;
     int transitions;
@@ -127,6 +127,11 @@ TEST_P(AlarmEventsFileHostile, readsOnlyWellFormedLines) {
     } else if (c.name == "fifoWithoutWriter") {
         // Opening it for reading in the ordinary way would wait for a writer for ever.
         ASSERT_EQ(QProcess::execute(QStringLiteral("mkfifo"), {AlarmEventsFile::PathFor(base)}), 0);
+    } else if (c.name == "gigabyteWithoutLineEnd") {
+        // Sparse: a gigabyte of zero bytes that costs no disk.
+        QFile file(AlarmEventsFile::PathFor(base));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(qint64{1} << 30));
     } else if (c.name != "absent") {
         QFile file(AlarmEventsFile::PathFor(base));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -151,7 +156,14 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"windowsLineEnds",
                     "time,quantity,level,state,value,limit\r\n" + kGood.chopped(1) + "\r\n", true,
                     1},
-        HostileCase{"lastLineWithoutEnd", kHeader + kGood.chopped(1), true, 1},
+        // Every line is written with its end: a last line without one was cut by a crash ("2.31"
+        // cut to "2.3"), so it is dropped as the .log reader drops one.
+        HostileCase{"lastLineWithoutEnd", kHeader + kGood.chopped(1), true, 0},
+        HostileCase{"lastLineCutInsideAValue", kHeader + kGood + kGood.chopped(4), true, 1},
+        HostileCase{"headerWithoutEnd", kHeader.chopped(1), false, 0},
+        HostileCase{"overlongLastLineWithoutEnd", kHeader + kGood + QByteArray(100000, 'x'), true,
+                    1},
+        HostileCase{"gigabyteWithoutLineEnd", {}, false, 0},
         HostileCase{"badLinesAmongGoodOnes",
                     kHeader + kGood + "garbage\n" + ",,,,,\n" +
                         "2026-13-45T99:07:09.250,vswr-high,critical,active-unacknowledged,2,2\n" +

@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <cmath>
+#include <limits>
 #include <ostream>
 #include <string>
 
@@ -91,6 +93,24 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFileCase{"huge", "[common]\ncommand=" + QByteArray(100000, 'x') + "\n"}),
     CaseName{});
 
+// The size is judged on the opened file before a byte is read: QSettings would read it whole.
+TEST(AlarmSettingsFile, aGigabyteFileIsRefusedByItsSizeWithAMessage) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("alarms.ini"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[vswr-high]\nwarning=1.7\n");
+        ASSERT_TRUE(file.resize(qint64{1} << 30));  // sparse: no disk used
+    }
+    QStringList problems;
+    EXPECT_EQ(AlarmSettings::Load(path, &problems), AlarmSettings());
+    ASSERT_EQ(problems.size(), 1);
+    EXPECT_TRUE(problems.front().contains(path)) << problems.front().toStdString();
+    EXPECT_TRUE(problems.front().contains(QStringLiteral("larger than 65536 bytes")))
+        << problems.front().toStdString();
+}
+
 TEST(AlarmSettingsFile, unreadableFileOrFolderGivesTheDefaultsAndOneLine) {
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("alarms.ini"));
@@ -131,7 +151,8 @@ TEST_P(AlarmSettingsBadLimit, isReplacedByItsDefaultsAndTheOthersStay) {
                        "\n[forward-high]\nenabled=true\nwarning=400\n"
                        "critical=500\n");
     DebugOutputCapture capture;
-    const AlarmSettings loaded = AlarmSettings::Load(path);
+    QStringList problems;
+    const AlarmSettings loaded = AlarmSettings::Load(path, &problems);
     EXPECT_EQ(loaded.Limit(AlarmQuantity::VswrHigh),
               AlarmSettings::DefaultLimit(AlarmQuantity::VswrHigh));
     const AlarmLimit forward = loaded.Limit(AlarmQuantity::ForwardHigh);
@@ -141,6 +162,11 @@ TEST_P(AlarmSettingsBadLimit, isReplacedByItsDefaultsAndTheOthersStay) {
     EXPECT_FALSE(loaded.SoundOn());
     ASSERT_EQ(capture.Messages().size(), 1);
     EXPECT_TRUE(capture.Messages().front().contains(QStringLiteral("vswr-high")));
+    // The same words for the user: the window shows them, the recorder prints them.
+    ASSERT_EQ(problems.size(), 1);
+    EXPECT_TRUE(problems.front().contains(QStringLiteral("[vswr-high]")) &&
+                problems.front().contains(QStringLiteral("defaults")))
+        << problems.front().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -151,7 +177,10 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLimitCase{"commaDecimal", "warning=1,8"},
                       BadLimitCase{"notANumber", "critical=high"},
                       BadLimitCase{"infinite", "critical=inf"},
-                      BadLimitCase{"enabledNotAFlag", "enabled=perhaps\nwarning=1.8"}),
+                      BadLimitCase{"enabledNotAFlag", "enabled=perhaps\nwarning=1.8"},
+                      // A VSWR is never below 1: such a warning would never clear.
+                      BadLimitCase{"vswrWarningBelowOne", "warning=0.9\ncritical=2"},
+                      BadLimitCase{"vswrClearingBelowOne", "warning=1.02\nhysteresis=5"}),
     CaseName{});
 
 struct RefusalCase {
@@ -213,6 +242,42 @@ INSTANTIATE_TEST_SUITE_P(
                     AlarmQuantity::ForwardHigh,
                     {true, 0, 20, 2, 5},
                     QStringLiteral("warning level")},
+        RefusalCase{"vswrWarningBelowOne",
+                    AlarmQuantity::VswrHigh,
+                    {true, 0.9, 2.0, 2, 5},
+                    QStringLiteral("VSWR high, warning level")},
+        RefusalCase{"vswrWarningAtOne",
+                    AlarmQuantity::VswrHigh,
+                    {true, 1.0, 2.0, 2, 0},
+                    QStringLiteral("VSWR high, warning level")},
+        RefusalCase{"vswrCriticalAtOne",
+                    AlarmQuantity::VswrHigh,
+                    {true, 1.5, 1.0, 2, 5},
+                    QStringLiteral("VSWR high, critical level")},
+        RefusalCase{"vswrNotANumber",
+                    AlarmQuantity::VswrHigh,
+                    {true, std::nan(""), 2.0, 2, 5},
+                    QStringLiteral("VSWR high, warning level")},
+        // 1.05 less 5 % is below 1: a standing alarm would never clear.
+        RefusalCase{"vswrHysteresisClearsOnlyBelowOne",
+                    AlarmQuantity::VswrHigh,
+                    {true, 1.05, 2.0, 2, 5},
+                    QStringLiteral("VSWR high, hysteresis")},
+        RefusalCase{"vswrJustAboveOnePasses", AlarmQuantity::VswrHigh, {true, 1.1, 1.2, 2, 5}, {}},
+        RefusalCase{"powerBeyondAMegawatt",
+                    AlarmQuantity::ForwardHigh,
+                    {true, 10, 2e6, 2, 5},
+                    QStringLiteral("Forward power high, critical level")},
+        RefusalCase{
+            "powerOfAMegawattPasses", AlarmQuantity::ReflectedHigh, {true, 10, 1e6, 2, 5}, {}},
+        RefusalCase{"negativeLowPower",
+                    AlarmQuantity::ForwardLow,
+                    {true, -1, -2, 2, 5},
+                    QStringLiteral("Forward power low, warning level")},
+        RefusalCase{"infinitePower",
+                    AlarmQuantity::ReflectedHigh,
+                    {true, 5, std::numeric_limits<double>::infinity(), 2, 5},
+                    QStringLiteral("Reflected power high, critical level")},
         RefusalCase{
             "statusAlarmIgnoresLevels", AlarmQuantity::MeterLost, {true, -1, -9, 0, 500}, {}},
         RefusalCase{"statusAlarmNegativeDelay",

@@ -94,6 +94,8 @@ TEST_P(AlarmSettingsDlgRefuses, aFieldThatMakesNoSense) {
 INSTANTIATE_TEST_SUITE_P(
     Fields, AlarmSettingsDlgRefuses,
     ::testing::Values(
+        BadFieldCase{"vswrWarningBelowOne", QStringLiteral("warning-vswr-high"),
+                     QStringLiteral("0.9"), QStringLiteral("VSWR high, warning level")},
         BadFieldCase{"criticalBelowWarning", QStringLiteral("critical-vswr-high"),
                      QStringLiteral("1.4"), QStringLiteral("VSWR high, critical level")},
         BadFieldCase{"lowCriticalAboveWarning", QStringLiteral("critical-forward-low"),

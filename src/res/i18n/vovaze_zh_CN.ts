@@ -24,10 +24,6 @@
         <translation>回差</translation>
     </message>
     <message>
-        <source>must be a number above zero</source>
-        <translation>必须是大于零的数</translation>
-    </message>
-    <message>
         <source>must not be above the warning level for a low limit</source>
         <translation>对于下限，不能高于警告门限</translation>
     </message>
@@ -50,6 +46,42 @@
     <message>
         <source>must be at most a day (86400 seconds)</source>
         <translation>不能超过一天（86400 秒）</translation>
+    </message>
+    <message>
+        <source>must be a number above 1 (a VSWR is never below)</source>
+        <translation>必须是大于 1 的数（驻波比从不低于 1）</translation>
+    </message>
+    <message>
+        <source>must be a number of watts above zero</source>
+        <translation>必须是大于零的瓦数</translation>
+    </message>
+    <message>
+        <source>must be at most %1 W</source>
+        <translation>不能超过 %1 W</translation>
+    </message>
+    <message>
+        <source>too large for the warning level: the alarm would clear only at a VSWR below 1, which never comes</source>
+        <translation>相对警告门限过大：报警只会在驻波比低于 1 时解除，而这永远不会发生</translation>
+    </message>
+    <message>
+        <source>Alarm settings %1 cannot be read (%2); the defaults are used.</source>
+        <translation>无法读取报警设置 %1（%2）；使用默认值。</translation>
+    </message>
+    <message>
+        <source>Alarm settings %1 are larger than %2 bytes; the defaults are used.</source>
+        <translation>报警设置 %1 大于 %2 字节；使用默认值。</translation>
+    </message>
+    <message>
+        <source>Alarm settings %1 are malformed; the defaults are used.</source>
+        <translation>报警设置 %1 格式错误；使用默认值。</translation>
+    </message>
+    <message>
+        <source>a value is not a number</source>
+        <translation>有一个值不是数字</translation>
+    </message>
+    <message>
+        <source>Alarm settings %1, [%2]: %3; this limit has its defaults.</source>
+        <translation>报警设置 %1，[%2]：%3；此限值使用默认值。</translation>
     </message>
 </context>
 <context>
@@ -87,13 +119,16 @@
         <translation>严重报警未确认时发出声音</translation>
     </message>
     <message>
-        <source>program and arguments; empty runs nothing</source>
-        <translation>程序及参数；留空则不运行</translation>
-    </message>
-    <message>
         <source>Run a command on every alarm change</source>
         <translation>每次报警变化时运行命令</translation>
     </message>
+    <message>
+        <source>a shell command line; empty runs nothing</source>
+        <translation>shell 命令行；留空则不运行</translation>
+    </message>
+</context>
+<context>
+    <name>AlarmSettingsForm</name>
     <message>
         <source>warning level</source>
         <translation>警告门限</translation>
@@ -743,6 +778,10 @@
     <message>
         <source>Analyse…</source>
         <translation>分析…</translation>
+    </message>
+    <message>
+        <source>Some alarm settings were not used.</source>
+        <translation>部分报警设置未被使用。</translation>
     </message>
 </context>
 <context>

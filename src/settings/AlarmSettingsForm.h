@@ -1,0 +1,44 @@
+#pragma once
+
+#include "session/AlarmSettings.h"
+
+#include <QCoreApplication>
+#include <QString>
+
+#include <array>
+
+// The Alarms dialog's fields as texts, and the decision on OK, without widgets: the texts are
+// read back into settings only when every limit makes sense (AlarmSettings::Validate), otherwise
+// one refusal names the limit, the field and why.
+class AlarmSettingsForm {
+    Q_DECLARE_TR_FUNCTIONS(AlarmSettingsForm)
+
+public:
+    // One row of the table. Status alarms have no levels or hysteresis: those texts are unused.
+    struct Row {
+        bool enabled = false;
+        QString warning;
+        QString critical;
+        QString delay;
+        QString hysteresis;
+    };
+
+    // The fields that show `settings`.
+    explicit AlarmSettingsForm(const AlarmSettings& settings);
+
+    const Row& RowOf(AlarmQuantity quantity) const;
+    void SetRow(AlarmQuantity quantity, const Row& row);
+    bool SoundOn() const { return m_soundOn; }
+    void SetSoundOn(bool on) { m_soundOn = on; }
+    const QString& Command() const { return m_command; }
+    void SetCommand(const QString& command) { m_command = command; }
+
+    // The settings the fields say, on top of `settings`. Empty when accepted, and then *settings
+    // holds them; otherwise the first refusal, and *settings is unchanged.
+    QString Read(AlarmSettings* settings) const;
+
+private:
+    std::array<Row, kAlarmQuantityCount> m_rows;
+    bool m_soundOn = true;
+    QString m_command;
+};
