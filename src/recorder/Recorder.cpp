@@ -38,6 +38,7 @@ Recorder::Recorder(const RecorderOptions& options, QByteArray token, QString lan
         RecorderService::Options serviceOptions;
         serviceOptions.language = language;
         serviceOptions.token = std::move(token);
+        serviceOptions.allowedHosts = options.allowHosts;
         m_service = std::make_unique<RecorderService>(serviceOptions);
         m_service->SetPort(options.device.isEmpty() ? QStringLiteral("COM%1").arg(options.comPort)
                                                     : options.device);

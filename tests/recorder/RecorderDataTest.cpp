@@ -1,11 +1,12 @@
 #include "RecorderFixtures.h"
 #include "support/CaseName.h"
 
-#include "recorder/HttpRequest.h"
 #include "recorder/MetricsText.h"
 #include "recorder/ReadingRing.h"
 #include "recorder/ReadingStore.h"
 #include "recorder/RecorderJson.h"
+#include "recorder/http/HttpRequest.h"
+#include "recorder/http/RequestGate.h"
 
 #include <gtest/gtest.h>
 
@@ -393,68 +394,120 @@ INSTANTIATE_TEST_SUITE_P(
                       SecondsCase{"huge", QStringLiteral("99999999999999999999"), std::nullopt}),
     CaseName{});
 
-// ---- Request heads ----
+// ---- Requests before routing ----
 
-struct RequestCase {
+struct GateCase {
     std::string name;
-    QByteArray buffer;
-    qsizetype limit;
-    HttpRequest::Parse parse;
-    QByteArray method = {};
-    QString path = {};
-    QString query = {};
-    qsizetype used = 0;
-    bool keepAlive = true;
+    QByteArray method;
+    QByteArray target;
+    HttpRequest::Fields fields;
+    int status;  // 0: passed on to the routes
+    bool close = false;
+    QString path = {};  // decoded, when passed
 };
 
-class HttpRequestTest : public ::testing::TestWithParam<RequestCase> {};
+class RequestGateTest : public ::testing::TestWithParam<GateCase> {};
 
-TEST_P(HttpRequestTest, readsOneHeadOrSaysWhyNot) {
-    const RequestCase& c = GetParam();
-    HttpRequest request;
-    qsizetype used = -1;
-    ASSERT_EQ(HttpRequest::Read(c.buffer, c.limit, &request, &used), c.parse);
-    if (c.parse == HttpRequest::Parse::Complete) {
-        EXPECT_EQ(request.Method(), c.method);
+TEST_P(RequestGateTest, refusesWhatDoesNotMeanOneThingForThisServer) {
+    const GateCase& c = GetParam();
+    const RequestGate gate(
+        {"s3cret", QHostAddress(QStringLiteral("127.0.0.1")), {QStringLiteral("meter.example")}});
+    HttpRequest::Fields fields = c.fields;
+    fields.prepend(qMakePair(QByteArray("Authorization"), QByteArray("Bearer s3cret")));
+    const HttpRequest request(c.method, c.target, "HTTP/1.1", fields);
+    const std::optional<HttpResponse> refusal = gate.Refusal(request);
+    if (c.status == 0) {
+        EXPECT_FALSE(refusal.has_value()) << (refusal ? refusal->status : 0);
         EXPECT_EQ(request.Path(), c.path);
-        EXPECT_EQ(request.Query(), c.query);
-        EXPECT_EQ(used, c.used);
-        EXPECT_EQ(request.KeepAlive(), c.keepAlive);
+        return;
     }
+    ASSERT_TRUE(refusal.has_value());
+    EXPECT_EQ(refusal->status, c.status);
+    EXPECT_EQ(refusal->close, c.close);
 }
 
-const QByteArray kGet = "GET /api/v1/readings?seconds=60 HTTP/1.1\r\nHost: x\r\n\r\n";
+const HttpRequest::Fields kHost = {{"Host", "127.0.0.1:9310"}};
 
 INSTANTIATE_TEST_SUITE_P(
-    Requests, HttpRequestTest,
+    Requests, RequestGateTest,
     ::testing::Values(
-        RequestCase{"getWithQuery", kGet, 8192, HttpRequest::Parse::Complete, "GET",
-                    "/api/v1/readings", "seconds=60", kGet.size()},
-        RequestCase{"pipelinedSecondStaysInTheBuffer", kGet + "GET / HTTP/1.1\r\n\r\n", 8192,
-                    HttpRequest::Parse::Complete, "GET", "/api/v1/readings", "seconds=60",
-                    kGet.size()},
-        RequestCase{"percentEncodedPath", "GET /a%20b HTTP/1.0\r\n\r\n", 8192,
-                    HttpRequest::Parse::Complete, "GET", "/a b", "", 23, false},
-        RequestCase{"http10KeepAlive", "GET / HTTP/1.0\r\nConnection: Keep-Alive\r\n\r\n", 8192,
-                    HttpRequest::Parse::Complete, "GET", "/", "", 42, true},
-        RequestCase{"http11Close", "GET / HTTP/1.1\r\nconnection: close\r\n\r\n", 8192,
-                    HttpRequest::Parse::Complete, "GET", "/", "", 37, false},
-        RequestCase{"bareLineFeeds", "HEAD /metrics HTTP/1.1\nHost: x\n\n", 8192,
-                    HttpRequest::Parse::Complete, "HEAD", "/metrics", "", 32},
-        RequestCase{"unfinished", "GET / HTTP/1.1\r\nHost: x\r\n", 8192,
-                    HttpRequest::Parse::Incomplete},
-        RequestCase{"unfinishedOverTheLimit", "GET / HTTP/1.1\r\nX: " + QByteArray(100, 'a'), 64,
-                    HttpRequest::Parse::TooLarge},
-        RequestCase{"finishedOverTheLimit",
-                    "GET / HTTP/1.1\r\nX: " + QByteArray(100, 'a') + "\r\n\r\n", 64,
-                    HttpRequest::Parse::TooLarge},
-        RequestCase{"noVersion", "GET /\r\n\r\n", 8192, HttpRequest::Parse::Bad},
-        RequestCase{"otherProtocol", "GET / HTTP/2.0\r\n\r\n", 8192, HttpRequest::Parse::Bad},
-        RequestCase{"relativeTarget", "GET metrics HTTP/1.1\r\n\r\n", 8192,
-                    HttpRequest::Parse::Bad},
-        RequestCase{"fieldWithoutColon", "GET / HTTP/1.1\r\nHost x\r\n\r\n", 8192,
-                    HttpRequest::Parse::Bad},
-        RequestCase{"doubleSpace", "GET  / HTTP/1.1\r\n\r\n", 8192, HttpRequest::Parse::Bad}),
+        GateCase{"plain", "GET", "/metrics", kHost, 0, false, "/metrics"},
+        GateCase{"wholeEscapes", "GET", "/a%20b%2F", kHost, 0, false, "/a b/"},
+        GateCase{"queryKeptApart", "GET", "/api/v1/readings?seconds=60", kHost, 0, false,
+                 "/api/v1/readings"},
+        GateCase{"escapeWithoutHexDigits", "GET", "/%VMetrics", kHost, 400, true},
+        GateCase{"escapeWithOneHexDigit", "GET", "/metrics%4", kHost, 400, true},
+        GateCase{"escapeOfPunctuation", "GET", "/%!/", kHost, 400, true},
+        GateCase{"badEscapeInTheQuery", "GET", "/api/v1/readings?seconds=%G0", kHost, 400, true},
+        GateCase{"notAPath", "GET", "metrics", kHost, 400, true},
+        GateCase{"absoluteForm", "GET", "http://127.0.0.1/metrics", kHost, 400, true},
+        GateCase{"noHost", "GET", "/metrics", {}, 400, true},
+        GateCase{"twoHosts",
+                 "GET",
+                 "/metrics",
+                 {{"Host", "127.0.0.1"}, {"Host", "127.0.0.1"}},
+                 400,
+                 true},
+        GateCase{"foreignHost", "GET", "/metrics", {{"Host", "attacker.example"}}, 421, true},
+        GateCase{"foreignHostWithPort", "GET", "/", {{"Host", "attacker.example:9310"}}, 421, true},
+        GateCase{"otherAddress", "GET", "/", {{"Host", "127.0.0.2:9310"}}, 421, true},
+        GateCase{"hostWithBadPort", "GET", "/", {{"Host", "127.0.0.1:93x"}}, 421, true},
+        GateCase{"localhost", "GET", "/", {{"Host", "LocalHost:9310"}}, 0, false, "/"},
+        GateCase{"localhostWithFinalDot", "GET", "/", {{"Host", "localhost."}}, 0, false, "/"},
+        GateCase{"allowedName", "GET", "/", {{"Host", "Meter.Example"}}, 0, false, "/"},
+        GateCase{"subdomainOfAllowedName", "GET", "/", {{"Host", "x.meter.example"}}, 421, true},
+        GateCase{"bodyOnGet",
+                 "GET",
+                 "/metrics",
+                 {{"Host", "127.0.0.1"}, {"Content-Length", "5"}},
+                 400,
+                 true},
+        GateCase{"emptyBodyOnGet",
+                 "GET",
+                 "/metrics",
+                 {{"Host", "127.0.0.1"}, {"Content-Length", "0"}},
+                 0,
+                 false,
+                 "/metrics"},
+        GateCase{"twoLengths",
+                 "GET",
+                 "/metrics",
+                 {{"Host", "127.0.0.1"}, {"Content-Length", "0"}, {"Content-Length", "40"}},
+                 400,
+                 true},
+        GateCase{"chunked",
+                 "GET",
+                 "/metrics",
+                 {{"Host", "127.0.0.1"}, {"Transfer-Encoding", "chunked"}},
+                 400,
+                 true},
+        GateCase{"postWithBody",
+                 "POST",
+                 "/metrics",
+                 {{"Host", "127.0.0.1"}, {"Content-Length", "3"}},
+                 405,
+                 true},
+        GateCase{"postWithoutBody", "POST", "/metrics", kHost, 405, false}),
     CaseName{});
+
+TEST(RequestGate, wildcardListenTakesAnyAddressButNoForeignName) {
+    const RequestGate gate({{}, QHostAddress(QHostAddress::Any), {}});
+    EXPECT_TRUE(gate.HostAllowed("192.0.2.7:9310"));
+    EXPECT_TRUE(gate.HostAllowed("[2001:db8::1]:9310"));
+    EXPECT_TRUE(gate.HostAllowed("localhost"));
+    EXPECT_FALSE(gate.HostAllowed("attacker.example"));
+    EXPECT_FALSE(gate.HostAllowed("[attacker.example]"));
+    EXPECT_FALSE(gate.HostAllowed(""));
+    EXPECT_FALSE(gate.HostAllowed(":9310"));
+}
+
+TEST(RequestGate, tokenIsAskedOfEveryRequest) {
+    const RequestGate gate({"s3cret\n", QHostAddress(QStringLiteral("::1")), {}});
+    const HttpRequest::Fields host = {{"Host", "[::1]:9310"}};
+    EXPECT_EQ(gate.Refusal(HttpRequest("GET", "/", "HTTP/1.1", host))->status, 401);
+    HttpRequest::Fields right = host;
+    right.append(qMakePair(QByteArray("authorization"), QByteArray("bearer s3cret")));
+    EXPECT_FALSE(gate.Refusal(HttpRequest("GET", "/", "HTTP/1.1", right)).has_value());
+}
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,12 +34,13 @@ struct Reply {
 class RecorderHttpTest : public ::testing::Test {
 protected:
     void Start(QByteArray token = {}, QString language = {},
-               HttpServer::Limits limits = HttpServer::Limits{}) {
+               HttpServer::Limits limits = HttpServer::Limits{}, QStringList allowedHosts = {}) {
         RecorderService::Options options;
         options.token = std::move(token);
         options.language = std::move(language);
         options.limits = limits;
-        options.clock = [this] { return m_now; };
+        options.allowedHosts = std::move(allowedHosts);
+        options.clock = [this] { return m_now.load(); };
         m_service = std::make_unique<RecorderService>(options);
         ASSERT_TRUE(m_service->Listen(QHostAddress::LocalHost, 0)) << "listen";
         m_base = QStringLiteral("http://127.0.0.1:%1").arg(m_service->Port());
@@ -76,7 +78,7 @@ protected:
         return reply;
     }
 
-    qint64 m_now = kNow;
+    std::atomic<qint64> m_now = kNow;  // read on the server's threads too
     std::unique_ptr<RecorderService> m_service;
     QString m_base;
 };
@@ -276,44 +278,73 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Connections ----
 
-TEST_F(RecorderHttpTest, connectionsBeyondSixtyFourAreRefusedAndReadingsGoOn) {
-    Start();
-    FeedMeter();
-    std::vector<std::unique_ptr<QTcpSocket>> clients;
-    for (int i = 0; i < 100; ++i) {
-        clients.push_back(std::make_unique<QTcpSocket>());
-        clients.back()->connectToHost(QHostAddress::LocalHost, m_service->Port());
-        FeedReading();
+// Connections from one loopback address each (every 127.x.y.z is this machine).
+std::vector<std::unique_ptr<QTcpSocket>> OpenFrom(const QString& from, int count, quint16 port) {
+    std::vector<std::unique_ptr<QTcpSocket>> sockets;
+    for (int i = 0; i < count; ++i) {
+        auto socket = std::make_unique<QTcpSocket>();
+        EXPECT_TRUE(socket->bind(QHostAddress(from)));
+        socket->connectToHost(QHostAddress::LocalHost, port);
+        sockets.push_back(std::move(socket));
     }
-    const auto refused = [&] {
-        int count = 0;
-        for (const auto& client : clients) {
-            if (client->bytesAvailable() > 0 ||
-                client->state() != QAbstractSocket::ConnectedState) {
-                count += client->peek(12) == "HTTP/1.1 503" ? 1 : 0;
-            }
-        }
-        return count;
-    };
-    EXPECT_TRUE(WaitUntil([&] {
-        return m_service->Server().ConnectionCount() == 64 && refused() == 36;
-    })) << m_service->Server().ConnectionCount()
-        << " held, " << refused() << " refused";
-    EXPECT_EQ(Curl(QStringLiteral("/metrics")).status, 503);
-    EXPECT_EQ(m_service->Store().Counters().samplesReceived, 101U);
-
-    clients.clear();
-    EXPECT_TRUE(WaitUntil([&] { return m_service->Server().ConnectionCount() == 0; }));
-    const Reply reply = Curl(QStringLiteral("/metrics"));
-    EXPECT_EQ(reply.status, 200);
-    EXPECT_TRUE(reply.body.contains("vovaze_samples_received_total 101\n"));
+    return sockets;
 }
 
-// A connection that completes no request within the idle time is closed, whether it falls
-// silent or keeps sending a head a byte at a time (which would otherwise hold a place for ever).
-TEST_F(RecorderHttpTest, idleConnectionsAreClosed) {
+int Closed(const std::vector<std::unique_ptr<QTcpSocket>>& sockets) {
+    int count = 0;
+    for (const auto& socket : sockets) {
+        count += socket->state() == QAbstractSocket::UnconnectedState ? 1 : 0;
+    }
+    return count;
+}
+
+TEST_F(RecorderHttpTest, eachAddressHoldsAQuarterOfThePlacesAndReadingsGoOn) {
+    Start();
+    FeedMeter();
+    const quint16 port = m_service->Port();
+    // One address asks for more than its 16: the rest are closed at once, unanswered.
+    auto greedy = OpenFrom(QStringLiteral("127.0.0.2"), 30, port);
+    EXPECT_TRUE(WaitUntil([&] {
+        return m_service->Server().ConnectionCount() == 16 && Closed(greedy) == 14;
+    })) << m_service->Server().ConnectionCount()
+        << " held, " << Closed(greedy) << " closed";
+    for (int i = 0; i < 100; ++i) {
+        FeedReading();
+    }
+    const Reply other = Curl(QStringLiteral("/metrics"));
+    EXPECT_EQ(other.status, 200);
+    EXPECT_TRUE(other.body.contains("vovaze_samples_received_total 101\n"));
+
+    // Three more addresses fill all 64 places; a fifth waits until places come free.
+    std::vector<std::unique_ptr<QTcpSocket>> held;
+    for (const char* from : {"127.0.0.3", "127.0.0.4", "127.0.0.5"}) {
+        for (auto& socket : OpenFrom(QString::fromLatin1(from), 16, port)) {
+            held.push_back(std::move(socket));
+        }
+    }
+    ASSERT_TRUE(WaitUntil([&] { return m_service->Server().ConnectionCount() == 64; }))
+        << m_service->Server().ConnectionCount();
+    auto late = OpenFrom(QStringLiteral("127.0.0.6"), 1, port);
+    late.front()->write("GET /metrics HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    FeedReading();
+    EXPECT_EQ(m_service->Store().Counters().samplesReceived, 102U);
+    EXPECT_FALSE(WaitUntil([&] { return late.front()->bytesAvailable() > 0; }, 500));
+    EXPECT_LE(m_service->Server().ConnectionCount(), 64);
+
+    greedy.clear();
+    held.clear();
+    QByteArray answer;
+    EXPECT_TRUE(WaitUntil([&] {
+        answer += late.front()->readAll();
+        return answer.contains("vovaze_samples_received_total 102\n");
+    })) << answer.constData();
+}
+
+// A whole head must arrive within the head time of the connection, whether the client falls
+// silent or keeps sending a head a byte at a time (which resets the library's own timeout).
+TEST_F(RecorderHttpTest, connectionsWithoutAWholeHeadInTimeAreClosed) {
     HttpServer::Limits limits;
-    limits.idleMs = 300;
+    limits.headMs = 300;
     Start({}, {}, limits);
     for (const bool dribbling : {false, true}) {
         SCOPED_TRACE(dribbling ? "dribbling" : "silent");
@@ -328,6 +359,43 @@ TEST_F(RecorderHttpTest, idleConnectionsAreClosed) {
         EXPECT_TRUE(WaitUntil([&] { return client.state() == QAbstractSocket::UnconnectedState; }));
         EXPECT_TRUE(WaitUntil([&] { return m_service->Server().ConnectionCount() == 0; }));
     }
+    EXPECT_EQ(m_service->Server().LateHeads(), 2U);
+}
+
+// Seventy connections from one address that trickle a byte of a head every 300 ms: that address
+// keeps at most its 16 places, each for the head time only, and scrapes from other addresses are
+// all answered meanwhile, with a token set as without.
+TEST_F(RecorderHttpTest, slowClientsOfOneAddressDoNotLockOthersOut) {
+    HttpServer::Limits limits;
+    limits.headMs = 1500;
+    Start("s3cret", {}, limits);
+    FeedMeter();
+    auto slow = OpenFrom(QStringLiteral("127.0.0.2"), 70, m_service->Port());
+    for (auto& socket : slow) {
+        socket->write("GET /metrics HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Padding: ");
+    }
+    QTimer drip;
+    QObject::connect(&drip, &QTimer::timeout, [&] {
+        for (auto& socket : slow) {
+            if (socket->state() == QAbstractSocket::ConnectedState) {
+                socket->write("a");
+            }
+        }
+    });
+    drip.start(300);
+    ASSERT_TRUE(WaitUntil([&] { return Closed(slow) >= 54; })) << Closed(slow) << " closed";
+    int answered = 0;
+    for (int i = 0; i < 6; ++i) {
+        const QString from = QStringLiteral("127.0.0.%1").arg(3 + i % 2);
+        const Reply reply = Curl(QStringLiteral("/metrics"),
+                                 {QStringLiteral("--interface"), from, QStringLiteral("-H"),
+                                  QStringLiteral("Authorization: Bearer s3cret")});
+        answered += reply.status == 200 ? 1 : 0;
+    }
+    EXPECT_EQ(answered, 6);
+    EXPECT_LE(m_service->Server().ConnectionCount(), 16 + 1);
+    EXPECT_TRUE(WaitUntil([&] { return Closed(slow) == 70; })) << Closed(slow) << " closed";
+    EXPECT_GE(m_service->Server().LateHeads(), 16U);
 }
 
 TEST_F(RecorderHttpTest, keptAliveConnectionAnswersPipelinedRequestsInOrder) {
@@ -337,9 +405,9 @@ TEST_F(RecorderHttpTest, keptAliveConnectionAnswersPipelinedRequestsInOrder) {
     client.connectToHost(QHostAddress::LocalHost, m_service->Port());
     ASSERT_TRUE(client.waitForConnected(kPatienceMs));
     client.write(
-        "GET /api/v1/status HTTP/1.1\r\nHost: x\r\n\r\n"
-        "GET /nothing HTTP/1.1\r\nHost: x\r\n\r\n"
-        "GET /metrics HTTP/1.1\r\nHost: x\r\n\r\n");
+        "GET /api/v1/status HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"
+        "GET /nothing HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"
+        "GET /metrics HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
     QByteArray seen;
     EXPECT_TRUE(WaitUntil([&] {
         seen += client.readAll();
@@ -361,7 +429,7 @@ TEST_F(RecorderHttpTest, clientThatAsksWithoutReadingWaitsInsteadOfFillingMemory
     QByteArray requests;
     constexpr int kRequests = 40;  // each answered with an hour of readings, over a mebibyte
     for (int i = 0; i < kRequests; ++i) {
-        requests += "GET /api/v1/readings?seconds=3600 HTTP/1.1\r\nHost: x\r\n\r\n";
+        requests += "GET /api/v1/readings?seconds=3600 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
     }
     QTcpSocket client;
     client.setReadBufferSize(1);
@@ -456,7 +524,7 @@ TEST_F(RecorderHttpTest, streamClientThatStopsReadingIsDroppedAndOthersKeepUp) {
     stalled.setReadBufferSize(1);  // takes one byte, then leaves the rest to the kernel
     stalled.connectToHost(QHostAddress::LocalHost, m_service->Port());
     ASSERT_TRUE(stalled.waitForConnected(kPatienceMs));
-    stalled.write("GET /api/v1/stream HTTP/1.1\r\nHost: x\r\n\r\n");
+    stalled.write("GET /api/v1/stream HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
     ASSERT_TRUE(WaitUntil([&] { return m_service->Server().StreamCount() == 2; }));
 
     // Enough readings to fill the kernel's buffers on both sides and then a mebibyte.
