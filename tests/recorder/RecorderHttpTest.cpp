@@ -183,6 +183,87 @@ INSTANTIATE_TEST_SUITE_P(
                   {}}),
     CaseName{});
 
+// ---- Requests as sent on the socket ----
+
+struct RawCase {
+    std::string name;
+    QByteArray request;
+    int status;  // of the one answer
+    bool closes;
+    QByteArray bodyHas = {};
+};
+
+class RecorderRawRequestTest : public RecorderHttpTest,
+                               public ::testing::WithParamInterface<RawCase> {};
+
+TEST_P(RecorderRawRequestTest, answersOnceAndClosesWhenTheRequestIsNotSound) {
+    const RawCase& c = GetParam();
+    Start({}, {}, HttpServer::Limits{}, {QStringLiteral("meter.example")});
+    FeedMeter();
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, m_service->Port());
+    ASSERT_TRUE(client.waitForConnected(kPatienceMs));
+    client.write(c.request);
+    QByteArray seen;
+    const auto answered = [&] {
+        seen += client.readAll();
+        const qsizetype headEnd = seen.indexOf("\r\n\r\n");
+        return headEnd > 0 && (c.bodyHas.isEmpty() || seen.contains(c.bodyHas));
+    };
+    ASSERT_TRUE(WaitUntil(answered)) << seen.constData();
+    EXPECT_EQ(seen.mid(9, 3).toInt(), c.status) << seen.constData();
+    if (c.closes) {
+        EXPECT_TRUE(WaitUntil([&] {
+            seen += client.readAll();
+            return client.state() == QAbstractSocket::UnconnectedState;
+        }));
+    } else {
+        EXPECT_EQ(client.state(), QAbstractSocket::ConnectedState);
+    }
+    // Whatever followed the head was never taken for a request of its own.
+    EXPECT_EQ(seen.count("HTTP/1.1 "), 1) << seen.constData();
+}
+
+const QByteArray kHost = "Host: 127.0.0.1\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, RecorderRawRequestTest,
+    ::testing::Values(
+        RawCase{"plain", "GET /metrics HTTP/1.1\r\n" + kHost + "\r\n", 200, false,
+                "vovaze_meter_up 1"},
+        RawCase{"wholeEscapes", "GET /%6detrics HTTP/1.1\r\n" + kHost + "\r\n", 200, false},
+        RawCase{"escapeWithoutHexDigits", "GET /%VMetrics HTTP/1.1\r\n" + kHost + "\r\n", 400,
+                true},
+        RawCase{"escapeOfPunctuation", "GET /%!/ HTTP/1.1\r\n" + kHost + "\r\n", 400, true},
+        RawCase{"twoLengthsWithARequestAsBody",
+                "GET /metrics HTTP/1.1\r\n" + kHost +
+                    "Content-Length: 0\r\nContent-Length: 41\r\n\r\n"
+                    "GET /api/v1/status HTTP/1.1\r\n" +
+                    kHost + "\r\n",
+                400, true},
+        RawCase{"bodyOnGet", "GET /metrics HTTP/1.1\r\n" + kHost + "Content-Length: 5\r\n\r\nhello",
+                400, true},
+        RawCase{"chunkedBody",
+                "GET /metrics HTTP/1.1\r\n" + kHost +
+                    "Transfer-Encoding: chunked\r\n\r\n2c\r\nGET /api/v1/status HTTP/1.1\r\n" +
+                    kHost + "\r\n\r\n0\r\n\r\n",
+                400, true},
+        RawCase{"noHost", "GET /metrics HTTP/1.1\r\n\r\n", 400, true},
+        RawCase{"twoHosts", "GET /metrics HTTP/1.1\r\n" + kHost + kHost + "\r\n", 400, true},
+        RawCase{"foreignHost", "GET /metrics HTTP/1.1\r\nHost: attacker.example\r\n\r\n", 421,
+                true},
+        RawCase{"foreignHostOfTheListenPort",
+                "GET /api/v1/status HTTP/1.1\r\nHost: attacker.example:9310\r\n\r\n", 421, true},
+        RawCase{"localhost", "GET /metrics HTTP/1.1\r\nHost: localhost:9310\r\n\r\n", 200, false},
+        RawCase{"allowedName", "GET /metrics HTTP/1.1\r\nHost: meter.example\r\n\r\n", 200, false},
+        RawCase{"relativeTarget", "GET metrics HTTP/1.1\r\n" + kHost + "\r\n", 400, true},
+        RawCase{"escapedSpace", "GET /a%20b HTTP/1.1\r\n" + kHost + "\r\n", 404, false},
+        RawCase{"bareLineFeeds", "GET /metrics HTTP/1.1\n" + kHost.left(15) + "\n\n", 200, false},
+        RawCase{"http11Close", "GET /metrics HTTP/1.1\r\n" + kHost + "Connection: close\r\n\r\n",
+                200, true},
+        RawCase{"http10", "GET /metrics HTTP/1.0\r\n" + kHost + "\r\n", 200, true}),
+    CaseName{});
+
 TEST_F(RecorderHttpTest, metricsFollowEveryChangeAndTheMeterGoingQuiet) {
     Start();
     FeedMeter();
