@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 namespace platform {
@@ -85,9 +86,16 @@ void SocketHandle::Close(int descriptor) {
 QByteArray SocketHandle::ReadToEnd(int descriptor, int timeoutMs, qsizetype limit) {
     QByteArray out;
     char buffer[16384];
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              deadline - std::chrono::steady_clock::now())
+                              .count();
+        if (left <= 0) {
+            return out;
+        }
         pollfd one{descriptor, POLLIN, 0};
-        const int ready = ::poll(&one, 1, timeoutMs);
+        const int ready = ::poll(&one, 1, static_cast<int>(left));
         if (ready < 0 && errno == EINTR) {
             continue;
         }

@@ -28,7 +28,7 @@ public:
     static bool WriteAll(int descriptor, const QByteArray& data);
     static void ShutdownWrite(int descriptor);
     static void Close(int descriptor);
-    // Reads until the peer closes or `timeoutMs` pass without a byte; at most `limit` bytes kept.
+    // Reads until the peer closes or `timeoutMs` have passed; at most `limit` bytes are kept.
     static QByteArray ReadToEnd(int descriptor, int timeoutMs, qsizetype limit);
 
 private:

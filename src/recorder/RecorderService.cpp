@@ -27,6 +27,10 @@ bool RecorderService::Listen(const QHostAddress& address, quint16 port) {
     return m_server->Listen(address, port);
 }
 
+bool RecorderService::Serve(int descriptor) {
+    return m_server->Serve(descriptor, QHostAddress(QHostAddress::LocalHost));
+}
+
 quint16 RecorderService::Port() const {
     return m_server->Port();
 }

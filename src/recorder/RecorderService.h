@@ -38,6 +38,9 @@ public:
     explicit RecorderService(Options options, QObject* parent = nullptr);
 
     bool Listen(const QHostAddress& address, quint16 port);
+    // Serves a socket connected elsewhere, as from the listen address (the request-parser fuzz
+    // target's socket pair); the service owns it afterwards.
+    bool Serve(int descriptor);
     quint16 Port() const;
     QString ErrorString() const;
 

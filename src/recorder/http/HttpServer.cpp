@@ -288,7 +288,7 @@ bool HttpServer::Listen(const QHostAddress& address, quint16 port) {
     }
     QByteArray raw;
     unsigned int flags =
-        MHD_USE_AUTO_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_ERROR_LOG;
+        MHD_USE_POLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_ERROR_LOG;
     if (address.protocol() == QAbstractSocket::IPv6Protocol) {
         const Q_IPV6ADDR bytes = address.toIPv6Address();
         raw = QByteArray(reinterpret_cast<const char*>(bytes.c), 16);
