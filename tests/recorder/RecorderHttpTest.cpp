@@ -540,6 +540,41 @@ TEST_F(RecorderHttpTest, clientThatAsksWithoutReadingWaitsInsteadOfFillingMemory
         << " answers";
 }
 
+// Sixty clients pipeline requests for an hour of readings and never read. Each connection is
+// answered one request at a time and a piece at a time, so what waits in memory stays within a
+// piece per client, and every reading fed meanwhile is taken.
+TEST_F(RecorderHttpTest, sixtyClientsThatNeverReadHoldLittleMemoryAndTheFeedGoesOn) {
+    Start();
+    FeedMeter();
+    for (int i = 0; i < 7200; ++i) {
+        FeedReading();
+    }
+    QByteArray requests;
+    for (int i = 0; i < 40; ++i) {
+        requests += "GET /api/v1/readings?seconds=3600 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    }
+    std::vector<std::unique_ptr<QTcpSocket>> clients;
+    for (int address = 2; address < 6; ++address) {
+        for (auto& socket :
+             OpenFrom(QStringLiteral("127.0.0.%1").arg(address), 15, m_service->Port())) {
+            socket->setReadBufferSize(1);
+            socket->write(requests);
+            clients.push_back(std::move(socket));
+        }
+    }
+    ASSERT_TRUE(WaitUntil([&] { return m_service->Server().ConnectionCount() == 60; }));
+    qint64 mostQueued = 0;
+    for (int i = 0; i < 400; ++i) {
+        FeedReading();
+        QCoreApplication::processEvents();
+        mostQueued = std::max(mostQueued, m_service->Server().QueuedBytes());
+    }
+    EXPECT_EQ(m_service->Store().Counters().samplesReceived, 7601U);
+    // A piece is 64 readings of about 250 bytes.
+    EXPECT_LT(mostQueued, 60 * 64 * 1024) << mostQueued;
+    EXPECT_LT(m_service->Server().AnsweredRequests(), 60U * 40U);
+}
+
 // ---- Stream ----
 
 class StreamReader {
