@@ -690,6 +690,24 @@ TEST_F(RecorderProgramTest, browserShowsTheSimulatorsReadingOnThePage) {
                 static_cast<long long>(sinceLoad.elapsed()));
     EXPECT_EQ(readout.toDouble(), kVswr) << readout.toStdString();
 
+    // The power axis starts at 0 while no reading is negative, and makes room below it for one
+    // that is; the VSWR axis keeps to its readings.
+    const auto evaluate = [&](const QString& expression) {
+        return browser
+            .Call(QStringLiteral("Runtime.evaluate"),
+                  {{QStringLiteral("expression"), expression},
+                   {QStringLiteral("returnByValue"), true}},
+                  session)[QStringLiteral("result")][QStringLiteral("value")]
+            .toString();
+    };
+    const QString power = QStringLiteral("String(axisRange(['cfwdW', 'crflW'], true))");
+    EXPECT_EQ(evaluate(power).section(QLatin1Char(','), 0, 0), QStringLiteral("0"))
+        << evaluate(power).toStdString();
+    EXPECT_GT(evaluate(QStringLiteral("String(axisRange(['vswr'], false)[0])")).toDouble(), 0.5);
+    evaluate(QStringLiteral("readings.push({t: Date.now(), cfwdW: -1, crflW: 0}), ''"));
+    EXPECT_LT(evaluate(power).section(QLatin1Char(','), 0, 0).toDouble(), -1.0)
+        << evaluate(power).toStdString();
+
     // The README's picture, when asked for: a chart with a few seconds in it.
     const QString picture = qEnvironmentVariable("VOVAZE_PAGE_SCREENSHOT");
     if (!picture.isEmpty()) {
