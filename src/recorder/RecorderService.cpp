@@ -17,13 +17,16 @@ constexpr const char* kJson = "application/json";
 RecorderService::RecorderService(Options options, QObject* parent)
     : QObject(parent),
       m_options(std::move(options)),
+      m_signIn(m_options.token, RecorderPage::SignInHtml(m_options.language, false),
+               RecorderPage::SignInHtml(m_options.language, true)),
       m_page(RecorderPage::Html(m_options.language)),
       m_server(std::make_unique<HttpServer>(
           [this](const HttpRequest& request) { return Answer(request); }, m_options.limits, this)) {
+    m_server->TakeBodies(&RequestGate::TakesBody, SignIn::kMaxFormBytes);
 }
 
 bool RecorderService::Listen(const QHostAddress& address, quint16 port) {
-    m_gate = RequestGate({m_options.token, address, m_options.allowedHosts});
+    m_gate = RequestGate({address, m_options.allowedHosts});
     return m_server->Listen(address, port);
 }
 
@@ -160,6 +163,22 @@ QByteArray RecorderService::Metrics(qint64 now) {
 HttpResponse RecorderService::Answer(const HttpRequest& request) {
     if (std::optional<HttpResponse> refusal = m_gate.Refusal(request)) {
         return *refusal;
+    }
+    const qint64 now = Now();
+    const QString& path = request.Path();
+    if (RequestGate::TakesBody(request)) {
+        return m_signIn.Login(request, now);
+    }
+    if (path == QLatin1String("/logout")) {
+        return m_signIn.Logout(request);
+    }
+    if (!m_signIn.Authorized(request, now)) {
+        if (path == QLatin1String("/")) {
+            return m_signIn.Page();
+        }
+        HttpResponse response = HttpResponse::Text(401, "Unauthorized");
+        response.AddHeader("WWW-Authenticate", "Bearer");
+        return response;
     }
     return Route(request);
 }

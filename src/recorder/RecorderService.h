@@ -6,6 +6,7 @@
 #include "recorder/ReadingStore.h"
 #include "recorder/http/HttpServer.h"
 #include "recorder/http/RequestGate.h"
+#include "recorder/http/SignIn.h"
 #include "session/MeterStatus.h"
 
 #include <QByteArray>
@@ -61,6 +62,7 @@ public:
     // Read on the feed's thread only: the store changes there and nowhere else.
     const ReadingStore& Store() const { return m_store; }
     const HttpServer& Server() const { return *m_server; }
+    const SignIn& Sessions() const { return m_signIn; }
 
     // One Server-Sent Event: "event: <name>" and the data on one line.
     static QByteArray Event(const QByteArray& name, const QByteArray& json);
@@ -75,6 +77,7 @@ private:
 
     Options m_options;
     RequestGate m_gate;
+    SignIn m_signIn;
     mutable std::mutex m_storeMutex;  // the store and the metrics kept below
     ReadingStore m_store;
     QByteArray m_page;

@@ -7,6 +7,7 @@
 #include "recorder/RecorderJson.h"
 #include "recorder/http/HttpRequest.h"
 #include "recorder/http/RequestGate.h"
+#include "recorder/http/SignIn.h"
 
 #include <gtest/gtest.h>
 
@@ -411,10 +412,8 @@ class RequestGateTest : public ::testing::TestWithParam<GateCase> {};
 TEST_P(RequestGateTest, refusesWhatDoesNotMeanOneThingForThisServer) {
     const GateCase& c = GetParam();
     const RequestGate gate(
-        {"s3cret", QHostAddress(QStringLiteral("127.0.0.1")), {QStringLiteral("meter.example")}});
-    HttpRequest::Fields fields = c.fields;
-    fields.prepend(qMakePair(QByteArray("Authorization"), QByteArray("Bearer s3cret")));
-    const HttpRequest request(c.method, c.target, "HTTP/1.1", fields);
+        {QHostAddress(QStringLiteral("127.0.0.1")), {QStringLiteral("meter.example")}});
+    const HttpRequest request(c.method, c.target, "HTTP/1.1", c.fields);
     const std::optional<HttpResponse> refusal = gate.Refusal(request);
     if (c.status == 0) {
         EXPECT_FALSE(refusal.has_value()) << (refusal ? refusal->status : 0);
@@ -487,11 +486,31 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"Host", "127.0.0.1"}, {"Content-Length", "3"}},
                  405,
                  true},
-        GateCase{"postWithoutBody", "POST", "/metrics", kHost, 405, false}),
+        GateCase{"postWithoutBody", "POST", "/metrics", kHost, 405, false},
+        GateCase{"signInForm",
+                 "POST",
+                 "/login",
+                 {{"Host", "localhost"}, {"Content-Length", "12"}},
+                 0,
+                 false,
+                 "/login"},
+        GateCase{"signInFormChunked",
+                 "POST",
+                 "/login",
+                 {{"Host", "localhost"}, {"Transfer-Encoding", "chunked"}},
+                 400,
+                 true},
+        GateCase{"signOut", "POST", "/logout", kHost, 0, false, "/logout"},
+        GateCase{"signOutWithBody",
+                 "POST",
+                 "/logout",
+                 {{"Host", "127.0.0.1"}, {"Content-Length", "3"}},
+                 405,
+                 true}),
     CaseName{});
 
 TEST(RequestGate, wildcardListenTakesAnyAddressButNoForeignName) {
-    const RequestGate gate({{}, QHostAddress(QHostAddress::Any), {}});
+    const RequestGate gate({QHostAddress(QHostAddress::Any), {}});
     EXPECT_TRUE(gate.HostAllowed("192.0.2.7:9310"));
     EXPECT_TRUE(gate.HostAllowed("[2001:db8::1]:9310"));
     EXPECT_TRUE(gate.HostAllowed("localhost"));
@@ -501,13 +520,59 @@ TEST(RequestGate, wildcardListenTakesAnyAddressButNoForeignName) {
     EXPECT_FALSE(gate.HostAllowed(":9310"));
 }
 
-TEST(RequestGate, tokenIsAskedOfEveryRequest) {
-    const RequestGate gate({"s3cret\n", QHostAddress(QStringLiteral("::1")), {}});
-    const HttpRequest::Fields host = {{"Host", "[::1]:9310"}};
-    EXPECT_EQ(gate.Refusal(HttpRequest("GET", "/", "HTTP/1.1", host))->status, 401);
-    HttpRequest::Fields right = host;
-    right.append(qMakePair(QByteArray("authorization"), QByteArray("bearer s3cret")));
-    EXPECT_FALSE(gate.Refusal(HttpRequest("GET", "/", "HTTP/1.1", right)).has_value());
+// The token, in a bearer header or through a session signed in with it; failed sign-ins make
+// their address wait longer each time.
+TEST(SignIn, bearerOrSessionCookieLetsInAndFailuresWait) {
+    SignIn signIn("s3cret\n", "form", "form again");
+    const auto request = [](HttpRequest::Fields fields, QByteArray method = "GET",
+                            QByteArray body = {}) {
+        HttpRequest made(method, method == "POST" ? "/login" : "/", "HTTP/1.1", fields);
+        made.SetPeer(QHostAddress(QStringLiteral("192.0.2.9")));
+        made.SetBody(body);
+        return made;
+    };
+    constexpr qint64 kThen = 1'800'000'000'000;
+    EXPECT_FALSE(signIn.Authorized(request({}), kThen));
+    EXPECT_TRUE(signIn.Authorized(request({{"authorization", "bearer s3cret"}}), kThen));
+    EXPECT_FALSE(signIn.Authorized(request({{"authorization", "Bearer s3cre"}}), kThen));
+
+    EXPECT_EQ(signIn.Login(request({}, "POST", "token=s3cre"), kThen).status, 401);
+    EXPECT_EQ(signIn.Login(request({}, "POST", "token=s3cret"), kThen + 500).status, 429);
+    EXPECT_EQ(signIn.Login(request({}, "POST", "token=wrong"), kThen + 1000).status, 401);
+    const HttpResponse waiting = signIn.Login(request({}, "POST", "token=s3cret"), kThen + 2500);
+    EXPECT_EQ(waiting.status, 429) << "the second failure waits 2 s";
+    EXPECT_EQ(waiting.headers.value(0).second, "1");
+
+    const HttpResponse in = signIn.Login(request({}, "POST", "token=s3cret%0A"), kThen + 3000);
+    ASSERT_EQ(in.status, 303);
+    const QByteArray cookie = in.headers.value(1).second;
+    const QByteArray session = cookie.left(cookie.indexOf(';'));
+    EXPECT_TRUE(session.startsWith("vovaze_session=")) << cookie.constData();
+    EXPECT_EQ(session.size(), 15 + 64) << "256 random bits";
+    const HttpRequest withCookie = request({{"cookie", "theme=dark; " + session}});
+    EXPECT_TRUE(signIn.Authorized(withCookie, kThen + 3000));
+    EXPECT_TRUE(signIn.Authorized(withCookie, kThen + 3000 + SignIn::kSessionMs - 1));
+    EXPECT_FALSE(signIn.Authorized(withCookie, kThen + 3000 + SignIn::kSessionMs));
+    EXPECT_FALSE(signIn.Authorized(request({{"cookie", session + "0"}}), kThen + 3000));
+
+    signIn.Logout(withCookie);
+    EXPECT_FALSE(signIn.Authorized(withCookie, kThen + 4000));
+    EXPECT_EQ(signIn.Sessions(), 0U);
+}
+
+TEST(SignIn, sessionsStayBoundedAndTheOldestMakesRoom) {
+    SignIn signIn("s3cret", {}, {});
+    HttpRequest login("POST", "/login", "HTTP/1.1", {});
+    login.SetBody("token=s3cret");
+    QByteArray first;
+    for (std::size_t i = 0; i <= SignIn::kMaxSessions; ++i) {
+        const HttpResponse in = signIn.Login(login, 1000 + static_cast<qint64>(i));
+        if (i == 0) {
+            first = in.headers.value(1).second.split(';').front();
+        }
+    }
+    EXPECT_EQ(signIn.Sessions(), SignIn::kMaxSessions);
+    EXPECT_FALSE(signIn.Authorized(HttpRequest("GET", "/", "HTTP/1.1", {{"cookie", first}}), 2000));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <atomic>
@@ -334,9 +335,16 @@ TEST_P(RecorderTokenTest, everyRequestNeedsTheBearerToken) {
     for (const QString& path : {QStringLiteral("/metrics"), QStringLiteral("/"),
                                 QStringLiteral("/api/v1/status"), QStringLiteral("/nothing")}) {
         const Reply reply = Curl(path, GetParam().arguments);
-        const int expected =
+        int expected =
             GetParam().status == 200 && path == QLatin1String("/nothing") ? 404 : GetParam().status;
+        // Without the token the page is the sign-in form, with nothing of the meter on it.
+        const bool form = expected == 401 && path == QLatin1String("/");
+        expected = form ? 200 : expected;
         EXPECT_EQ(reply.status, expected) << path.toStdString();
+        if (form) {
+            EXPECT_TRUE(reply.body.contains("name=\"token\"")) << reply.body.constData();
+            EXPECT_FALSE(reply.body.contains("api/v1"));
+        }
         if (expected == 401) {
             EXPECT_TRUE(reply.headers.contains("www-authenticate: bearer"));
             EXPECT_FALSE(reply.body.contains("vovaze_"));
@@ -356,6 +364,52 @@ INSTANTIATE_TEST_SUITE_P(
         TokenCase{"right", {"-H", "Authorization: Bearer s3cret-token"}, 200},
         TokenCase{"schemeInLowerCase", {"-H", "Authorization: bearer s3cret-token"}, 200}),
     CaseName{});
+
+// The page's way in: the form, a wrong token, the session cookie and its flags, the API with
+// the cookie and with the bearer header, the session's end after 12 hours and at /logout.
+TEST_F(RecorderHttpTest, signInSetsASessionCookieThatOpensEveryPathUntilItEnds) {
+    Start("s3cret-token");
+    FeedMeter();
+    QTemporaryDir jar;
+    const QString cookies = jar.filePath(QStringLiteral("cookies"));
+    const QStringList withJar = {QStringLiteral("-b"), cookies, QStringLiteral("-c"), cookies};
+
+    EXPECT_EQ(
+        Curl(QStringLiteral("/login"), withJar + QStringList{"--data", "token=s3cret"}).status,
+        401);
+    // The address that failed waits a second before it may try again.
+    EXPECT_EQ(Curl(QStringLiteral("/login"), withJar + QStringList{"--data", "token=s3cret-token"})
+                  .status,
+              429);
+    EXPECT_EQ(Curl(QStringLiteral("/api/v1/status"), withJar).status, 401);
+    m_now += 1000;
+    const Reply in = Curl(QStringLiteral("/login"),
+                          withJar + QStringList{"--data-urlencode", "token=s3cret-token"});
+    EXPECT_EQ(in.status, 303);
+    EXPECT_TRUE(in.headers.contains("location: /")) << in.headers.constData();
+    const qsizetype at = in.headers.indexOf("set-cookie: vovaze_session=");
+    ASSERT_GE(at, 0) << in.headers.constData();
+    const QByteArray cookie = in.headers.mid(at, in.headers.indexOf("\r\n", at) - at);
+    for (const char* flag : {"; httponly", "; samesite=strict", "; path=/"}) {
+        EXPECT_TRUE(cookie.contains(flag)) << flag << " in " << cookie.constData();
+    }
+    EXPECT_FALSE(in.headers.contains("s3cret"));
+
+    const Reply page = Curl(QStringLiteral("/"), withJar);
+    EXPECT_TRUE(page.body.contains("api/v1/stream")) << "the page itself";
+    EXPECT_EQ(Curl(QStringLiteral("/api/v1/status"), withJar).status, 200);
+    EXPECT_EQ(Curl(QStringLiteral("/metrics"), {"-H", "Authorization: Bearer s3cret-token"}).status,
+              200);
+    EXPECT_EQ(m_service->Sessions().Sessions(), 1U);
+
+    m_now += SignIn::kSessionMs;
+    EXPECT_EQ(Curl(QStringLiteral("/api/v1/status"), withJar).status, 401);
+    m_now -= SignIn::kSessionMs;
+    EXPECT_EQ(Curl(QStringLiteral("/api/v1/status"), withJar).status, 200);
+    EXPECT_EQ(Curl(QStringLiteral("/logout"), withJar + QStringList{"-X", "POST"}).status, 303);
+    EXPECT_EQ(Curl(QStringLiteral("/api/v1/status"), withJar).status, 401);
+    EXPECT_EQ(m_service->Sessions().Sessions(), 0U);
+}
 
 // ---- Connections ----
 

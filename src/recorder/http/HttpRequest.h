@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHostAddress>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -30,6 +31,12 @@ public:
     // The size of the head as sent, with its line ends.
     qsizetype HeadBytes() const;
 
+    // Where the request came from, and the body of a request the server took one for.
+    const QHostAddress& Peer() const { return m_peer; }
+    void SetPeer(const QHostAddress& peer) { m_peer = peer; }
+    const QByteArray& Body() const { return m_body; }
+    void SetBody(const QByteArray& body) { m_body = body; }
+
 private:
     QByteArray m_method;
     QByteArray m_target;
@@ -38,4 +45,6 @@ private:
     bool m_targetValid = false;
     QString m_path;
     QString m_query;
+    QHostAddress m_peer;
+    QByteArray m_body;
 };

@@ -28,7 +28,9 @@ struct HttpServer::Connection {
 struct HttpServer::Request {
     QByteArray target;                     // as sent, before the library decodes it
     std::optional<HttpResponse> response;  // made when the head is in, sent when the request is
+    std::optional<HttpRequest> waiting;    // its body is being read
     bool head = false;
+    bool tooLarge = false;
 };
 
 struct HttpServer::Stream {
@@ -110,12 +112,35 @@ struct HttpServer::Callbacks {
     }
 
     static MHD_Result OnRequest(void* cls, MHD_Connection* connection, const char*,
-                                const char* method, const char* version, const char*,
+                                const char* method, const char* version, const char* uploadData,
                                 std::size_t* uploadSize, void** requestContext) {
         auto* server = static_cast<HttpServer*>(cls);
         auto* request = static_cast<Request*>(*requestContext);
         if (request == nullptr) {
             return MHD_NO;
+        }
+        if (request->waiting) {
+            if (*uploadSize > 0) {
+                const qsizetype room = server->m_maxBodyBytes - request->waiting->Body().size();
+                if (static_cast<qsizetype>(*uploadSize) > room) {
+                    request->tooLarge = true;
+                } else {
+                    request->waiting->SetBody(
+                        request->waiting->Body() +
+                        QByteArray(uploadData, static_cast<qsizetype>(*uploadSize)));
+                }
+                *uploadSize = 0;
+                return MHD_YES;
+            }
+            HttpResponse response;
+            if (request->tooLarge) {
+                response = HttpResponse::Text(413, "Content Too Large");
+                response.close = true;
+            } else {
+                response = server->m_handler(*request->waiting);
+            }
+            request->waiting.reset();
+            return server->Queue(connection, response, false) ? MHD_YES : MHD_NO;
         }
         if (request->response) {
             // The request is whole: the library keeps the connection for the next one only when
@@ -131,8 +156,18 @@ struct HttpServer::Callbacks {
         }
         HttpRequest::Fields fields;
         MHD_get_connection_values_n(connection, MHD_HEADER_KIND, &CollectField, &fields);
-        const HttpRequest parsed(QByteArray(method), request->target, QByteArray(version),
-                                 std::move(fields));
+        HttpRequest parsed(QByteArray(method), request->target, QByteArray(version),
+                           std::move(fields));
+        if (const MHD_ConnectionInfo* info =
+                MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
+            info != nullptr && info->client_addr != nullptr) {
+            parsed.SetPeer(QHostAddress(info->client_addr));
+        }
+        if (server->m_takesBody && parsed.HeadBytes() <= server->m_limits.maxHeadBytes &&
+            server->m_takesBody(parsed)) {
+            request->waiting = std::move(parsed);
+            return MHD_YES;
+        }
         HttpResponse response;
         if (parsed.HeadBytes() > server->m_limits.maxHeadBytes) {
             response = HttpResponse::Text(431, "Request Header Fields Too Large");
@@ -278,6 +313,11 @@ qint64 HttpServer::NowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
+}
+
+void HttpServer::TakeBodies(std::function<bool(const HttpRequest&)> rule, qsizetype maxBytes) {
+    m_takesBody = std::move(rule);
+    m_maxBodyBytes = maxBytes;
 }
 
 bool HttpServer::Listen(const QHostAddress& address, quint16 port) {

@@ -59,6 +59,10 @@ public:
     // came from `peer`. The server owns the descriptor afterwards.
     bool Serve(int descriptor, const QHostAddress& peer);
 
+    // Requests the rule picks have their body read (at most `maxBytes`, else 413) before the
+    // handler sees them; every other body is left unread. Set before Listen.
+    void TakeBodies(std::function<bool(const HttpRequest&)> rule, qsizetype maxBytes);
+
     // Queues an event for every stream client, dropping each whose queue would pass the limit.
     void Broadcast(const QByteArray& event);
 
@@ -88,6 +92,8 @@ private:
 
     Handler m_handler;
     Limits m_limits;
+    std::function<bool(const HttpRequest&)> m_takesBody;
+    qsizetype m_maxBodyBytes = 0;
     MHD_Daemon* m_daemon = nullptr;
     mutable std::mutex m_errorMutex;  // apart: the library may log from inside a callback
     QString m_error;

@@ -1,25 +1,6 @@
 #include "recorder/http/RequestGate.h"
 
-#include <QCryptographicHash>
-
 namespace {
-QByteArray Digest(const QByteArray& text) {
-    return QCryptographicHash::hash(text, QCryptographicHash::Sha256);
-}
-
-// Compares digests of equal length without stopping at the first difference, so the time taken
-// tells nothing of how much of a guessed token was right.
-bool SameDigest(const QByteArray& a, const QByteArray& b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    unsigned char difference = 0;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        difference |= static_cast<unsigned char>(a[i] ^ b[i]);
-    }
-    return difference == 0;
-}
-
 QString HostName(const QString& name) {
     QString lower = name.toLower();
     if (lower.endsWith(QLatin1Char('.'))) {
@@ -48,8 +29,6 @@ HttpResponse Refuse(int status, const QByteArray& text, bool close) {
 }  // namespace
 
 RequestGate::RequestGate(Settings settings) : m_listen(settings.listenAddress) {
-    const QByteArray token = settings.token.trimmed();
-    m_tokenDigest = token.isEmpty() ? QByteArray() : Digest(token);
     for (const QString& name : settings.allowedHosts) {
         m_allowed << HostName(name);
     }
@@ -98,17 +77,8 @@ bool RequestGate::HostAllowed(const QByteArray& host) const {
     return literal.isEqual(m_listen, QHostAddress::TolerantConversion);
 }
 
-bool RequestGate::Authorized(const HttpRequest& request) const {
-    if (m_tokenDigest.isEmpty()) {
-        return true;
-    }
-    const QByteArray authorization = request.Header("Authorization");
-    static const QByteArray kScheme = "bearer ";
-    if (authorization.size() <= kScheme.size() ||
-        authorization.left(kScheme.size()).toLower() != kScheme) {
-        return false;
-    }
-    return SameDigest(Digest(authorization.mid(kScheme.size()).trimmed()), m_tokenDigest);
+bool RequestGate::TakesBody(const HttpRequest& request) {
+    return request.Method() == "POST" && request.Path() == QLatin1String("/login");
 }
 
 std::optional<HttpResponse> RequestGate::Refusal(const HttpRequest& request) const {
@@ -128,10 +98,9 @@ std::optional<HttpResponse> RequestGate::Refusal(const HttpRequest& request) con
         return Refuse(400, "Bad Request: no body is taken", true);
     }
     const bool body = lengths == 1 && request.Header("Content-Length") != "0";
-    if (!Authorized(request)) {
-        HttpResponse response = Refuse(401, "Unauthorized", body);
-        response.AddHeader("WWW-Authenticate", "Bearer");
-        return response;
+    if (TakesBody(request) ||
+        (request.Method() == "POST" && !body && request.Path() == QLatin1String("/logout"))) {
+        return std::nullopt;
     }
     if (request.Method() != "GET" && request.Method() != "HEAD") {
         HttpResponse response = Refuse(405, "Method Not Allowed", body);
