@@ -723,6 +723,64 @@ TEST_F(RecorderProgramTest, browserShowsTheSimulatorsReadingOnThePage) {
     }
 }
 
+// With a token the page first asks for it; signed in, its own requests (the readings, the event
+// stream) go with the session cookie and the reading shows.
+TEST_F(RecorderProgramTest, browserSignsInWithTheTokenAndSeesTheReading) {
+    QString chromium = QStandardPaths::findExecutable(QStringLiteral("chromium"));
+    if (chromium.isEmpty()) {
+        GTEST_SKIP() << "chromium not found (Debian package chromium); the page is not loaded";
+    }
+    QFile token(m_home.filePath(QStringLiteral("token")));
+    ASSERT_TRUE(token.open(QIODevice::WriteOnly));
+    token.write("s3cret-token\n");
+    token.close();
+    StartSimulator();
+    StartRecorder({QStringLiteral("--token-file"), token.fileName()});
+    WaitForReadings({QStringLiteral("-H"), QStringLiteral("Authorization: Bearer s3cret-token")});
+
+    Browser browser;
+    ASSERT_TRUE(browser.Start(chromium, m_home.filePath(QStringLiteral("profile"))));
+    const QString target =
+        browser
+            .Call(QStringLiteral("Target.createTarget"),
+                  {{QStringLiteral("url"), m_base + '/'}})[QStringLiteral("targetId")]
+            .toString();
+    ASSERT_FALSE(target.isEmpty());
+    const QString session =
+        browser
+            .Call(QStringLiteral("Target.attachToTarget"),
+                  {{QStringLiteral("targetId"), target},
+                   {QStringLiteral("flatten"), true}})[QStringLiteral("sessionId")]
+            .toString();
+    ASSERT_FALSE(session.isEmpty());
+    const auto evaluate = [&](const QString& expression) {
+        return browser
+            .Call(QStringLiteral("Runtime.evaluate"),
+                  {{QStringLiteral("expression"), expression},
+                   {QStringLiteral("returnByValue"), true}},
+                  session)[QStringLiteral("result")][QStringLiteral("value")]
+            .toString();
+    };
+    const QString hasForm = QStringLiteral("String(document.getElementById('token') !== null)");
+    ASSERT_TRUE(WaitUntil([&] { return evaluate(hasForm) == QLatin1String("true"); }, kLongWaitMs));
+    EXPECT_EQ(evaluate(QStringLiteral("String(document.getElementById('vswr'))")),
+              QStringLiteral("null"))
+        << "no reading before signing in";
+    evaluate(
+        QStringLiteral("document.getElementById('token').value = 's3cret-token'; "
+                       "document.forms[0].submit(); ''"));
+    QString readout;
+    WaitUntil(
+        [&] {
+            readout = evaluate(QStringLiteral(
+                "(document.getElementById('vswr') || {textContent: ''}).textContent"));
+            return readout.toDouble() == kVswr;
+        },
+        kLongWaitMs);
+    EXPECT_EQ(readout.toDouble(), kVswr) << readout.toStdString();
+    EXPECT_EQ(evaluate(QStringLiteral("document.cookie")), QString()) << "the cookie is HttpOnly";
+}
+
 // --------------------------------------------------------------------------- shipped files
 
 QByteArray RunTool(const QString& program, const QStringList& arguments, int* code) {
