@@ -133,7 +133,7 @@ RecorderOptions::Outcome RecorderOptions::Parse(const QStringList& arguments,
         QStringLiteral("name"));
     add(QStringLiteral("token-file"),
         QStringLiteral("Every request needs \"Authorization: Bearer <token>\" with the token in "
-                       "this file."),
+                       "this file, or the cookie of the page's sign-in with it."),
         QStringLiteral("file"));
 
     if (!parser.parse(arguments)) {
