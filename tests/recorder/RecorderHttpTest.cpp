@@ -476,25 +476,37 @@ TEST_F(RecorderHttpTest, eachAddressHoldsAQuarterOfThePlacesAndReadingsGoOn) {
 }
 
 // A whole head must arrive within the head time of the connection, whether the client falls
-// silent or keeps sending a head a byte at a time (which resets the library's own timeout).
+// silent or keeps sending a head a byte at a time (which resets the library's own timeout); so
+// must the sign-in form's small body after its head.
 TEST_F(RecorderHttpTest, connectionsWithoutAWholeHeadInTimeAreClosed) {
     HttpServer::Limits limits;
     limits.headMs = 300;
-    Start({}, {}, limits);
-    for (const bool dribbling : {false, true}) {
-        SCOPED_TRACE(dribbling ? "dribbling" : "silent");
+    Start("s3cret", {}, limits);
+    struct Slow {
+        const char* what;
+        QByteArray start;
+        bool dribbling;
+    };
+    const Slow cases[] = {
+        {"silent", "GET /metrics HTTP/1.1\r\nX-Padding: ", false},
+        {"dribbling head", "GET /metrics HTTP/1.1\r\nX-Padding: ", true},
+        {"dribbling body",
+         "POST /login HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 900\r\n\r\ntoken=", true},
+    };
+    for (const Slow& c : cases) {
+        SCOPED_TRACE(c.what);
         QTcpSocket client;
         client.connectToHost(QHostAddress::LocalHost, m_service->Port());
-        client.write("GET /metrics HTTP/1.1\r\nX-Padding: ");  // and never the end of the head
+        client.write(c.start);  // and never the end
         QTimer drip;
         QObject::connect(&drip, &QTimer::timeout, &client, [&client] { client.write("a"); });
-        if (dribbling) {
+        if (c.dribbling) {
             drip.start(50);
         }
         EXPECT_TRUE(WaitUntil([&] { return client.state() == QAbstractSocket::UnconnectedState; }));
         EXPECT_TRUE(WaitUntil([&] { return m_service->Server().ConnectionCount() == 0; }));
     }
-    EXPECT_EQ(m_service->Server().LateHeads(), 2U);
+    EXPECT_EQ(m_service->Server().LateHeads(), 3U);
 }
 
 // Seventy connections from one address that trickle a byte of a head every 300 ms: that address

@@ -132,6 +132,10 @@ struct HttpServer::Callbacks {
                 *uploadSize = 0;
                 return MHD_YES;
             }
+            if (Connection* entry = ConnectionOf(connection)) {
+                const std::lock_guard lock(server->m_mutex);
+                entry->deadlineMs = 0;
+            }
             HttpResponse response;
             if (request->tooLarge) {
                 response = HttpResponse::Text(413, "Content Too Large");
@@ -150,7 +154,8 @@ struct HttpServer::Callbacks {
             request->response.reset();
             return server->Queue(connection, response, request->head) ? MHD_YES : MHD_NO;
         }
-        if (Connection* entry = ConnectionOf(connection)) {
+        Connection* entry = ConnectionOf(connection);
+        if (entry != nullptr) {
             const std::lock_guard lock(server->m_mutex);
             entry->deadlineMs = 0;
         }
@@ -165,6 +170,11 @@ struct HttpServer::Callbacks {
         }
         if (server->m_takesBody && parsed.HeadBytes() <= server->m_limits.maxHeadBytes &&
             server->m_takesBody(parsed)) {
+            if (entry != nullptr) {
+                // A small body follows the head as promptly as the head had to come.
+                const std::lock_guard lock(server->m_mutex);
+                entry->deadlineMs = NowMs() + server->m_limits.headMs;
+            }
             request->waiting = std::move(parsed);
             return MHD_YES;
         }
