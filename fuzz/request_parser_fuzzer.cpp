@@ -1,7 +1,7 @@
 // Sends arbitrary bytes as one connection to the recorder's HTTP service, through a socket pair:
 // the HTTP library reads the request line and header fields, then our target decoding, Host,
-// body and token checks and the routes answer. Every answer must be a whole status line of a
-// known code, and nothing but a request with the token may see a reading.
+// body checks, the sign-in and the routes answer. Every answer must be a whole status line of a
+// known code, and nothing but a request with the token may see a reading or get a session.
 #include "link/MeasurementSample.h"
 #include "link/MeterCodes.h"
 #include "link/MeterConfig.h"
@@ -63,7 +63,9 @@ bool KnownStatus(int status) {
         case 405:
         case 413:
         case 414:
+        case 303:
         case 421:
+        case 429:
         case 431:
         case 500:
         case 501:
@@ -105,7 +107,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!output.isEmpty() && !output.startsWith("HTTP/1.")) {
         __builtin_trap();
     }
-    if ((output.contains("vovaze_meter_up") || output.contains("\"cfwdW\"")) &&
+    const bool session =
+        output.contains("Set-Cookie: vovaze_session=") && !output.contains("Max-Age=0");
+    if ((output.contains("vovaze_meter_up") || output.contains("\"cfwdW\"") || session) &&
         !input.contains(kToken)) {
         __builtin_trap();
     }
