@@ -262,6 +262,12 @@ INSTANTIATE_TEST_SUITE_P(
         RawCase{"bareLineFeeds", "GET /metrics HTTP/1.1\n" + kHost.left(15) + "\n\n", 200, false},
         RawCase{"http11Close", "GET /metrics HTTP/1.1\r\n" + kHost + "Connection: close\r\n\r\n",
                 200, true},
+        RawCase{"signInFormOverItsLimit",
+                "POST /login HTTP/1.1\r\n" + kHost + "Content-Length: 5000\r\n\r\ntoken=", 413,
+                true},
+        RawCase{"signInWithoutAToken",
+                "POST /login HTTP/1.1\r\n" + kHost + "Content-Length: 7\r\n\r\ntoken=x", 303,
+                false},
         RawCase{"http10", "GET /metrics HTTP/1.0\r\n" + kHost + "\r\n", 200, true}),
     CaseName{});
 

@@ -168,8 +168,10 @@ struct HttpServer::Callbacks {
             info != nullptr && info->client_addr != nullptr) {
             parsed.SetPeer(QHostAddress(info->client_addr));
         }
+        bool numberOk = false;
+        const qlonglong length = parsed.Header("Content-Length").toLongLong(&numberOk);
         if (server->m_takesBody && parsed.HeadBytes() <= server->m_limits.maxHeadBytes &&
-            server->m_takesBody(parsed)) {
+            server->m_takesBody(parsed) && (!numberOk || length <= server->m_maxBodyBytes)) {
             if (entry != nullptr) {
                 // A small body follows the head as promptly as the head had to come.
                 const std::lock_guard lock(server->m_mutex);
@@ -181,6 +183,9 @@ struct HttpServer::Callbacks {
         HttpResponse response;
         if (parsed.HeadBytes() > server->m_limits.maxHeadBytes) {
             response = HttpResponse::Text(431, "Request Header Fields Too Large");
+            response.close = true;
+        } else if (server->m_takesBody && server->m_takesBody(parsed)) {
+            response = HttpResponse::Text(413, "Content Too Large");
             response.close = true;
         } else {
             response = server->m_handler(parsed);
