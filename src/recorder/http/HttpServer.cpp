@@ -279,7 +279,9 @@ struct HttpServer::Callbacks {
         delete pieces;
     }
 
-    static void OnLog(void* cls, const char* format, va_list arguments) {
+    // The library's own messages; the attribute says the format comes from it.
+    __attribute__((format(printf, 2, 0))) static void OnLog(void* cls, const char* format,
+                                                            va_list arguments) {
         auto* server = static_cast<HttpServer*>(cls);
         char text[512];
         std::vsnprintf(text, sizeof text, format, arguments);
