@@ -221,8 +221,14 @@ TEST_P(RecorderRawRequestTest, answersOnceAndClosesWhenTheRequestIsNotSound) {
     } else {
         EXPECT_EQ(client.state(), QAbstractSocket::ConnectedState);
     }
-    // Whatever followed the head was never taken for a request of its own.
-    EXPECT_EQ(seen.count("HTTP/1.1 "), 1) << seen.constData();
+    // Whatever followed the head was never taken for a request of its own: nothing follows the
+    // one answer's body.
+    const qsizetype headEnd = seen.indexOf("\r\n\r\n");
+    const QByteArray head = seen.left(headEnd).toLower();
+    const qsizetype length = head.indexOf("content-length: ");
+    ASSERT_GE(length, 0) << head.constData();
+    const qsizetype bodyBytes = head.mid(length + 16).split('\r').front().toLongLong();
+    EXPECT_EQ(seen.size(), headEnd + 4 + bodyBytes) << seen.constData();
 }
 
 const QByteArray kHost = "Host: 127.0.0.1\r\n";
@@ -268,6 +274,10 @@ INSTANTIATE_TEST_SUITE_P(
         RawCase{"signInWithoutAToken",
                 "POST /login HTTP/1.1\r\n" + kHost + "Content-Length: 7\r\n\r\ntoken=x", 303,
                 false},
+        RawCase{"noVersion", "GET /metrics\r\n\r\n", 400, true},
+        RawCase{"otherProtocol", "GET /metrics HTTP/2.0\r\n" + kHost + "\r\n", 505, true},
+        RawCase{"fieldWithoutColon", "GET /metrics HTTP/1.1\r\nHost 127.0.0.1\r\n\r\n", 400, true},
+        RawCase{"doubleSpace", "GET  /metrics HTTP/1.1\r\n" + kHost + "\r\n", 200, false},
         RawCase{"http10", "GET /metrics HTTP/1.0\r\n" + kHost + "\r\n", 200, true}),
     CaseName{});
 
