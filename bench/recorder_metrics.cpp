@@ -11,9 +11,9 @@
 //
 // Target: /metrics at no less than 0.8 x the bare server's rate.
 #include "link/MeterCodes.h"
-#include "recorder/HttpServer.h"
 #include "recorder/MetricsText.h"
 #include "recorder/RecorderService.h"
+#include "recorder/http/HttpServer.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -153,7 +153,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<HttpServer> bare;
     const quint16 barePort = Serve(bareThread, [&] {
         bare = std::make_unique<HttpServer>([body](const HttpRequest&) {
-            return HttpResponse{200, MetricsText::kContentType, body, {}, false};
+            return HttpResponse::Whole(200, MetricsText::kContentType, body);
         });
         bare->Listen(QHostAddress::LocalHost, 0);
         return bare->Port();

@@ -19,6 +19,7 @@ void ReadingRing::Add(qint64 epochMs, const MeasurementSample& sample) {
     }
     m_entries[(m_first + m_count) % m_entries.size()] = StoredReading{epochMs, sample};
     ++m_count;
+    ++m_added;
     // A clock set back leaves older-looking entries in place; they age out with the rest.
     while (m_count > 1 && epochMs - At(0).epochMs > kSpanMs) {
         DropOldest();
@@ -35,5 +36,27 @@ std::vector<StoredReading> ReadingRing::Since(qint64 fromEpochMs) const {
     for (std::size_t i = start; i < m_count; ++i) {
         out.push_back(At(i));
     }
+    return out;
+}
+
+std::uint64_t ReadingRing::SequenceSince(qint64 fromEpochMs) const {
+    std::size_t start = m_count;
+    while (start > 0 && At(start - 1).epochMs > fromEpochMs) {
+        --start;
+    }
+    return m_added - m_count + start;
+}
+
+std::vector<StoredReading> ReadingRing::Take(std::uint64_t* next, std::uint64_t end,
+                                             std::size_t maxCount) const {
+    const std::uint64_t oldest = m_added - m_count;
+    std::uint64_t from = std::max(*next, oldest);
+    end = std::min(end, m_added);
+    std::vector<StoredReading> out;
+    while (from < end && out.size() < maxCount) {
+        out.push_back(At(static_cast<std::size_t>(from - oldest)));
+        ++from;
+    }
+    *next = from;
     return out;
 }

@@ -5,6 +5,7 @@
 #include <QtGlobal>
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 // A reading with the moment it arrived (ms since the epoch).
@@ -27,6 +28,16 @@ public:
     // The readings that arrived after `fromEpochMs`, oldest first.
     std::vector<StoredReading> Since(qint64 fromEpochMs) const;
 
+    // Every reading ever added has a sequence number; those held run from EndSequence() - Size().
+    std::uint64_t EndSequence() const { return m_added; }
+    // The sequence number of the first reading Since(fromEpochMs) would give.
+    std::uint64_t SequenceSince(qint64 fromEpochMs) const;
+    // Up to `maxCount` readings from *next (or from the oldest held, when that one is gone) up to
+    // before `end`, oldest first; *next moves past them. An answer made in pieces reads on from
+    // where it stopped.
+    std::vector<StoredReading> Take(std::uint64_t* next, std::uint64_t end,
+                                    std::size_t maxCount) const;
+
     std::size_t Size() const { return m_count; }
     std::size_t Capacity() const { return m_entries.size(); }
 
@@ -37,4 +48,5 @@ private:
     std::vector<StoredReading> m_entries;
     std::size_t m_first = 0;
     std::size_t m_count = 0;
+    std::uint64_t m_added = 0;
 };

@@ -41,6 +41,7 @@ Recorder::Recorder(const RecorderOptions& options, QByteArray token, QString lan
         RecorderService::Options serviceOptions;
         serviceOptions.language = language;
         serviceOptions.token = std::move(token);
+        serviceOptions.allowedHosts = options.allowHosts;
         m_service = std::make_unique<RecorderService>(serviceOptions);
         m_service->SetPort(options.PortName());
     }

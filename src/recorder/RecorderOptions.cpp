@@ -6,6 +6,7 @@
 #include <QCommandLineParser>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 
@@ -136,9 +137,13 @@ RecorderOptions::Outcome RecorderOptions::Parse(const QStringList& arguments,
         QStringLiteral("Serve HTTP on this address and port (default 127.0.0.1:9310); none turns "
                        "HTTP off."),
         QStringLiteral("addr:port"));
+    add(QStringLiteral("allow-host"),
+        QStringLiteral("Answer requests whose Host is this name too (besides the listen address "
+                       "and localhost); may be given more than once."),
+        QStringLiteral("name"));
     add(QStringLiteral("token-file"),
         QStringLiteral("Every request needs \"Authorization: Bearer <token>\" with the token in "
-                       "this file."),
+                       "this file, or the cookie of the page's sign-in with it."),
         QStringLiteral("file"));
 
     if (!parser.parse(arguments)) {
@@ -230,6 +235,23 @@ RecorderOptions::Outcome RecorderOptions::Parse(const QStringList& arguments,
             *text = QStringLiteral("--token-file has nothing to guard with --listen none");
             return Outcome::Error;
         }
+    }
+    for (const QString& name : parser.values(QStringLiteral("allow-host"))) {
+        static const QRegularExpression kHostName(
+            QStringLiteral("^[A-Za-z0-9]([A-Za-z0-9-]*[A-Za-z0-9])?"
+                           "(\\.[A-Za-z0-9]([A-Za-z0-9-]*[A-Za-z0-9])?)*\\.?$"));
+        if (name.size() > 253 || !kHostName.match(name).hasMatch()) {
+            *text = QStringLiteral(
+                        "--allow-host: \"%1\" is not a host name (letters, digits, "
+                        "'-' and '.', without a port)")
+                        .arg(name);
+            return Outcome::Error;
+        }
+        if (!o.listen) {
+            *text = QStringLiteral("--allow-host has nothing to open with --listen none");
+            return Outcome::Error;
+        }
+        o.allowHosts << name;
     }
     *options = o;
     return Outcome::Run;

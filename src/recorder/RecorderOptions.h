@@ -26,6 +26,8 @@ struct RecorderOptions {
     QHostAddress address = QHostAddress(QHostAddress::LocalHost);
     quint16 port = kDefaultPort;  // 0: any free port
     QString tokenFile;
+    // Host names the HTTP side answers to besides its listen address and localhost.
+    QStringList allowHosts;
 
     enum class Outcome { Run, Help, Version, Error };
 

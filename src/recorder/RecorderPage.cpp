@@ -42,6 +42,10 @@ constexpr PageText kTexts[] = {
     {"stateNormal", "normal", "正常"},
     {"warning", "warning", "警告"},
     {"critical", "critical", "严重"},
+    {"signIn", "Sign in", "登录"},
+    {"signOut", "Sign out", "退出登录"},
+    {"token", "Token", "令牌"},
+    {"wrongToken", "Wrong token.", "令牌错误。"},
 };
 
 // Page texts go into HTML and into a script string: nothing in them may close either.
@@ -73,7 +77,17 @@ QByteArray Escaped(const char* text) {
 }  // namespace
 
 QByteArray RecorderPage::Html(const QString& language) {
-    QFile file(QStringLiteral(":/recorder/index.html"));
+    return Filled(QStringLiteral(":/recorder/index.html"), language);
+}
+
+QByteArray RecorderPage::SignInHtml(const QString& language, bool failed) {
+    QByteArray page = Filled(QStringLiteral(":/recorder/signin.html"), language);
+    page.replace("{{failedHidden}}", failed ? "" : "hidden");
+    return page;
+}
+
+QByteArray RecorderPage::Filled(const QString& resource, const QString& language) {
+    QFile file(resource);
     if (!file.open(QIODevice::ReadOnly)) {
         return {};
     }

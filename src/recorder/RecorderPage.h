@@ -3,9 +3,15 @@
 #include <QByteArray>
 #include <QString>
 
-// The recorder's one web page, from the program's resources, in the recorder's language.
+// The recorder's web pages, from the program's resources, in the recorder's language.
 class RecorderPage {
 public:
     // `language` as the settings file names it: "CHNS" gives Chinese texts, anything else English.
     static QByteArray Html(const QString& language);
+    // The sign-in form for a recorder with a token: nothing of the meter on it. `failed` adds
+    // the line saying the last token was wrong.
+    static QByteArray SignInHtml(const QString& language, bool failed);
+
+private:
+    static QByteArray Filled(const QString& resource, const QString& language);
 };

@@ -1,11 +1,13 @@
 #include "RecorderFixtures.h"
 #include "support/CaseName.h"
 
-#include "recorder/HttpRequest.h"
 #include "recorder/MetricsText.h"
 #include "recorder/ReadingRing.h"
 #include "recorder/ReadingStore.h"
 #include "recorder/RecorderJson.h"
+#include "recorder/http/HttpRequest.h"
+#include "recorder/http/RequestGate.h"
+#include "recorder/http/SignIn.h"
 
 #include <gtest/gtest.h>
 
@@ -393,68 +395,184 @@ INSTANTIATE_TEST_SUITE_P(
                       SecondsCase{"huge", QStringLiteral("99999999999999999999"), std::nullopt}),
     CaseName{});
 
-// ---- Request heads ----
+// ---- Requests before routing ----
 
-struct RequestCase {
+struct GateCase {
     std::string name;
-    QByteArray buffer;
-    qsizetype limit;
-    HttpRequest::Parse parse;
-    QByteArray method = {};
-    QString path = {};
-    QString query = {};
-    qsizetype used = 0;
-    bool keepAlive = true;
+    QByteArray method;
+    QByteArray target;
+    HttpRequest::Fields fields;
+    int status;  // 0: passed on to the routes
+    bool close = false;
+    QString path = {};  // decoded, when passed
 };
 
-class HttpRequestTest : public ::testing::TestWithParam<RequestCase> {};
+class RequestGateTest : public ::testing::TestWithParam<GateCase> {};
 
-TEST_P(HttpRequestTest, readsOneHeadOrSaysWhyNot) {
-    const RequestCase& c = GetParam();
-    HttpRequest request;
-    qsizetype used = -1;
-    ASSERT_EQ(HttpRequest::Read(c.buffer, c.limit, &request, &used), c.parse);
-    if (c.parse == HttpRequest::Parse::Complete) {
-        EXPECT_EQ(request.Method(), c.method);
+TEST_P(RequestGateTest, refusesWhatDoesNotMeanOneThingForThisServer) {
+    const GateCase& c = GetParam();
+    const RequestGate gate(
+        {QHostAddress(QStringLiteral("127.0.0.1")), {QStringLiteral("meter.example")}});
+    const HttpRequest request(c.method, c.target, "HTTP/1.1", c.fields);
+    const std::optional<HttpResponse> refusal = gate.Refusal(request);
+    if (c.status == 0) {
+        EXPECT_FALSE(refusal.has_value()) << (refusal ? refusal->status : 0);
         EXPECT_EQ(request.Path(), c.path);
-        EXPECT_EQ(request.Query(), c.query);
-        EXPECT_EQ(used, c.used);
-        EXPECT_EQ(request.KeepAlive(), c.keepAlive);
+        return;
     }
+    ASSERT_TRUE(refusal.has_value());
+    EXPECT_EQ(refusal->status, c.status);
+    EXPECT_EQ(refusal->close, c.close);
 }
 
-const QByteArray kGet = "GET /api/v1/readings?seconds=60 HTTP/1.1\r\nHost: x\r\n\r\n";
+const HttpRequest::Fields kHost = {{"Host", "127.0.0.1:9310"}};
 
 INSTANTIATE_TEST_SUITE_P(
-    Requests, HttpRequestTest,
+    Requests, RequestGateTest,
     ::testing::Values(
-        RequestCase{"getWithQuery", kGet, 8192, HttpRequest::Parse::Complete, "GET",
-                    "/api/v1/readings", "seconds=60", kGet.size()},
-        RequestCase{"pipelinedSecondStaysInTheBuffer", kGet + "GET / HTTP/1.1\r\n\r\n", 8192,
-                    HttpRequest::Parse::Complete, "GET", "/api/v1/readings", "seconds=60",
-                    kGet.size()},
-        RequestCase{"percentEncodedPath", "GET /a%20b HTTP/1.0\r\n\r\n", 8192,
-                    HttpRequest::Parse::Complete, "GET", "/a b", "", 23, false},
-        RequestCase{"http10KeepAlive", "GET / HTTP/1.0\r\nConnection: Keep-Alive\r\n\r\n", 8192,
-                    HttpRequest::Parse::Complete, "GET", "/", "", 42, true},
-        RequestCase{"http11Close", "GET / HTTP/1.1\r\nconnection: close\r\n\r\n", 8192,
-                    HttpRequest::Parse::Complete, "GET", "/", "", 37, false},
-        RequestCase{"bareLineFeeds", "HEAD /metrics HTTP/1.1\nHost: x\n\n", 8192,
-                    HttpRequest::Parse::Complete, "HEAD", "/metrics", "", 32},
-        RequestCase{"unfinished", "GET / HTTP/1.1\r\nHost: x\r\n", 8192,
-                    HttpRequest::Parse::Incomplete},
-        RequestCase{"unfinishedOverTheLimit", "GET / HTTP/1.1\r\nX: " + QByteArray(100, 'a'), 64,
-                    HttpRequest::Parse::TooLarge},
-        RequestCase{"finishedOverTheLimit",
-                    "GET / HTTP/1.1\r\nX: " + QByteArray(100, 'a') + "\r\n\r\n", 64,
-                    HttpRequest::Parse::TooLarge},
-        RequestCase{"noVersion", "GET /\r\n\r\n", 8192, HttpRequest::Parse::Bad},
-        RequestCase{"otherProtocol", "GET / HTTP/2.0\r\n\r\n", 8192, HttpRequest::Parse::Bad},
-        RequestCase{"relativeTarget", "GET metrics HTTP/1.1\r\n\r\n", 8192,
-                    HttpRequest::Parse::Bad},
-        RequestCase{"fieldWithoutColon", "GET / HTTP/1.1\r\nHost x\r\n\r\n", 8192,
-                    HttpRequest::Parse::Bad},
-        RequestCase{"doubleSpace", "GET  / HTTP/1.1\r\n\r\n", 8192, HttpRequest::Parse::Bad}),
+        GateCase{"plain", "GET", "/metrics", kHost, 0, false, "/metrics"},
+        GateCase{"wholeEscapes", "GET", "/a%20b%2F", kHost, 0, false, "/a b/"},
+        GateCase{"queryKeptApart", "GET", "/api/v1/readings?seconds=60", kHost, 0, false,
+                 "/api/v1/readings"},
+        GateCase{"escapeWithoutHexDigits", "GET", "/%VMetrics", kHost, 400, true},
+        GateCase{"escapeWithOneHexDigit", "GET", "/metrics%4", kHost, 400, true},
+        GateCase{"escapeOfPunctuation", "GET", "/%!/", kHost, 400, true},
+        GateCase{"badEscapeInTheQuery", "GET", "/api/v1/readings?seconds=%G0", kHost, 400, true},
+        GateCase{"notAPath", "GET", "metrics", kHost, 400, true},
+        GateCase{"absoluteForm", "GET", "http://127.0.0.1/metrics", kHost, 400, true},
+        GateCase{"noHost", "GET", "/metrics", {}, 400, true},
+        GateCase{"twoHosts",
+                 "GET",
+                 "/metrics",
+                 {{"Host", "127.0.0.1"}, {"Host", "127.0.0.1"}},
+                 400,
+                 true},
+        GateCase{"foreignHost", "GET", "/metrics", {{"Host", "attacker.example"}}, 421, true},
+        GateCase{"foreignHostWithPort", "GET", "/", {{"Host", "attacker.example:9310"}}, 421, true},
+        GateCase{"otherAddress", "GET", "/", {{"Host", "127.0.0.2:9310"}}, 421, true},
+        GateCase{"hostWithBadPort", "GET", "/", {{"Host", "127.0.0.1:93x"}}, 421, true},
+        GateCase{"localhost", "GET", "/", {{"Host", "LocalHost:9310"}}, 0, false, "/"},
+        GateCase{"localhostWithFinalDot", "GET", "/", {{"Host", "localhost."}}, 0, false, "/"},
+        GateCase{"allowedName", "GET", "/", {{"Host", "Meter.Example"}}, 0, false, "/"},
+        GateCase{"subdomainOfAllowedName", "GET", "/", {{"Host", "x.meter.example"}}, 421, true},
+        GateCase{"bodyOnGet",
+                 "GET",
+                 "/metrics",
+                 {{"Host", "127.0.0.1"}, {"Content-Length", "5"}},
+                 400,
+                 true},
+        GateCase{"emptyBodyOnGet",
+                 "GET",
+                 "/metrics",
+                 {{"Host", "127.0.0.1"}, {"Content-Length", "0"}},
+                 0,
+                 false,
+                 "/metrics"},
+        GateCase{"twoLengths",
+                 "GET",
+                 "/metrics",
+                 {{"Host", "127.0.0.1"}, {"Content-Length", "0"}, {"Content-Length", "40"}},
+                 400,
+                 true},
+        GateCase{"chunked",
+                 "GET",
+                 "/metrics",
+                 {{"Host", "127.0.0.1"}, {"Transfer-Encoding", "chunked"}},
+                 400,
+                 true},
+        GateCase{"postWithBody",
+                 "POST",
+                 "/metrics",
+                 {{"Host", "127.0.0.1"}, {"Content-Length", "3"}},
+                 405,
+                 true},
+        GateCase{"postWithoutBody", "POST", "/metrics", kHost, 405, false},
+        GateCase{"signInForm",
+                 "POST",
+                 "/login",
+                 {{"Host", "localhost"}, {"Content-Length", "12"}},
+                 0,
+                 false,
+                 "/login"},
+        GateCase{"signInFormChunked",
+                 "POST",
+                 "/login",
+                 {{"Host", "localhost"}, {"Transfer-Encoding", "chunked"}},
+                 400,
+                 true},
+        GateCase{"signOut", "POST", "/logout", kHost, 0, false, "/logout"},
+        GateCase{"signOutWithBody",
+                 "POST",
+                 "/logout",
+                 {{"Host", "127.0.0.1"}, {"Content-Length", "3"}},
+                 405,
+                 true}),
     CaseName{});
+
+TEST(RequestGate, wildcardListenTakesAnyAddressButNoForeignName) {
+    const RequestGate gate({QHostAddress(QHostAddress::Any), {}});
+    EXPECT_TRUE(gate.HostAllowed("192.0.2.7:9310"));
+    EXPECT_TRUE(gate.HostAllowed("[2001:db8::1]:9310"));
+    EXPECT_TRUE(gate.HostAllowed("localhost"));
+    EXPECT_FALSE(gate.HostAllowed("attacker.example"));
+    EXPECT_FALSE(gate.HostAllowed("[attacker.example]"));
+    EXPECT_FALSE(gate.HostAllowed(""));
+    EXPECT_FALSE(gate.HostAllowed(":9310"));
+}
+
+// The token, in a bearer header or through a session signed in with it; failed sign-ins make
+// their address wait longer each time.
+TEST(SignIn, bearerOrSessionCookieLetsInAndFailuresWait) {
+    SignIn signIn("s3cret\n", "form", "form again");
+    const auto request = [](HttpRequest::Fields fields, QByteArray method = "GET",
+                            QByteArray body = {}) {
+        HttpRequest made(method, method == "POST" ? "/login" : "/", "HTTP/1.1", fields);
+        made.SetPeer(QHostAddress(QStringLiteral("192.0.2.9")));
+        made.SetBody(body);
+        return made;
+    };
+    constexpr qint64 kThen = 1'800'000'000'000;
+    EXPECT_FALSE(signIn.Authorized(request({}), kThen));
+    EXPECT_TRUE(signIn.Authorized(request({{"authorization", "bearer s3cret"}}), kThen));
+    EXPECT_FALSE(signIn.Authorized(request({{"authorization", "Bearer s3cre"}}), kThen));
+
+    EXPECT_EQ(signIn.Login(request({}, "POST", "token=s3cre"), kThen).status, 401);
+    EXPECT_EQ(signIn.Login(request({}, "POST", "token=s3cret"), kThen + 500).status, 429);
+    EXPECT_EQ(signIn.Login(request({}, "POST", "token=wrong"), kThen + 1000).status, 401);
+    const HttpResponse waiting = signIn.Login(request({}, "POST", "token=s3cret"), kThen + 2500);
+    EXPECT_EQ(waiting.status, 429) << "the second failure waits 2 s";
+    EXPECT_EQ(waiting.headers.value(0).second, "1");
+
+    const HttpResponse in = signIn.Login(request({}, "POST", "token=s3cret%0A"), kThen + 3000);
+    ASSERT_EQ(in.status, 303);
+    const QByteArray cookie = in.headers.value(1).second;
+    const QByteArray session = cookie.left(cookie.indexOf(';'));
+    EXPECT_TRUE(session.startsWith("vovaze_session=")) << cookie.constData();
+    EXPECT_EQ(session.size(), 15 + 64) << "256 random bits";
+    const HttpRequest withCookie = request({{"cookie", "theme=dark; " + session}});
+    EXPECT_TRUE(signIn.Authorized(withCookie, kThen + 3000));
+    EXPECT_TRUE(signIn.Authorized(withCookie, kThen + 3000 + SignIn::kSessionMs - 1));
+    EXPECT_FALSE(signIn.Authorized(withCookie, kThen + 3000 + SignIn::kSessionMs));
+    EXPECT_FALSE(signIn.Authorized(request({{"cookie", session + "0"}}), kThen + 3000));
+
+    signIn.Logout(withCookie);
+    EXPECT_FALSE(signIn.Authorized(withCookie, kThen + 4000));
+    EXPECT_EQ(signIn.Sessions(), 0U);
+}
+
+TEST(SignIn, sessionsStayBoundedAndTheOldestMakesRoom) {
+    SignIn signIn("s3cret", {}, {});
+    HttpRequest login("POST", "/login", "HTTP/1.1", {});
+    login.SetBody("token=s3cret");
+    QByteArray first;
+    for (std::size_t i = 0; i <= SignIn::kMaxSessions; ++i) {
+        const HttpResponse in = signIn.Login(login, 1000 + static_cast<qint64>(i));
+        if (i == 0) {
+            first = in.headers.value(1).second.split(';').front();
+        }
+    }
+    EXPECT_EQ(signIn.Sessions(), SignIn::kMaxSessions);
+    EXPECT_FALSE(signIn.Authorized(HttpRequest("GET", "/", "HTTP/1.1", {{"cookie", first}}), 2000));
+}
 
 }  // namespace

@@ -10,8 +10,10 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTimer>
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,12 +35,13 @@ struct Reply {
 class RecorderHttpTest : public ::testing::Test {
 protected:
     void Start(QByteArray token = {}, QString language = {},
-               HttpServer::Limits limits = HttpServer::Limits{}) {
+               HttpServer::Limits limits = HttpServer::Limits{}, QStringList allowedHosts = {}) {
         RecorderService::Options options;
         options.token = std::move(token);
         options.language = std::move(language);
         options.limits = limits;
-        options.clock = [this] { return m_now; };
+        options.allowedHosts = std::move(allowedHosts);
+        options.clock = [this] { return m_now.load(); };
         m_service = std::make_unique<RecorderService>(options);
         ASSERT_TRUE(m_service->Listen(QHostAddress::LocalHost, 0)) << "listen";
         m_base = QStringLiteral("http://127.0.0.1:%1").arg(m_service->Port());
@@ -76,7 +79,7 @@ protected:
         return reply;
     }
 
-    qint64 m_now = kNow;
+    std::atomic<qint64> m_now = kNow;  // read on the server's threads too
     std::unique_ptr<RecorderService> m_service;
     QString m_base;
 };
@@ -181,6 +184,103 @@ INSTANTIATE_TEST_SUITE_P(
                   {}}),
     CaseName{});
 
+// ---- Requests as sent on the socket ----
+
+struct RawCase {
+    std::string name;
+    QByteArray request;
+    int status;  // of the one answer
+    bool closes;
+    QByteArray bodyHas = {};
+};
+
+class RecorderRawRequestTest : public RecorderHttpTest,
+                               public ::testing::WithParamInterface<RawCase> {};
+
+TEST_P(RecorderRawRequestTest, answersOnceAndClosesWhenTheRequestIsNotSound) {
+    const RawCase& c = GetParam();
+    Start({}, {}, HttpServer::Limits{}, {QStringLiteral("meter.example")});
+    FeedMeter();
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, m_service->Port());
+    ASSERT_TRUE(client.waitForConnected(kPatienceMs));
+    client.write(c.request);
+    QByteArray seen;
+    const auto answered = [&] {
+        seen += client.readAll();
+        const qsizetype headEnd = seen.indexOf("\r\n\r\n");
+        return headEnd > 0 && (c.bodyHas.isEmpty() || seen.contains(c.bodyHas));
+    };
+    ASSERT_TRUE(WaitUntil(answered)) << seen.constData();
+    EXPECT_EQ(seen.mid(9, 3).toInt(), c.status) << seen.constData();
+    if (c.closes) {
+        EXPECT_TRUE(WaitUntil([&] {
+            seen += client.readAll();
+            return client.state() == QAbstractSocket::UnconnectedState;
+        }));
+    } else {
+        EXPECT_EQ(client.state(), QAbstractSocket::ConnectedState);
+    }
+    // Whatever followed the head was never taken for a request of its own: nothing follows the
+    // one answer's body.
+    const qsizetype headEnd = seen.indexOf("\r\n\r\n");
+    const QByteArray head = seen.left(headEnd).toLower();
+    const qsizetype length = head.indexOf("content-length: ");
+    ASSERT_GE(length, 0) << head.constData();
+    const qsizetype bodyBytes = head.mid(length + 16).split('\r').front().toLongLong();
+    EXPECT_EQ(seen.size(), headEnd + 4 + bodyBytes) << seen.constData();
+}
+
+const QByteArray kHost = "Host: 127.0.0.1\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, RecorderRawRequestTest,
+    ::testing::Values(
+        RawCase{"plain", "GET /metrics HTTP/1.1\r\n" + kHost + "\r\n", 200, false,
+                "vovaze_meter_up 1"},
+        RawCase{"wholeEscapes", "GET /%6detrics HTTP/1.1\r\n" + kHost + "\r\n", 200, false},
+        RawCase{"escapeWithoutHexDigits", "GET /%VMetrics HTTP/1.1\r\n" + kHost + "\r\n", 400,
+                true},
+        RawCase{"escapeOfPunctuation", "GET /%!/ HTTP/1.1\r\n" + kHost + "\r\n", 400, true},
+        RawCase{"twoLengthsWithARequestAsBody",
+                "GET /metrics HTTP/1.1\r\n" + kHost +
+                    "Content-Length: 0\r\nContent-Length: 41\r\n\r\n"
+                    "GET /api/v1/status HTTP/1.1\r\n" +
+                    kHost + "\r\n",
+                400, true},
+        RawCase{"bodyOnGet", "GET /metrics HTTP/1.1\r\n" + kHost + "Content-Length: 5\r\n\r\nhello",
+                400, true},
+        RawCase{"chunkedBody",
+                "GET /metrics HTTP/1.1\r\n" + kHost +
+                    "Transfer-Encoding: chunked\r\n\r\n2c\r\nGET /api/v1/status HTTP/1.1\r\n" +
+                    kHost + "\r\n\r\n0\r\n\r\n",
+                400, true},
+        RawCase{"noHost", "GET /metrics HTTP/1.1\r\n\r\n", 400, true},
+        RawCase{"twoHosts", "GET /metrics HTTP/1.1\r\n" + kHost + kHost + "\r\n", 400, true},
+        RawCase{"foreignHost", "GET /metrics HTTP/1.1\r\nHost: attacker.example\r\n\r\n", 421,
+                true},
+        RawCase{"foreignHostOfTheListenPort",
+                "GET /api/v1/status HTTP/1.1\r\nHost: attacker.example:9310\r\n\r\n", 421, true},
+        RawCase{"localhost", "GET /metrics HTTP/1.1\r\nHost: localhost:9310\r\n\r\n", 200, false},
+        RawCase{"allowedName", "GET /metrics HTTP/1.1\r\nHost: meter.example\r\n\r\n", 200, false},
+        RawCase{"relativeTarget", "GET metrics HTTP/1.1\r\n" + kHost + "\r\n", 400, true},
+        RawCase{"escapedSpace", "GET /a%20b HTTP/1.1\r\n" + kHost + "\r\n", 404, false},
+        RawCase{"bareLineFeeds", "GET /metrics HTTP/1.1\n" + kHost.left(15) + "\n\n", 200, false},
+        RawCase{"http11Close", "GET /metrics HTTP/1.1\r\n" + kHost + "Connection: close\r\n\r\n",
+                200, true},
+        RawCase{"signInFormOverItsLimit",
+                "POST /login HTTP/1.1\r\n" + kHost + "Content-Length: 5000\r\n\r\ntoken=", 413,
+                true},
+        RawCase{"signInWithoutAToken",
+                "POST /login HTTP/1.1\r\n" + kHost + "Content-Length: 7\r\n\r\ntoken=x", 303,
+                false},
+        RawCase{"noVersion", "GET /metrics\r\n\r\n", 400, true},
+        RawCase{"otherProtocol", "GET /metrics HTTP/2.0\r\n" + kHost + "\r\n", 505, true},
+        RawCase{"fieldWithoutColon", "GET /metrics HTTP/1.1\r\nHost 127.0.0.1\r\n\r\n", 400, true},
+        RawCase{"doubleSpace", "GET  /metrics HTTP/1.1\r\n" + kHost + "\r\n", 200, false},
+        RawCase{"http10", "GET /metrics HTTP/1.0\r\n" + kHost + "\r\n", 200, true}),
+    CaseName{});
+
 TEST_F(RecorderHttpTest, metricsFollowEveryChangeAndTheMeterGoingQuiet) {
     Start();
     FeedMeter();
@@ -251,9 +351,16 @@ TEST_P(RecorderTokenTest, everyRequestNeedsTheBearerToken) {
     for (const QString& path : {QStringLiteral("/metrics"), QStringLiteral("/"),
                                 QStringLiteral("/api/v1/status"), QStringLiteral("/nothing")}) {
         const Reply reply = Curl(path, GetParam().arguments);
-        const int expected =
+        int expected =
             GetParam().status == 200 && path == QLatin1String("/nothing") ? 404 : GetParam().status;
+        // Without the token the page is the sign-in form, with nothing of the meter on it.
+        const bool form = expected == 401 && path == QLatin1String("/");
+        expected = form ? 200 : expected;
         EXPECT_EQ(reply.status, expected) << path.toStdString();
+        if (form) {
+            EXPECT_TRUE(reply.body.contains("name=\"token\"")) << reply.body.constData();
+            EXPECT_FALSE(reply.body.contains("api/v1"));
+        }
         if (expected == 401) {
             EXPECT_TRUE(reply.headers.contains("www-authenticate: bearer"));
             EXPECT_FALSE(reply.body.contains("vovaze_"));
@@ -274,60 +381,184 @@ INSTANTIATE_TEST_SUITE_P(
         TokenCase{"schemeInLowerCase", {"-H", "Authorization: bearer s3cret-token"}, 200}),
     CaseName{});
 
-// ---- Connections ----
-
-TEST_F(RecorderHttpTest, connectionsBeyondSixtyFourAreRefusedAndReadingsGoOn) {
-    Start();
+// The page's way in: the form, a wrong token, the session cookie and its flags, the API with
+// the cookie and with the bearer header, the session's end after 12 hours and at /logout.
+TEST_F(RecorderHttpTest, signInSetsASessionCookieThatOpensEveryPathUntilItEnds) {
+    Start("s3cret-token");
     FeedMeter();
-    std::vector<std::unique_ptr<QTcpSocket>> clients;
-    for (int i = 0; i < 100; ++i) {
-        clients.push_back(std::make_unique<QTcpSocket>());
-        clients.back()->connectToHost(QHostAddress::LocalHost, m_service->Port());
-        FeedReading();
-    }
-    const auto refused = [&] {
-        int count = 0;
-        for (const auto& client : clients) {
-            if (client->bytesAvailable() > 0 ||
-                client->state() != QAbstractSocket::ConnectedState) {
-                count += client->peek(12) == "HTTP/1.1 503" ? 1 : 0;
-            }
-        }
-        return count;
-    };
-    EXPECT_TRUE(WaitUntil([&] {
-        return m_service->Server().ConnectionCount() == 64 && refused() == 36;
-    })) << m_service->Server().ConnectionCount()
-        << " held, " << refused() << " refused";
-    EXPECT_EQ(Curl(QStringLiteral("/metrics")).status, 503);
-    EXPECT_EQ(m_service->Store().Counters().samplesReceived, 101U);
+    QTemporaryDir jar;
+    const QString cookies = jar.filePath(QStringLiteral("cookies"));
+    const QStringList withJar = {QStringLiteral("-b"), cookies, QStringLiteral("-c"), cookies};
 
-    clients.clear();
-    EXPECT_TRUE(WaitUntil([&] { return m_service->Server().ConnectionCount() == 0; }));
-    const Reply reply = Curl(QStringLiteral("/metrics"));
-    EXPECT_EQ(reply.status, 200);
-    EXPECT_TRUE(reply.body.contains("vovaze_samples_received_total 101\n"));
+    EXPECT_EQ(
+        Curl(QStringLiteral("/login"), withJar + QStringList{"--data", "token=s3cret"}).status,
+        401);
+    // The address that failed waits a second before it may try again.
+    EXPECT_EQ(Curl(QStringLiteral("/login"), withJar + QStringList{"--data", "token=s3cret-token"})
+                  .status,
+              429);
+    EXPECT_EQ(Curl(QStringLiteral("/api/v1/status"), withJar).status, 401);
+    m_now += 1000;
+    const Reply in = Curl(QStringLiteral("/login"),
+                          withJar + QStringList{"--data-urlencode", "token=s3cret-token"});
+    EXPECT_EQ(in.status, 303);
+    EXPECT_TRUE(in.headers.contains("location: /")) << in.headers.constData();
+    const qsizetype at = in.headers.indexOf("set-cookie: vovaze_session=");
+    ASSERT_GE(at, 0) << in.headers.constData();
+    const QByteArray cookie = in.headers.mid(at, in.headers.indexOf("\r\n", at) - at);
+    for (const char* flag : {"; httponly", "; samesite=strict", "; path=/"}) {
+        EXPECT_TRUE(cookie.contains(flag)) << flag << " in " << cookie.constData();
+    }
+    EXPECT_FALSE(in.headers.contains("s3cret"));
+
+    const Reply page = Curl(QStringLiteral("/"), withJar);
+    EXPECT_TRUE(page.body.contains("api/v1/stream")) << "the page itself";
+    EXPECT_EQ(Curl(QStringLiteral("/api/v1/status"), withJar).status, 200);
+    EXPECT_EQ(Curl(QStringLiteral("/metrics"), {"-H", "Authorization: Bearer s3cret-token"}).status,
+              200);
+    EXPECT_EQ(m_service->Sessions().Sessions(), 1U);
+
+    m_now += SignIn::kSessionMs;
+    EXPECT_EQ(Curl(QStringLiteral("/api/v1/status"), withJar).status, 401);
+    m_now -= SignIn::kSessionMs;
+    EXPECT_EQ(Curl(QStringLiteral("/api/v1/status"), withJar).status, 200);
+    EXPECT_EQ(Curl(QStringLiteral("/logout"), withJar + QStringList{"-X", "POST"}).status, 303);
+    EXPECT_EQ(Curl(QStringLiteral("/api/v1/status"), withJar).status, 401);
+    EXPECT_EQ(m_service->Sessions().Sessions(), 0U);
 }
 
-// A connection that completes no request within the idle time is closed, whether it falls
-// silent or keeps sending a head a byte at a time (which would otherwise hold a place for ever).
-TEST_F(RecorderHttpTest, idleConnectionsAreClosed) {
+// ---- Connections ----
+
+// Connections from one loopback address each (every 127.x.y.z is this machine).
+std::vector<std::unique_ptr<QTcpSocket>> OpenFrom(const QString& from, int count, quint16 port) {
+    std::vector<std::unique_ptr<QTcpSocket>> sockets;
+    for (int i = 0; i < count; ++i) {
+        auto socket = std::make_unique<QTcpSocket>();
+        EXPECT_TRUE(socket->bind(QHostAddress(from)));
+        socket->connectToHost(QHostAddress::LocalHost, port);
+        sockets.push_back(std::move(socket));
+    }
+    return sockets;
+}
+
+int Closed(const std::vector<std::unique_ptr<QTcpSocket>>& sockets) {
+    int count = 0;
+    for (const auto& socket : sockets) {
+        count += socket->state() == QAbstractSocket::UnconnectedState ? 1 : 0;
+    }
+    return count;
+}
+
+TEST_F(RecorderHttpTest, eachAddressHoldsAQuarterOfThePlacesAndReadingsGoOn) {
+    Start();
+    FeedMeter();
+    const quint16 port = m_service->Port();
+    // One address asks for more than its 16: the rest are closed at once, unanswered.
+    auto greedy = OpenFrom(QStringLiteral("127.0.0.2"), 30, port);
+    EXPECT_TRUE(WaitUntil([&] {
+        return m_service->Server().ConnectionCount() == 16 && Closed(greedy) == 14;
+    })) << m_service->Server().ConnectionCount()
+        << " held, " << Closed(greedy) << " closed";
+    for (int i = 0; i < 100; ++i) {
+        FeedReading();
+    }
+    const Reply other = Curl(QStringLiteral("/metrics"));
+    EXPECT_EQ(other.status, 200);
+    EXPECT_TRUE(other.body.contains("vovaze_samples_received_total 101\n"));
+
+    // Three more addresses fill all 64 places; a fifth waits until places come free.
+    std::vector<std::unique_ptr<QTcpSocket>> held;
+    for (const char* from : {"127.0.0.3", "127.0.0.4", "127.0.0.5"}) {
+        for (auto& socket : OpenFrom(QString::fromLatin1(from), 16, port)) {
+            held.push_back(std::move(socket));
+        }
+    }
+    ASSERT_TRUE(WaitUntil([&] { return m_service->Server().ConnectionCount() == 64; }))
+        << m_service->Server().ConnectionCount();
+    auto late = OpenFrom(QStringLiteral("127.0.0.6"), 1, port);
+    late.front()->write("GET /metrics HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    FeedReading();
+    EXPECT_EQ(m_service->Store().Counters().samplesReceived, 102U);
+    EXPECT_FALSE(WaitUntil([&] { return late.front()->bytesAvailable() > 0; }, 500));
+    EXPECT_LE(m_service->Server().ConnectionCount(), 64);
+
+    greedy.clear();
+    held.clear();
+    QByteArray answer;
+    EXPECT_TRUE(WaitUntil([&] {
+        answer += late.front()->readAll();
+        return answer.contains("vovaze_samples_received_total 102\n");
+    })) << answer.constData();
+}
+
+// A whole head must arrive within the head time of the connection, whether the client falls
+// silent or keeps sending a head a byte at a time (which resets the library's own timeout); so
+// must the sign-in form's small body after its head.
+TEST_F(RecorderHttpTest, connectionsWithoutAWholeHeadInTimeAreClosed) {
     HttpServer::Limits limits;
-    limits.idleMs = 300;
-    Start({}, {}, limits);
-    for (const bool dribbling : {false, true}) {
-        SCOPED_TRACE(dribbling ? "dribbling" : "silent");
+    limits.headMs = 300;
+    Start("s3cret", {}, limits);
+    struct Slow {
+        const char* what;
+        QByteArray start;
+        bool dribbling;
+    };
+    const Slow cases[] = {
+        {"silent", "GET /metrics HTTP/1.1\r\nX-Padding: ", false},
+        {"dribbling head", "GET /metrics HTTP/1.1\r\nX-Padding: ", true},
+        {"dribbling body",
+         "POST /login HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 900\r\n\r\ntoken=", true},
+    };
+    for (const Slow& c : cases) {
+        SCOPED_TRACE(c.what);
         QTcpSocket client;
         client.connectToHost(QHostAddress::LocalHost, m_service->Port());
-        client.write("GET /metrics HTTP/1.1\r\nX-Padding: ");  // and never the end of the head
+        client.write(c.start);  // and never the end
         QTimer drip;
         QObject::connect(&drip, &QTimer::timeout, &client, [&client] { client.write("a"); });
-        if (dribbling) {
+        if (c.dribbling) {
             drip.start(50);
         }
         EXPECT_TRUE(WaitUntil([&] { return client.state() == QAbstractSocket::UnconnectedState; }));
         EXPECT_TRUE(WaitUntil([&] { return m_service->Server().ConnectionCount() == 0; }));
     }
+    EXPECT_EQ(m_service->Server().LateHeads(), 3U);
+}
+
+// Seventy connections from one address that trickle a byte of a head every 300 ms: that address
+// keeps at most its 16 places, each for the head time only, and scrapes from other addresses are
+// all answered meanwhile, with a token set as without.
+TEST_F(RecorderHttpTest, slowClientsOfOneAddressDoNotLockOthersOut) {
+    HttpServer::Limits limits;
+    limits.headMs = 1500;
+    Start("s3cret", {}, limits);
+    FeedMeter();
+    auto slow = OpenFrom(QStringLiteral("127.0.0.2"), 70, m_service->Port());
+    for (auto& socket : slow) {
+        socket->write("GET /metrics HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Padding: ");
+    }
+    QTimer drip;
+    QObject::connect(&drip, &QTimer::timeout, [&] {
+        for (auto& socket : slow) {
+            if (socket->state() == QAbstractSocket::ConnectedState) {
+                socket->write("a");
+            }
+        }
+    });
+    drip.start(300);
+    ASSERT_TRUE(WaitUntil([&] { return Closed(slow) >= 54; })) << Closed(slow) << " closed";
+    int answered = 0;
+    for (int i = 0; i < 6; ++i) {
+        const QString from = QStringLiteral("127.0.0.%1").arg(3 + i % 2);
+        const Reply reply = Curl(QStringLiteral("/metrics"),
+                                 {QStringLiteral("--interface"), from, QStringLiteral("-H"),
+                                  QStringLiteral("Authorization: Bearer s3cret")});
+        answered += reply.status == 200 ? 1 : 0;
+    }
+    EXPECT_EQ(answered, 6);
+    EXPECT_LE(m_service->Server().ConnectionCount(), 16 + 1);
+    EXPECT_TRUE(WaitUntil([&] { return Closed(slow) == 70; })) << Closed(slow) << " closed";
+    EXPECT_GE(m_service->Server().LateHeads(), 16U);
 }
 
 TEST_F(RecorderHttpTest, keptAliveConnectionAnswersPipelinedRequestsInOrder) {
@@ -337,9 +568,9 @@ TEST_F(RecorderHttpTest, keptAliveConnectionAnswersPipelinedRequestsInOrder) {
     client.connectToHost(QHostAddress::LocalHost, m_service->Port());
     ASSERT_TRUE(client.waitForConnected(kPatienceMs));
     client.write(
-        "GET /api/v1/status HTTP/1.1\r\nHost: x\r\n\r\n"
-        "GET /nothing HTTP/1.1\r\nHost: x\r\n\r\n"
-        "GET /metrics HTTP/1.1\r\nHost: x\r\n\r\n");
+        "GET /api/v1/status HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"
+        "GET /nothing HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"
+        "GET /metrics HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
     QByteArray seen;
     EXPECT_TRUE(WaitUntil([&] {
         seen += client.readAll();
@@ -361,7 +592,7 @@ TEST_F(RecorderHttpTest, clientThatAsksWithoutReadingWaitsInsteadOfFillingMemory
     QByteArray requests;
     constexpr int kRequests = 40;  // each answered with an hour of readings, over a mebibyte
     for (int i = 0; i < kRequests; ++i) {
-        requests += "GET /api/v1/readings?seconds=3600 HTTP/1.1\r\nHost: x\r\n\r\n";
+        requests += "GET /api/v1/readings?seconds=3600 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
     }
     QTcpSocket client;
     client.setReadBufferSize(1);
@@ -389,6 +620,41 @@ TEST_F(RecorderHttpTest, clientThatAsksWithoutReadingWaitsInsteadOfFillingMemory
         return answers == kRequests;
     })) << answers
         << " answers";
+}
+
+// Sixty clients pipeline requests for an hour of readings and never read. Each connection is
+// answered one request at a time and a piece at a time, so what waits in memory stays within a
+// piece per client, and every reading fed meanwhile is taken.
+TEST_F(RecorderHttpTest, sixtyClientsThatNeverReadHoldLittleMemoryAndTheFeedGoesOn) {
+    Start();
+    FeedMeter();
+    for (int i = 0; i < 7200; ++i) {
+        FeedReading();
+    }
+    QByteArray requests;
+    for (int i = 0; i < 40; ++i) {
+        requests += "GET /api/v1/readings?seconds=3600 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    }
+    std::vector<std::unique_ptr<QTcpSocket>> clients;
+    for (int address = 2; address < 6; ++address) {
+        for (auto& socket :
+             OpenFrom(QStringLiteral("127.0.0.%1").arg(address), 15, m_service->Port())) {
+            socket->setReadBufferSize(1);
+            socket->write(requests);
+            clients.push_back(std::move(socket));
+        }
+    }
+    ASSERT_TRUE(WaitUntil([&] { return m_service->Server().ConnectionCount() == 60; }));
+    qint64 mostQueued = 0;
+    for (int i = 0; i < 400; ++i) {
+        FeedReading();
+        QCoreApplication::processEvents();
+        mostQueued = std::max(mostQueued, m_service->Server().QueuedBytes());
+    }
+    EXPECT_EQ(m_service->Store().Counters().samplesReceived, 7601U);
+    // A piece is 64 readings of about 250 bytes.
+    EXPECT_LT(mostQueued, 60 * 64 * 1024) << mostQueued;
+    EXPECT_LT(m_service->Server().AnsweredRequests(), 60U * 40U);
 }
 
 // ---- Stream ----
@@ -456,7 +722,7 @@ TEST_F(RecorderHttpTest, streamClientThatStopsReadingIsDroppedAndOthersKeepUp) {
     stalled.setReadBufferSize(1);  // takes one byte, then leaves the rest to the kernel
     stalled.connectToHost(QHostAddress::LocalHost, m_service->Port());
     ASSERT_TRUE(stalled.waitForConnected(kPatienceMs));
-    stalled.write("GET /api/v1/stream HTTP/1.1\r\nHost: x\r\n\r\n");
+    stalled.write("GET /api/v1/stream HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
     ASSERT_TRUE(WaitUntil([&] { return m_service->Server().StreamCount() == 2; }));
 
     // Enough readings to fill the kernel's buffers on both sides and then a mebibyte.

@@ -117,12 +117,19 @@ TEST(RecorderOptionsTest, defaultsAreThoseOfTheWindowAndTheLoopbackPort) {
 TEST(RecorderOptionsTest, everyOptionIsTaken) {
     RecorderOptions options;
     QString text;
-    ASSERT_EQ(
-        Parse({"--device", "/dev/ttyUSB0", "--baud", "19200", "--logs", "/srv/rec", "--interval",
-               "0", "--rotate", "hourly", "--alarms", "/etc/a.ini", "--on-alarm",
-               "logger -t vovaze", "--listen", "[::1]:8080", "--token-file", "/etc/token"},
-              &options, &text),
-        RecorderOptions::Outcome::Run)
+    ASSERT_EQ(Parse({"--device",     "/dev/ttyUSB0",
+                     "--baud",       "19200",
+                     "--logs",       "/srv/rec",
+                     "--interval",   "0",
+                     "--rotate",     "hourly",
+                     "--alarms",     "/etc/a.ini",
+                     "--on-alarm",   "logger -t vovaze",
+                     "--listen",     "[::1]:8080",
+                     "--token-file", "/etc/token",
+                     "--allow-host", "meter.example",
+                     "--allow-host", "rack-7"},
+                    &options, &text),
+              RecorderOptions::Outcome::Run)
         << text.toStdString();
     EXPECT_EQ(options.device, QStringLiteral("/dev/ttyUSB0"));
     EXPECT_EQ(options.baudRate, 19200);
@@ -134,6 +141,7 @@ TEST(RecorderOptionsTest, everyOptionIsTaken) {
     EXPECT_EQ(options.address, QHostAddress(QStringLiteral("::1")));
     EXPECT_EQ(options.port, 8080);
     EXPECT_EQ(options.tokenFile, QStringLiteral("/etc/token"));
+    EXPECT_EQ(options.allowHosts, QStringList({"meter.example", "rack-7"}));
 }
 
 // Recorders of two meters never share a folder unless told to.
@@ -214,6 +222,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"listenNotAnAddress", {"--listen", "localhost:9310"}, "--listen"},
         BadCase{"listenIpv6WithoutBrackets", {"--listen", "::1:9310"}, "--listen"},
         BadCase{"tokenWithoutHttp", {"--listen", "none", "--token-file", "/t"}, "--token-file"},
+        BadCase{"allowHostWithPort", {"--allow-host", "meter.example:9310"}, "--allow-host"},
+        BadCase{"allowHostEmpty", {"--allow-host", ""}, "--allow-host"},
+        BadCase{"allowHostWithSpace", {"--allow-host", "meter example"}, "--allow-host"},
+        BadCase{"allowHostWithoutHttp", {"--listen", "none", "--allow-host", "m"}, "--allow-host"},
         BadCase{"emptyLogs", {"--logs", ""}, "--logs"}, BadCase{"valueMissing", {"--com"}, "com"}),
     CaseName());
 

@@ -722,6 +722,24 @@ TEST_F(RecorderProgramTest, browserShowsTheSimulatorsReadingOnThePage) {
                 static_cast<long long>(sinceLoad.elapsed()));
     EXPECT_EQ(readout.toDouble(), kVswr) << readout.toStdString();
 
+    // The power axis starts at 0 while no reading is negative, and makes room below it for one
+    // that is; the VSWR axis keeps to its readings.
+    const auto evaluate = [&](const QString& expression) {
+        return browser
+            .Call(QStringLiteral("Runtime.evaluate"),
+                  {{QStringLiteral("expression"), expression},
+                   {QStringLiteral("returnByValue"), true}},
+                  session)[QStringLiteral("result")][QStringLiteral("value")]
+            .toString();
+    };
+    const QString power = QStringLiteral("String(axisRange(['cfwdW', 'crflW'], true))");
+    EXPECT_EQ(evaluate(power).section(QLatin1Char(','), 0, 0), QStringLiteral("0"))
+        << evaluate(power).toStdString();
+    EXPECT_GT(evaluate(QStringLiteral("String(axisRange(['vswr'], false)[0])")).toDouble(), 0.5);
+    evaluate(QStringLiteral("readings.push({t: Date.now(), cfwdW: -1, crflW: 0}), ''"));
+    EXPECT_LT(evaluate(power).section(QLatin1Char(','), 0, 0).toDouble(), -1.0)
+        << evaluate(power).toStdString();
+
     // The README's picture, when asked for: a chart with a few seconds in it.
     const QString picture = qEnvironmentVariable("VOVAZE_PAGE_SCREENSHOT");
     if (!picture.isEmpty()) {
@@ -735,6 +753,64 @@ TEST_F(RecorderProgramTest, browserShowsTheSimulatorsReadingOnThePage) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(png);
     }
+}
+
+// With a token the page first asks for it; signed in, its own requests (the readings, the event
+// stream) go with the session cookie and the reading shows.
+TEST_F(RecorderProgramTest, browserSignsInWithTheTokenAndSeesTheReading) {
+    QString chromium = QStandardPaths::findExecutable(QStringLiteral("chromium"));
+    if (chromium.isEmpty()) {
+        GTEST_SKIP() << "chromium not found (Debian package chromium); the page is not loaded";
+    }
+    QFile token(m_home.filePath(QStringLiteral("token")));
+    ASSERT_TRUE(token.open(QIODevice::WriteOnly));
+    token.write("s3cret-token\n");
+    token.close();
+    StartSimulator();
+    StartRecorder({QStringLiteral("--token-file"), token.fileName()});
+    WaitForReadings({QStringLiteral("-H"), QStringLiteral("Authorization: Bearer s3cret-token")});
+
+    Browser browser;
+    ASSERT_TRUE(browser.Start(chromium, m_home.filePath(QStringLiteral("profile"))));
+    const QString target =
+        browser
+            .Call(QStringLiteral("Target.createTarget"),
+                  {{QStringLiteral("url"), m_base + '/'}})[QStringLiteral("targetId")]
+            .toString();
+    ASSERT_FALSE(target.isEmpty());
+    const QString session =
+        browser
+            .Call(QStringLiteral("Target.attachToTarget"),
+                  {{QStringLiteral("targetId"), target},
+                   {QStringLiteral("flatten"), true}})[QStringLiteral("sessionId")]
+            .toString();
+    ASSERT_FALSE(session.isEmpty());
+    const auto evaluate = [&](const QString& expression) {
+        return browser
+            .Call(QStringLiteral("Runtime.evaluate"),
+                  {{QStringLiteral("expression"), expression},
+                   {QStringLiteral("returnByValue"), true}},
+                  session)[QStringLiteral("result")][QStringLiteral("value")]
+            .toString();
+    };
+    const QString hasForm = QStringLiteral("String(document.getElementById('token') !== null)");
+    ASSERT_TRUE(WaitUntil([&] { return evaluate(hasForm) == QLatin1String("true"); }, kLongWaitMs));
+    EXPECT_EQ(evaluate(QStringLiteral("String(document.getElementById('vswr'))")),
+              QStringLiteral("null"))
+        << "no reading before signing in";
+    evaluate(
+        QStringLiteral("document.getElementById('token').value = 's3cret-token'; "
+                       "document.forms[0].submit(); ''"));
+    QString readout;
+    WaitUntil(
+        [&] {
+            readout = evaluate(QStringLiteral(
+                "(document.getElementById('vswr') || {textContent: ''}).textContent"));
+            return readout.toDouble() == kVswr;
+        },
+        kLongWaitMs);
+    EXPECT_EQ(readout.toDouble(), kVswr) << readout.toStdString();
+    EXPECT_EQ(evaluate(QStringLiteral("document.cookie")), QString()) << "the cookie is HttpOnly";
 }
 
 // --------------------------------------------------------------------------- shipped files
