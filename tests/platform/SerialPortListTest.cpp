@@ -57,6 +57,7 @@ TEST_F(SerialPortListTest, entriesThatAreNotComAliasesAreIgnored) {
     Alias(QStringLiteral("COM0"), QStringLiteral("/dev/null"));
     Alias(QStringLiteral("ttyUSB0"), QStringLiteral("/dev/null"));
     Alias(QStringLiteral("COM 5"), QStringLiteral("/dev/null"));
+    Alias(QStringLiteral("COM6 "), QStringLiteral("/dev/null"));
     QFile plain(m_ports + QStringLiteral("/COM7"));
     ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
     plain.close();
