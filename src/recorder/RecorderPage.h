@@ -6,6 +6,6 @@
 // The recorder's one web page, from the program's resources, in the recorder's language.
 class RecorderPage {
 public:
-    // `language` as the settings file names it: "CHNS" gives Chinese texts, anything else English.
+    // `language` as Config.ini names it; platform::LanguageSetting decides which it is.
     static QByteArray Html(const QString& language);
 };
