@@ -1,5 +1,7 @@
 #include "platform/SerialPortList.h"
 
+#include "platform/ComName.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSerialPortInfo>
@@ -19,19 +21,6 @@ QString SerialPortList::PortsFolder() {
     return base + QStringLiteral("/vovaze/ports");
 }
 
-int SerialPortList::NumberOf(const QString& name) {
-    if (!name.startsWith(QLatin1String("COM"), Qt::CaseInsensitive) || name.size() < 4) {
-        return 0;
-    }
-    bool ok = false;
-    const int number = name.mid(3).toInt(&ok);
-    // Only plain digits: "COM+3" or "COM 3" are not port names.
-    if (!ok || number <= 0 || !name.at(3).isDigit()) {
-        return 0;
-    }
-    return number;
-}
-
 std::vector<SerialPortEntry> SerialPortList::Enumerate() {
     std::map<int, QString> byNumber;
     std::set<QString> taken;
@@ -40,8 +29,8 @@ std::vector<SerialPortEntry> SerialPortList::Enumerate() {
 
 #ifdef Q_OS_WIN
     for (const QSerialPortInfo& info : systemPorts) {
-        if (const int number = NumberOf(info.portName()); number > 0) {
-            byNumber.emplace(number, info.portName());
+        if (const auto number = ComName::NumberOf(info.portName(), ComName::Source::Device)) {
+            byNumber.emplace(*number, info.portName());
             descriptions.emplace(info.portName(), info.description());
         }
     }
@@ -66,12 +55,12 @@ std::vector<SerialPortEntry> SerialPortList::Enumerate() {
     const QDir folder(PortsFolder());
     for (const QFileInfo& alias :
          folder.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot)) {
-        const int number = NumberOf(alias.fileName());
-        if (number <= 0 || !alias.isSymLink()) {
+        const auto number = ComName::NumberOf(alias.fileName(), ComName::Source::Device);
+        if (!number || !alias.isSymLink()) {
             continue;
         }
         const QString target = alias.symLinkTarget();
-        byNumber.emplace(number, target);
+        byNumber.emplace(*number, target);
         taken.insert(QFileInfo(target).canonicalFilePath());
     }
 

@@ -27,8 +27,6 @@ public:
     static std::vector<SerialPortEntry> Enumerate();
     // Empty when COM<number> names no device.
     static QString DeviceFor(int number);
-    // Parses "COM<n>" (any letter case); 0 when the text is not such a name.
-    static int NumberOf(const QString& name);
 };
 
 }  // namespace platform

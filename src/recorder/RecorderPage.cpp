@@ -1,5 +1,7 @@
 #include "recorder/RecorderPage.h"
 
+#include "platform/LanguageSetting.h"
+
 #include <QFile>
 
 #include <utility>
@@ -92,7 +94,8 @@ QByteArray RecorderPage::Filled(const QString& resource, const QString& language
         return {};
     }
     QByteArray page = file.readAll();
-    const bool chinese = language.compare(QLatin1String("CHNS"), Qt::CaseInsensitive) == 0;
+    const bool chinese =
+        platform::LanguageSetting::Of(language) == platform::LanguageSetting::Language::Chinese;
     for (const PageText& text : kTexts) {
         page.replace("{{" + QByteArray(text.key) + "}}",
                      Escaped(chinese ? text.chinese : text.english));

@@ -6,7 +6,7 @@
 // The recorder's web pages, from the program's resources, in the recorder's language.
 class RecorderPage {
 public:
-    // `language` as the settings file names it: "CHNS" gives Chinese texts, anything else English.
+    // `language` as Config.ini names it; platform::LanguageSetting decides which it is.
     static QByteArray Html(const QString& language);
     // The sign-in form for a recorder with a token: nothing of the meter on it. `failed` adds
     // the line saying the last token was wrong.

@@ -1,5 +1,6 @@
 #include "settings/CDeviceSettingDlg.h"
 
+#include "platform/ComName.h"
 #include "platform/SerialPortList.h"
 #include "settings/DevicePortChoice.h"
 #include "settings/DialogUnits.h"
@@ -122,7 +123,7 @@ void CDeviceSettingDlg::accept() {
             // field (nothing listed, nothing typed) keeps the stored port: port 0 never works.
             const QString typed = m_portCombo->currentText();
             if (!typed.trimmed().isEmpty()) {
-                port = DevicePortChoice::TypedPort(typed);
+                port = platform::ComName::NumberOf(typed, platform::ComName::Source::Typed);
                 if (!port) {
                     Refuse(typed);
                     return;

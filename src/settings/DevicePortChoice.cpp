@@ -44,31 +44,3 @@ int DevicePortChoice::SelectionFor(const std::vector<PortItem>& items, int comPo
                                  [&](const PortItem& item) { return item.text == wanted; });
     return it == items.end() ? 0 : static_cast<int>(it - items.begin());
 }
-
-std::optional<int> DevicePortChoice::TypedPort(const QString& text) {
-    QString compact;
-    for (const QChar c : text) {
-        if (!c.isSpace()) {
-            compact.append(c);
-        }
-    }
-    if (!compact.startsWith(QStringLiteral("COM"), Qt::CaseInsensitive)) {
-        return std::nullopt;
-    }
-    long long number = 0;
-    for (qsizetype i = 3; i < compact.size(); ++i) {
-        const QChar c = compact.at(i);
-        // Only ASCII digits: QChar::isDigit would also take other scripts' digits.
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
-            return std::nullopt;
-        }
-        number = number * 10 + (c.unicode() - u'0');
-        if (number > kLargestPort) {
-            return std::nullopt;
-        }
-    }
-    if (number < 1) {
-        return std::nullopt;
-    }
-    return static_cast<int>(number);
-}

@@ -4,7 +4,6 @@
 
 #include <QString>
 
-#include <optional>
 #include <vector>
 
 // One entry of the Device dialog's port list.
@@ -25,9 +24,4 @@ public:
 
     // The entry reading exactly "COM<comPort>", else the first one; -1 for an empty list.
     static int SelectionFor(const std::vector<PortItem>& items, int comPort);
-
-    // The port a text typed into the list's field stands for: "COM<n>" in any letter case, blanks
-    // anywhere ignored, n from 1 to the largest number the settings record holds. Nothing for any
-    // other text, the empty one included.
-    static std::optional<int> TypedPort(const QString& text);
 };

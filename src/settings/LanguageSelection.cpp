@@ -1,7 +1,5 @@
 #include "settings/LanguageSelection.h"
 
-#include "platform/CIniFile.h"
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -24,27 +22,8 @@ std::unique_ptr<QTranslator> LoadTranslation(const char* path) {
 
 }  // namespace
 
-LanguageSelection::Language LanguageSelection::Requested(const QString& folder) {
-    try {
-        const QString path = QDir(folder).filePath(QString::fromLatin1(kConfigFileName));
-        if (!QFileInfo::exists(path)) {
-            return Language::English;
-        }
-        const platform::CIniFile ini(path);
-        const QString section = QString::fromLatin1(kSection);
-        if (!ini.HasSection(section)) {
-            return Language::English;
-        }
-        const QString value =
-            ini.ReadString(section, QString::fromLatin1(kKey), QString::fromLatin1(kDefault));
-        return value == QLatin1String(kChinese) ? Language::Chinese : Language::English;
-    } catch (...) {
-        return Language::English;
-    }
-}
-
 LanguageSelection::LanguageSelection(const QString& folder) {
-    if (Requested(folder) == Language::Chinese) {
+    if (platform::LanguageSetting::Requested(folder) == Language::Chinese) {
         try {
             LoadBundle(folder);
         } catch (...) {

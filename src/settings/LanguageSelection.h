@@ -1,14 +1,15 @@
 #pragma once
 
+#include "platform/LanguageSetting.h"
+
 #include <QString>
 
 #include <memory>
 
 class QTranslator;
 
-// The user-interface language, chosen once at start-up from Config.ini beside the executable:
-// [Language Setting] Language=CHNS (exactly, letter case included) selects Chinese, anything
-// else, a missing file and every failure English, without a message.
+// The user-interface language, chosen once at start-up as platform::LanguageSetting decides for
+// the executable's folder.
 //
 // For Chinese the resource bundle "ChineseDll.dll" beside the executable (a Qt binary resource
 // file) is registered and its translation installed; the object keeps both until it is
@@ -16,21 +17,13 @@ class QTranslator;
 // closed. A bundle that is missing or cannot be loaded leaves the program in English.
 class LanguageSelection {
 public:
-    enum class Language { English, Chinese };
+    using Language = platform::LanguageSetting::Language;
 
-    static constexpr const char* kConfigFileName = "Config.ini";
-    static constexpr const char* kSection = "Language Setting";
-    static constexpr const char* kKey = "Language";
-    static constexpr const char* kDefault = "ENG";
-    static constexpr const char* kChinese = "CHNS";
     static constexpr const char* kBundleFileName = "ChineseDll.dll";
     // Where the bundle holds the program's translation, and (optional) Qt's own, for the texts
     // of standard buttons and dialogs.
     static constexpr const char* kTranslationPath = ":/i18n/vovaze_zh_CN.qm";
     static constexpr const char* kQtTranslationPath = ":/i18n/qtbase_zh_CN.qm";
-
-    // What Config.ini in `folder` asks for; loads nothing.
-    static Language Requested(const QString& folder);
 
     // Runs the decision for the executable's folder and loads the bundle when Chinese is asked
     // for. Needs the application object.

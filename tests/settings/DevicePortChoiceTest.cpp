@@ -69,37 +69,4 @@ TEST(DevicePortChoiceTest, emptyListSelectsNothing) {
     EXPECT_EQ(DevicePortChoice::SelectionFor({}, 3), -1);
 }
 
-struct TypedCase {
-    const char* name;
-    const char* text;
-    int port;  // 0: refused
-};
-
-class TypedPortTable : public ::testing::TestWithParam<TypedCase> {};
-
-TEST_P(TypedPortTable, typedComNameIsThePortAndAnythingElseIsRefused) {
-    const std::optional<int> port = DevicePortChoice::TypedPort(QString::fromUtf8(GetParam().text));
-    if (GetParam().port == 0) {
-        EXPECT_FALSE(port.has_value()) << *port;
-    } else {
-        ASSERT_TRUE(port.has_value());
-        EXPECT_EQ(*port, GetParam().port);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Texts, TypedPortTable,
-    ::testing::Values(
-        TypedCase{"upperCase", "COM7", 7}, TypedCase{"lowerCase", "com7", 7},
-        TypedCase{"mixedCase", "cOm12", 12}, TypedCase{"blanksAnywhere", " C O M 1 2 \t", 12},
-        TypedCase{"leadingZeros", "COM007", 7}, TypedCase{"largest", "COM32767", 32767},
-        TypedCase{"beyondTheRecord", "COM32768", 0},
-        TypedCase{"hugeNumber", "COM99999999999999999999", 0}, TypedCase{"zero", "COM0", 0},
-        TypedCase{"noNumber", "COM", 0}, TypedCase{"empty", "", 0},
-        TypedCase{"blanksOnly", "   ", 0}, TypedCase{"numberAlone", "7", 0},
-        TypedCase{"trailingText", "COM7x", 0}, TypedCase{"negative", "COM-7", 0},
-        TypedCase{"deviceName", "/dev/ttyS0", 0}, TypedCase{"otherScriptsDigits", "COM\u0667", 0},
-        TypedCase{"lettersOutOfOrder", "MOC7", 0}),
-    CaseName());
-
 }  // namespace

@@ -118,7 +118,7 @@ protected:
 
 TEST_P(LanguageSelectionTest, decidesAndLoadsLanguage) {
     const LanguageCase& c = GetParam();
-    EXPECT_EQ(LanguageSelection::Requested(m_dir.path()), c.requested);
+    EXPECT_EQ(platform::LanguageSetting::Requested(m_dir.path()), c.requested);
     {
         const LanguageSelection selection(m_dir.path());
         EXPECT_EQ(selection.Current(), c.current);
@@ -163,7 +163,7 @@ TEST_F(LanguageFolderTest, configFileThatIsAFolderMeansEnglish) {
     ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("Config.ini")));
     ASSERT_TRUE(QFile::copy(QStringLiteral(VOVAZE_TEST_BUNDLE),
                             m_dir.filePath(QStringLiteral("ChineseDll.dll"))));
-    EXPECT_EQ(LanguageSelection::Requested(m_dir.path()), Language::English);
+    EXPECT_EQ(platform::LanguageSetting::Requested(m_dir.path()), Language::English);
 }
 
 TEST_F(LanguageFolderTest, bundleThatIsAFolderMeansEnglish) {

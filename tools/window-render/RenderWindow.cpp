@@ -9,6 +9,7 @@
 #include "mainwindow/CMainDlg.h"
 #include "mainwindow/CommandIds.h"
 #include "mainwindow/WindowPrompts.h"
+#include "platform/LanguageSetting.h"
 #include "platform/LocalClock.h"
 #include "platform/WindowMessage.h"
 #include "recording/CLogFile.h"
@@ -112,7 +113,8 @@ void FeedRisingVswr(CMainDlg& window, int count) {
 // The language start-up would choose with `bundle` beside the program and Config.ini saying
 // CHNS; null when the bundle does not give Chinese.
 std::unique_ptr<LanguageSelection> Chinese(const QString& bundle, const QString& folder) {
-    QFile ini(QDir(folder).filePath(QString::fromLatin1(LanguageSelection::kConfigFileName)));
+    QFile ini(
+        QDir(folder).filePath(QString::fromLatin1(platform::LanguageSetting::kConfigFileName)));
     if (!ini.open(QIODevice::WriteOnly) || ini.write("[Language Setting]\nLanguage=CHNS\n") < 0) {
         return nullptr;
     }

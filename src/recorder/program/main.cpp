@@ -1,7 +1,7 @@
 // vovaze-recorder: records the meter without a window and serves its readings over HTTP.
 #include "platform/AppPaths.h"
-#include "platform/CIniFile.h"
 #include "platform/FileSizeSignal.h"
+#include "platform/LanguageSetting.h"
 #include "platform/LocalClock.h"
 #include "platform/TerminationSignals.h"
 #include "recorder/Recorder.h"
@@ -9,10 +9,8 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QTextStream>
 
 #include <cstdio>
@@ -48,26 +46,6 @@ bool InstallTestClock(QTextStream& err) {
     g_testClockRun.start();
     platform::LocalClock::SetSource(&TestClockNow);
     return true;
-}
-
-// The language of the window program: Config.ini beside this program, else beside the window
-// program of the same installation.
-QString Language() {
-    const QString folder = platform::AppPaths::ExecutableFolder();
-    for (const QString& path : {folder + QStringLiteral("/Config.ini"),
-                                folder + QStringLiteral("/../lib/vovaze/Config.ini")}) {
-        if (!QFileInfo::exists(path)) {
-            continue;
-        }
-        try {
-            const platform::CIniFile ini(path);
-            return ini.ReadString(QStringLiteral("Language Setting"), QStringLiteral("Language"),
-                                  QStringLiteral("ENG"));
-        } catch (...) {
-            return QString();
-        }
-    }
-    return QString();
 }
 
 }  // namespace
@@ -114,7 +92,9 @@ int main(int argc, char* argv[]) {
     }
 
     platform::TerminationSignals termination;
-    Recorder recorder(options, token, Language(), out);
+    const QString language = platform::LanguageSetting::ValueOf(
+        platform::LanguageSetting::Requested(platform::AppPaths::ExecutableFolder()));
+    Recorder recorder(options, token, language, out);
     QObject::connect(&termination, &platform::TerminationSignals::Requested, &app, [&](int number) {
         out << "ending on signal " << number << '\n';
         out.flush();
