@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The VOVaze developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Builds and starts the program with the meter simulator attached as COM3, the default port, so
 # that Connect works at once; options it does not know itself go to the simulator.
 # ./run.sh --no-simulator starts the program alone.

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The VOVaze developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Installs what is missing, builds, and runs the whole test suite twice: a normal build, then one
 # under AddressSanitizer and UndefinedBehaviorSanitizer (with clang, so the fuzz targets are real
 # libFuzzer binaries there). Then the tests of the threaded code (platform, timer, link, replay,

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Speed of the analysis summary at any size, in one run:
 //  - drawing a plot's columns over the whole recording and zoomed to 1 %, with 10,000,000
 //    readings against 1,000 readings (target: at most 1.5x);

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Redraw of the analysis window's plot (the widget painting itself offscreen, three quantities)
 // with 10,000,000 readings against 1,000 readings, over the whole recording and zoomed to 1 %.
 // Target: at most 1.5x the redraw with 1,000 readings. Zoomed to 1 % the small recording shows

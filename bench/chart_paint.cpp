@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Trend chart costs that must not grow with the number of stored samples:
 //  1. paint time with 1,000,000 stored samples against paint time with 100 (same visible window);
 //  2. re-adding 1,000,000 samples one AddSample each and painting once, against a plain copy of

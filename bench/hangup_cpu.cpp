@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // CPU of the 500 ms after a serial device hangs up (the far end of a pseudo-terminal closed, as
 // with a pulled USB adapter), with the port open and no command written: the loss should be
 // reported at once and cost next to nothing.

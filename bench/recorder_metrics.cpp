@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Requests per second of the recorder's /metrics against a bare server of the same HTTP code
 // answering the same bytes without building them, over loopback with one kept-alive connection
 // per client, for a few seconds each. When wrk is on the PATH, each server is also measured by

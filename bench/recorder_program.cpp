@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The recorder program against the meter simulator: its CPU share and resident memory while it
 // polls, records and feeds one live page, and whether 50 stream clients that never read cost the
 // recording a line.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The recorder program against the meter simulator while web clients attack it, from the
 // recording's own time stamps (every reading is kept, --interval 0, one poll each 500 ms):
 //   1. sixty connections from four loopback addresses that pipeline

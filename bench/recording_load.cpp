@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Loading speed and memory of a recording of 10,000,000 samples (or the count given as the
 // first argument) with 1,000 configurations: CLogFile::ReadAll, which parses on every core,
 // against a plain scan for line ends over the same bytes and, where python3 with pandas is

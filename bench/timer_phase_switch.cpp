@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // How long the window's thread waits on the timer, and how often a polling link wakes the process.
 //
 // 1. Phase switches (disable, id, interval, enable, as the link does them) against a live worker

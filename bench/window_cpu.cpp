@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // CPU of the program while connected to the simulator and polling, over 30 s (goal: at most 2 %
 // of one core). The simulator runs as COM3 in a private ports folder.
 //   bench_window_cpu [seconds] [path to zuz-sim]

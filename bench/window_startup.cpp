@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Start-up to the first paint of the main window, against a bare dialog of the same size started
 // the same way: each in a fresh process, from entering main to the first paint (the goal: at most
 // 1.5 times the bare dialog). Also the window alone in a warm process, for reference. Medians over

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The VOVaze developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # VOVAZE_BUILD_ID: this build's identifier, the commit it was configured from and that commit's
 # date ("1a2b3c4 2026-03-05"), with "+changes" when the working tree differed; "unknown" outside
 # a git checkout. Found when CMake configures.

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The VOVaze developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 cmake_minimum_required(VERSION 3.21)
 # Fails when a source file includes a header from a layer above its own, or when code outside the
 # platform layer includes an operating-system header.

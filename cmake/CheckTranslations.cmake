@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The VOVaze developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # cmake -DLUPDATE=<lupdate> -DSOURCE_DIR=<src> -DTS=<committed .ts> -DWORK_DIR=<folder>
 #       [-DFIXED_DIR=<folder>...] -P CheckTranslations.cmake
 #

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The VOVaze developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Debian's hardening flags (as dpkg-buildflags gives them) for everything built here, so the
 # package's programs carry them: checked buffer functions where the compiler optimises, stack
 # protection, and a read-only relocation table bound at start. The sanitizer builds go without:

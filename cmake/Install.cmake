@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The VOVaze developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # What `cmake --install` puts where, and the Debian package CPack makes of it.
 #
 # The program finds its files beside its executable (the resource bundle, the help, Config.ini),

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The VOVaze developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Installs the Debian packages that are missing:
 #   cmake/install-deps.sh         everything: the build, the program, the tests and their tools
 #   cmake/install-deps.sh --run   only what building and running the program, the simulator, the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Feeds arbitrary bytes to the INI reader, which must end, keep its promises about key names and
 // agree with itself between listing keys and reading them.
 #include "platform/CIniFile.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Feeds arbitrary bytes from the serial line through the link: the first byte of the input chooses
 // how the rest is cut into receive blocks; every block goes through the receive handler, framing,
 // the line handler, configuration and data parsing, the sample arithmetic and the session's

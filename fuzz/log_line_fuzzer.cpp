@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Feeds arbitrary bytes to the ".log" reader: first to the fast decimal reader against the
 // general one, at the start and after every comma, then as one line to the line parser, then as a
 // whole file behind a valid header and as a file of its own.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Sends arbitrary bytes as one connection to the recorder's HTTP service, through a socket pair:
 // the HTTP library reads the request line and header fields, then our target decoding, Host,
 // body checks, the sign-in and the routes answer. Every answer must be a whole status line of a

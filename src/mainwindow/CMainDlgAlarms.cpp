@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The main window's alarms: the bar, the sound, the chart's levels, the settings and what feeds
 // the monitor, live or replayed.
 #include "display/AlarmBar.h"

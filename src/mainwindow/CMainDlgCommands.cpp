@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The main window's commands and its answers to the link and the player.
 #include "link/MeterCodes.h"
 #include "mainwindow/CMainDlg.h"

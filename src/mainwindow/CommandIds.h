@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The ids of the main window's commands and controls; each also names its widget or action.

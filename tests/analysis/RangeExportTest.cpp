@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Export of a range: the rows are the .log's lines in that range, in any locale.
 #include "support/RecordingFixture.h"
 

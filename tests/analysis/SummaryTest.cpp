@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The summary's columns and statistics against a plain walk over the same readings.
 #include "support/CaseName.h"
 

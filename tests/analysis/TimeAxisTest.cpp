@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Time-axis ticks and labels at every zoom, and times read and written as text.
 #include "support/CaseName.h"
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The view's range stays inside the recording whatever the user does, and markers order
 // themselves into the range that export and statistics take.
 #include "support/CaseName.h"

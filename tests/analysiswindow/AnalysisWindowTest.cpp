@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The analysis window offscreen over a real recording: zoom, markers placed with the mouse,
 // statistics between them, and every export read back.
 #include "support/RecordingFixture.h"

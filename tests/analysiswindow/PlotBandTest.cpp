@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The curve's pixels: each column covers its readings from minimum to maximum, neighbours touch,
 // a lone reading shows, and the line breaks exactly where the summary says it does.
 #include "support/CaseName.h"

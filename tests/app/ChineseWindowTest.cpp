@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The program's windows under the language that start-up chooses, with the real Chinese bundle:
 // every text read from the widgets is Chinese when Config.ini says CHNS and the bundle is there,
 // English otherwise; the displays draw the same pixels in both languages.

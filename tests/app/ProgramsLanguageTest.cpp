@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The window and the recorder of one installation read the same Config.ini and come up in the
 // same language: the window's start-up decision and the recorder's page, from the real program.
 #include "app/CVOVazeApp.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The vovaze program itself on a virtual X display: it maps its window, records from the
 // simulator when driven through its menu with the keyboard, and ends with exit code 0 on a
 // termination request, its recording closed and readable; it comes up in the language that

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A request to end the process closes the window as Exit does, finishing a running recording.
 #include "app/CVOVazeApp.h"
 #include "mainwindow/WindowHarness.h"

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The VOVaze developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Every man page renders without a groff warning, has an EXAMPLES section, and writes its
 # placeholders as a reader types them: COM<N> and /dev/ttyS<N-1>, never COMN.
 #

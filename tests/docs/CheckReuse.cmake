@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The VOVaze developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Every file of the source tree says its copyright and licence, in a header or in .reuse/dep5,
 # and every licence named has its text in LICENSES/ (the REUSE conventions). Any finding fails.
 #

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The VOVaze developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The software centres' description of the program: the metainfo as written, and the install tree
 # that holds it with the desktop entry it launches. Any error or warning fails; informational
 # notes pass, and pedantic ones are not asked for.

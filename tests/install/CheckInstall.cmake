@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The VOVaze developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Installs the build into PREFIX and checks what landed there: exactly the expected files (no
 # tests, tools or benchmarks), a man page for every program in bin, the bin link resolving to the program's own folder, an icon of
 # the right size in each hicolor folder, an English Config.ini that says how to switch, and a

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The VOVaze developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Runs Debian's package checker on the package that install_package made and fails on any error
 # or warning it reports (information and overrides pass).
 #

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The VOVaze developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Makes the Debian package of the build with CPack and checks it against the install into PREFIX:
 # the same files under /usr, Config.ini in /etc/vovaze as a conffile linked into the program's
 # folder, nothing else (no path of the build machine), and the control fields apt relies on.

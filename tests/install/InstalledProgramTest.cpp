@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The installed program, started through <prefix>/bin/vovaze on a virtual X display, takes its
 // files from the installed folder: Config.ini decides whether the Chinese bundle beside it is
 // loaded (seen as the bundle mapped into the process), and F1 hands the desktop the installed

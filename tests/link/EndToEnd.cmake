@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The VOVaze developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The link against the meter simulator: in-process through a scripted line, and as a separate
 # program on a real pseudo-terminal through QSerialPort.
 vovaze_add_test(link_simulator_tests SOURCES

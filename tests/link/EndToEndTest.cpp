@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The link on a real pseudo-terminal through QSerialPort, against the simulator program.
 #include "link/CMeterLink.h"
 #include "platform/CommError.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The link and the simulator's protocol side talking in-process over a scripted line: every
 // sensor and fault mode, with ticks driven by hand.
 #include "LinkFixture.h"

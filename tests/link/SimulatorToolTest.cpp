@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The simulator's own parts: options, readings, silence, number text, and the pieces its writer
 // puts on the line.
 #include "MeterSimulator.h"

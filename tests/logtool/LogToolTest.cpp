@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // vovaze-log run as the program it is, on good, damaged and hostile recordings.
 #include "recording/HostileRecordings.h"
 #include "support/CaseName.h"

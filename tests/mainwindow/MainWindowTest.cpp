@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The main window offscreen: its controls, commands, states and message boxes. The serial line is
 // scripted; the link's notifications are sent as the link sends them.
 #include "analysiswindow/AnalysisWindow.h"

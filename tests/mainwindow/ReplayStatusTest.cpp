@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The replay's plain rules: alarms judged up to the reading shown, the status bar's account of a
 // recording and the speed control's tip.
 #include "link/MeterCodes.h"

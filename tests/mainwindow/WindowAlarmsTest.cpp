@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The window's alarms: live against the meter simulator on a real pseudo-terminal (a bad match
 // rises, latches, is acknowledged and lands in the events file; a silent meter is reported), and a
 // replayed excursion shown without a sound or a file written.

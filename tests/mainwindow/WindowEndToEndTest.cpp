@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The window against the meter simulator on a real pseudo-terminal through QSerialPort: live
 // readings, a recording across a silent meter, and the replay of that recording.
 #include "mainwindow/SimulatedWindowFixture.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The main window's plain rules: command enabling, chart buttons, display-code stepping, the
 // logging interval, recording names and the Connect failure texts.
 #include "link/MeterCodes.h"

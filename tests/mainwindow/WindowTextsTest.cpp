@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Texts the window builds for the status bar, the position bar and its message boxes.
 #include "mainwindow/MessageText.h"
 #include "mainwindow/ReadingTime.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The files of vovaze-recorder as a real process against the meter simulator, under the
 // recorder's test clock: recorders that share a folder, or one restarted at once after a kill,
 // never open over each other's files, and each new events file begins with the alarms standing.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // vovaze-recorder as a real process against the meter simulator on a pseudo-terminal, asked by
 // real clients: curl, Prometheus and a headless browser.
 #include "support/CaseName.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Recordings nobody should open, opened anyway: each ends in the message it deserves or in a
 // loaded recording, without crash or hang, and with memory bounded by what is loaded.
 #include "recording/HostileRecordings.h"

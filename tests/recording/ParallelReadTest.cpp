@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Parsing on several threads gives exactly the readings, in the same order, and the same verdict
 // as one thread, whatever lines the batches and pieces are cut between.
 #include "recording/HostileRecordings.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Writes a recording and then waits, never closing it, until the test kills the process.
 // Usage: recording_writer_helper <base path> <samples> <configurations> [report]
 // Reading i and configuration i are written in turn, configuration first.

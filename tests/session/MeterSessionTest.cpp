@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A session on a scripted serial line: what its subscribers hear and what it records.
 #include "link/LinkFixture.h"
 #include "link/MeterCodes.h"

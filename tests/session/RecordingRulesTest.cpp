@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The rules of a recording: its name, its folder and the logging interval.
 #include "link/MeasurementSample.h"
 #include "platform/LocalClock.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The replay player's events as the typed signals its subscribers get.
 #include "replay/CReplayPlayer.h"
 #include "session/ReplayFeed.h"

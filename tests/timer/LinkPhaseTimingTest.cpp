@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The meter link with its real timer worker on an injected clock: when each phase's command goes
 // out, and what a busy window or a tick overtaken by a phase switch does to the conversation.
 #include "link/CMeterLink.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Draws the analysis window over a made-up night's recording, with markers around a rise of the
 // VSWR, into <folder>/analysis.png:
 //   QT_QPA_PLATFORM=offscreen build/tools/analysis-render/vovaze-render-analysis docs/images/window

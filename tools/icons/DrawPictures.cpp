@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // vovaze-draw-pictures <src/res>: draws the program's icon, toolbar buttons and bitmaps into PNG
 // files under the given folder.
 // vovaze-draw-pictures --check: compares the pictures compiled into the program (vovaze_res)

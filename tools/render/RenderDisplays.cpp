@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // vovaze-render-displays <outdir>: renders the readout panel, the sensor strip, the trend chart
 // and the replay position bar in typical states to PNG files, without a screen.
 #include "display/CReadoutPanel.h"

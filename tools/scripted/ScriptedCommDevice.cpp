@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "scripted/ScriptedCommDevice.h"
 
 bool ScriptedCommDevice::Open(int port, const platform::LineSettings& settings, qint64,

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // zuz-sim: the meter's side of the serial protocol, for trying the program without a meter and
 // for the end-to-end tests.
 #include "MeterSimulator.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // vovaze-soak: runs a meter session headless against the simulator with a mix of line faults for a
 // given time, then compares what the simulator played with what the link saw.
 #include "SoakObserver.h"

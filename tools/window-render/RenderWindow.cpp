@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // vovaze-render-window [--bundle <ChineseDll.dll>] <outdir>: pictures of the main window for the
 // user's guide, drawn offscreen by the program itself: idle, connected to a 7310 with the chart
 // shown, replaying a recording, and in alarm over a rising VSWR. With --bundle, the program's

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // vovaze-recorder: records the meter without a window and serves its readings over HTTP.
 #include "platform/AppPaths.h"
 #include "platform/FileSizeSignal.h"
