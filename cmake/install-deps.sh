@@ -52,8 +52,8 @@ if [ "$run_only" = 0 ]; then
         poppler-utils
         # The recorder's page in a real browser, and its picture in the README.
         chromium
-        # Licence and software-centre checks.
-        reuse appstream
+        # Licence and software-centre checks, and the man pages rendered with warnings on.
+        reuse appstream groff-base
     )
 fi
 
