@@ -3,6 +3,7 @@
 // never open over each other's files, and each new events file begins with the alarms standing.
 #include "support/EventWait.h"
 #include "support/SimulatorProcess.h"
+#include "support/SmallDisk.h"
 #include "support/StopProcess.h"
 
 #include "recording/CLogFile.h"
@@ -286,15 +287,10 @@ TEST_F(RecorderFilesTest, restartInTheSecondOfARotationKeepsTheLinesWrittenBefor
 // On a full disk every start fails; the tries, ten seconds apart, leave nothing behind.
 TEST_F(RecorderFilesTest, fullDiskLeavesNoEmptyRecordingAfterAnyTry) {
     ASSERT_TRUE(QDir().mkpath(m_logs));
-    if (QProcess::execute(QStringLiteral("mount"),
-                          {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                           QStringLiteral("size=16k"), QStringLiteral("tmpfs"), m_logs}) != 0) {
+    SmallDisk disk;
+    if (!disk.Mount(m_logs)) {
         GTEST_SKIP() << "no tmpfs may be mounted here";
     }
-    struct Unmount {
-        QString path;
-        ~Unmount() { QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), path}); }
-    } unmount{m_logs};
     {
         QFile filler(QDir(m_logs).filePath(QStringLiteral("filler")));
         ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
