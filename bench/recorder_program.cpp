@@ -12,15 +12,13 @@
 //
 // Targets: at most 0.5 % of a core and 25 MB resident; recorded lines with the 50 stalled clients
 // equal to those without (within the one reading a start or an end may fall on).
+#include "BenchRecorder.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTcpSocket>
-#include <QTemporaryDir>
-#include <QThread>
 
 #include <unistd.h>
 
@@ -29,15 +27,6 @@
 #include <vector>
 
 namespace {
-
-void Pump(int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-}
 
 struct Run {
     double cpuPercent = 0;
@@ -57,19 +46,6 @@ qint64 CpuTicks(qint64 pid) {
     return fields.value(11).toLongLong() + fields.value(12).toLongLong();
 }
 
-double PeakRssMb(qint64 pid) {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return 0;
-    }
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:")) {
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-        }
-    }
-    return 0;
-}
-
 QTcpSocket* OpenStream(quint16 port, bool read, qint64* bytes) {
     auto* socket = new QTcpSocket;
     if (!read) {
@@ -87,37 +63,9 @@ QTcpSocket* OpenStream(quint16 port, bool read, qint64* bytes) {
 
 Run Measure(int seconds, int stalledClients, bool page) {
     Run run;
-    QTemporaryDir home;
-    QProcess simulator;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
-    simulator.setProcessEnvironment(environment);
-    simulator.start(QStringLiteral(ZUZ_SIM_PROGRAM), {QStringLiteral("--com"), QStringLiteral("9"),
-                                                      QStringLiteral("--end-with-parent")});
-    simulator.waitForStarted();
-    QByteArray out;
-    while (!out.contains("device: ") && simulator.waitForReadyRead(10000)) {
-        out += simulator.readAllStandardOutput();
-    }
-
-    QProcess recorder;
-    recorder.setProcessEnvironment(environment);
-    const QString logs = home.filePath(QStringLiteral("logs"));
-    recorder.start(QStringLiteral(VOVAZE_RECORDER_PROGRAM),
-                   {QStringLiteral("--com"), QStringLiteral("9"), QStringLiteral("--logs"), logs,
-                    QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"),
-                    QStringLiteral("--interval"), QStringLiteral("0"), QStringLiteral("--alarms"),
-                    home.filePath(QStringLiteral("none.ini"))});
-    recorder.waitForStarted();
-    out.clear();
-    const QRegularExpression listening(QStringLiteral("listening: http://[^:]+:(\\d+)/"));
-    QRegularExpressionMatch match;
-    while (!(match = listening.match(QString::fromUtf8(out))).hasMatch() &&
-           recorder.waitForReadyRead(10000)) {
-        out += recorder.readAllStandardOutput();
-    }
-    const auto port = static_cast<quint16>(match.captured(1).toUInt());
-    Pump(3000);  // connected and recording
+    BenchRecorder recorder;
+    const quint16 port = recorder.Port();
+    const QString logs = recorder.Logs();
 
     std::vector<std::unique_ptr<QTcpSocket>> clients;
     if (page) {
@@ -126,7 +74,7 @@ Run Measure(int seconds, int stalledClients, bool page) {
     for (int i = 0; i < stalledClients; ++i) {
         clients.emplace_back(OpenStream(port, false, nullptr));
     }
-    const qint64 pid = recorder.processId();
+    const qint64 pid = recorder.Pid();
     const qint64 ticks0 = CpuTicks(pid);
     QElapsedTimer clock;
     clock.start();
@@ -136,11 +84,8 @@ Run Measure(int seconds, int stalledClients, bool page) {
     run.cpuPercent =
         100.0 * static_cast<double>(ticks) / static_cast<double>(::sysconf(_SC_CLK_TCK)) / elapsedS;
     run.peakRssMb = PeakRssMb(pid);
-    recorder.terminate();
-    recorder.waitForFinished(30000);
+    recorder.Stop();
     clients.clear();
-    simulator.terminate();
-    simulator.waitForFinished(10000);
     for (const QString& log : QDir(logs).entryList({QStringLiteral("*.log")})) {
         QFile file(QDir(logs).filePath(log));
         if (file.open(QIODevice::ReadOnly)) {

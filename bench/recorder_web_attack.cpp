@@ -17,15 +17,14 @@
 //
 // Targets: no poll late by more than 100 ms and no reading missing under attack 1; resident
 // memory bounded (within 16 MB of the run without clients); every scrape answered under attack 2.
+#include "BenchRecorder.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTcpSocket>
-#include <QTemporaryDir>
-#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -34,28 +33,6 @@
 #include <vector>
 
 namespace {
-
-void Pump(int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-}
-
-double PeakRssMb(qint64 pid) {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return 0;
-    }
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:")) {
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-        }
-    }
-    return 0;
-}
 
 struct Run {
     qint64 readings = 0;
@@ -104,36 +81,8 @@ QTcpSocket* Connect(const QString& from, quint16 port) {
 
 Run Measure(int seconds, Attack attack) {
     Run run;
-    QTemporaryDir home;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
-    QProcess simulator;
-    simulator.setProcessEnvironment(environment);
-    simulator.start(QStringLiteral(ZUZ_SIM_PROGRAM), {QStringLiteral("--com"), QStringLiteral("9"),
-                                                      QStringLiteral("--end-with-parent")});
-    simulator.waitForStarted();
-    QByteArray out;
-    while (!out.contains("device: ") && simulator.waitForReadyRead(10000)) {
-        out += simulator.readAllStandardOutput();
-    }
-    QProcess recorder;
-    recorder.setProcessEnvironment(environment);
-    const QString logs = home.filePath(QStringLiteral("logs"));
-    recorder.start(QStringLiteral(VOVAZE_RECORDER_PROGRAM),
-                   {QStringLiteral("--com"), QStringLiteral("9"), QStringLiteral("--logs"), logs,
-                    QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"),
-                    QStringLiteral("--interval"), QStringLiteral("0"), QStringLiteral("--alarms"),
-                    home.filePath(QStringLiteral("none.ini"))});
-    recorder.waitForStarted();
-    out.clear();
-    const QRegularExpression listening(QStringLiteral("listening: http://[^:]+:(\\d+)/"));
-    QRegularExpressionMatch match;
-    while (!(match = listening.match(QString::fromUtf8(out))).hasMatch() &&
-           recorder.waitForReadyRead(10000)) {
-        out += recorder.readAllStandardOutput();
-    }
-    const auto port = static_cast<quint16>(match.captured(1).toUInt());
-    Pump(3000);  // connected and recording
+    BenchRecorder recorder;
+    const quint16 port = recorder.Port();
 
     std::vector<std::unique_ptr<QTcpSocket>> clients;
     QTimer drip;
@@ -187,13 +136,10 @@ Run Measure(int seconds, Attack attack) {
     Pump(seconds * 1000);
     drip.stop();
     scrape.stop();
-    run.peakRssMb = PeakRssMb(recorder.processId());
-    recorder.terminate();
-    recorder.waitForFinished(30000);
+    run.peakRssMb = PeakRssMb(recorder.Pid());
+    recorder.Stop();
     clients.clear();
-    simulator.terminate();
-    simulator.waitForFinished(10000);
-    ReadGaps(logs, &run);
+    ReadGaps(recorder.Logs(), &run);
     return run;
 }
 

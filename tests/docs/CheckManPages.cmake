@@ -7,13 +7,8 @@
 # cmake -DGROFF=<groff> -DMAN_DIR=<folder of the .1 pages> -P CheckManPages.cmake
 cmake_minimum_required(VERSION 3.21)
 
-if(NOT EXISTS "${GROFF}")
-    if(DEFINED ENV{CI})
-        message(FATAL_ERROR "groff not found (Debian package groff-base)")
-    endif()
-    message("SKIPPED: groff not found (Debian package groff-base)")
-    return()
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/../support/RequireProgram.cmake)
+vovaze_require_program("${GROFF}" groff groff-base)
 
 file(GLOB pages "${MAN_DIR}/*.1")
 if(NOT pages)

@@ -7,13 +7,8 @@
 # cmake -DREUSE=<reuse> -DSOURCE_DIR=<source tree> -P CheckReuse.cmake
 cmake_minimum_required(VERSION 3.21)
 
-if(NOT EXISTS "${REUSE}")
-    if(DEFINED ENV{CI})
-        message(FATAL_ERROR "reuse not found (Debian package reuse)")
-    endif()
-    message("SKIPPED: reuse not found (Debian package reuse)")
-    return()
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/../support/RequireProgram.cmake)
+vovaze_require_program("${REUSE}" reuse reuse)
 
 execute_process(COMMAND "${REUSE}" --root "${SOURCE_DIR}" lint
                 RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)

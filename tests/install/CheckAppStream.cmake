@@ -8,13 +8,8 @@
 # cmake -DAPPSTREAMCLI=<appstreamcli> -DMETAINFO=<file> -DPREFIX=<install tree> -P CheckAppStream.cmake
 cmake_minimum_required(VERSION 3.21)
 
-if(NOT EXISTS "${APPSTREAMCLI}")
-    if(DEFINED ENV{CI})
-        message(FATAL_ERROR "appstreamcli not found (Debian package appstream)")
-    endif()
-    message("SKIPPED: appstreamcli not found (Debian package appstream)")
-    return()
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/../support/RequireProgram.cmake)
+vovaze_require_program("${APPSTREAMCLI}" appstreamcli appstream)
 
 set(problems "")
 # --no-net: the screenshots' addresses are not fetched.

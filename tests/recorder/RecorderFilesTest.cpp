@@ -4,8 +4,10 @@
 // The files of vovaze-recorder as a real process against the meter simulator, under the
 // recorder's test clock: recorders that share a folder, or one restarted at once after a kill,
 // never open over each other's files, and each new events file begins with the alarms standing.
+#include "RecorderFixtures.h"
 #include "support/EventWait.h"
 #include "support/SimulatorProcess.h"
+#include "support/SmallDisk.h"
 #include "support/StopProcess.h"
 
 #include "recording/CLogFile.h"
@@ -17,21 +19,18 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QRegularExpression>
-#include <QTemporaryDir>
 
 #include <signal.h>
 #include <sys/types.h>
 
 #include <algorithm>
-#include <cmath>
 #include <map>
 #include <memory>
 #include <vector>
 
 namespace {
 
-constexpr int kLongWaitMs = 90000;
+using recorder_test::kLongWaitMs;
 
 // One recorder process and what it said.
 struct RecorderRun {
@@ -47,22 +46,8 @@ struct Recording {
     std::vector<AlarmTransition> events;
 };
 
-double Metric(const QByteArray& metrics, const QByteArray& name) {
-    for (const QByteArray& line : metrics.split('\n')) {
-        if (line.startsWith(name + ' ')) {
-            return line.mid(name.size() + 1).toDouble();
-        }
-    }
-    return std::nan("");
-}
-
-class RecorderFilesTest : public ::testing::Test {
+class RecorderFilesTest : public recorder_test::RecorderHomeTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(m_home.isValid());
-        m_logs = m_home.filePath(QStringLiteral("logs"));
-    }
-
     void TearDown() override {
         for (const auto& run : m_runs) {
             StopProcess(run->process);
@@ -84,38 +69,9 @@ protected:
     RecorderRun& StartRecorder(int com, const QString& testClock) {
         m_runs.push_back(std::make_unique<RecorderRun>());
         RecorderRun& run = *m_runs.back();
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.path());
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("d")));
-        environment.insert(QStringLiteral("VOVAZE_RECORDER_TEST_CLOCK"), testClock);
-        run.process.setProcessEnvironment(environment);
-        run.process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        run.process.start(QStringLiteral(VOVAZE_RECORDER_PROGRAM),
-                          {QStringLiteral("--com"), QString::number(com), QStringLiteral("--logs"),
-                           m_logs, QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"),
-                           QStringLiteral("--interval"), QStringLiteral("0")});
-        EXPECT_TRUE(run.process.waitForStarted(kPatienceMs));
-        const QRegularExpression listening(QStringLiteral("listening: (http://[^/]+)/\n"));
-        QRegularExpressionMatch match;
-        EXPECT_TRUE(WaitUntil(
-            [&] {
-                run.output += run.process.readAllStandardOutput();
-                match = listening.match(QString::fromUtf8(run.output));
-                return match.hasMatch() || run.process.state() == QProcess::NotRunning;
-            },
-            kLongWaitMs));
-        EXPECT_TRUE(match.hasMatch()) << run.output.constData();
-        run.url = match.captured(1);
+        run.url = StartRecorderIn(run.process, run.output, QStringLiteral(VOVAZE_RECORDER_PROGRAM),
+                                  {QStringLiteral("--com"), QString::number(com)}, testClock);
         return run;
-    }
-
-    static QByteArray Metrics(const RecorderRun& run) {
-        QProcess curl;
-        curl.start(QStringLiteral("curl"), {QStringLiteral("-sS"), QStringLiteral("--max-time"),
-                                            QStringLiteral("30"), run.url + "/metrics"});
-        EXPECT_TRUE(curl.waitForStarted(kPatienceMs));
-        EXPECT_TRUE(WaitUntil([&] { return curl.state() == QProcess::NotRunning; }, 60000));
-        return curl.readAllStandardOutput();
     }
 
     // Ends every meter, waits until each recorder has seen its meter go (no reading arrives from
@@ -126,16 +82,9 @@ protected:
         }
         std::vector<double> received;
         for (const auto& run : m_runs) {
-            QByteArray metrics;
-            EXPECT_TRUE(WaitUntil(
-                [&] {
-                    metrics = Metrics(*run);
-                    return Metric(metrics, "vovaze_meter_up") == 0 ||
-                           Metric(metrics, "vovaze_device_losses_total") >= 1;
-                },
-                kLongWaitMs))
-                << metrics.constData();
-            received.push_back(Metric(metrics, "vovaze_samples_received_total"));
+            received.push_back(recorder_test::ReceivedOnceTheMeterIsGone(
+                [&] { return recorder_test::Curl(run->url + QStringLiteral("/metrics")).body; },
+                kLongWaitMs));
             StopProcess(run->process, kLongWaitMs);
         }
         return received;
@@ -171,8 +120,6 @@ protected:
         return recordings;
     }
 
-    QTemporaryDir m_home;
-    QString m_logs;
     std::vector<std::unique_ptr<SimulatorProcess>> m_simulators;
     std::vector<std::unique_ptr<RecorderRun>> m_runs;
 };
@@ -289,15 +236,10 @@ TEST_F(RecorderFilesTest, restartInTheSecondOfARotationKeepsTheLinesWrittenBefor
 // On a full disk every start fails; the tries, ten seconds apart, leave nothing behind.
 TEST_F(RecorderFilesTest, fullDiskLeavesNoEmptyRecordingAfterAnyTry) {
     ASSERT_TRUE(QDir().mkpath(m_logs));
-    if (QProcess::execute(QStringLiteral("mount"),
-                          {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                           QStringLiteral("size=16k"), QStringLiteral("tmpfs"), m_logs}) != 0) {
+    SmallDisk disk;
+    if (!disk.Mount(m_logs)) {
         GTEST_SKIP() << "no tmpfs may be mounted here";
     }
-    struct Unmount {
-        QString path;
-        ~Unmount() { QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), path}); }
-    } unmount{m_logs};
     {
         QFile filler(QDir(m_logs).filePath(QStringLiteral("filler")));
         ASSERT_TRUE(filler.open(QIODevice::WriteOnly));

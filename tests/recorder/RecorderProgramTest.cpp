@@ -3,6 +3,7 @@
 
 // vovaze-recorder as a real process against the meter simulator on a pseudo-terminal, asked by
 // real clients: curl, Prometheus and a headless browser.
+#include "RecorderFixtures.h"
 #include "support/CaseName.h"
 #include "support/EventWait.h"
 #include "support/SimulatorProcess.h"
@@ -20,7 +21,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -32,24 +32,21 @@
 #include <unistd.h>
 #include <csignal>
 
-#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
+using recorder_test::kLongWaitMs;
+using recorder_test::Metric;
+using recorder_test::Reply;
+
 constexpr int kCom = 7;
-constexpr int kLongWaitMs = 90000;
 // The simulator's steady reading: 100 W forward into a load of VSWR 1.5, so 4 W reflected.
 constexpr double kForwardW = 100;
 constexpr double kReflectedW = 4;
 constexpr double kVswr = 1.5;
-
-struct Reply {
-    int status = 0;
-    QByteArray body;
-};
 
 struct Pair {
     QString base;
@@ -62,23 +59,8 @@ qint64 StampMs(const MeasurementSample& sample) {
     return QDateTime(date, QTime(0, 0)).toMSecsSinceEpoch() + sample.timeMs;
 }
 
-// A value of one sample line of the exposition, without labels; NaN when absent.
-double Metric(const QByteArray& metrics, const QByteArray& name) {
-    for (const QByteArray& line : metrics.split('\n')) {
-        if (line.startsWith(name + ' ')) {
-            return line.mid(name.size() + 1).toDouble();
-        }
-    }
-    return std::nan("");
-}
-
-class RecorderProgramTest : public ::testing::Test {
+class RecorderProgramTest : public recorder_test::RecorderHomeTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(m_home.isValid());
-        m_logs = m_home.filePath(QStringLiteral("logs"));
-    }
-
     void TearDown() override {
         StopProcess(m_recorder);
         m_simulator.Stop();
@@ -93,46 +75,23 @@ protected:
 
     void StartRecorder(QStringList arguments = {}, const QString& testClock = {},
                        const QString& program = QStringLiteral(VOVAZE_RECORDER_PROGRAM)) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.path());
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("d")));
-        if (!testClock.isEmpty()) {
-            environment.insert(QStringLiteral("VOVAZE_RECORDER_TEST_CLOCK"), testClock);
-        }
-        m_recorder.setProcessEnvironment(environment);
-        m_recorder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         if (!arguments.contains(QStringLiteral("--device"))) {
             arguments << QStringLiteral("--com") << QString::number(kCom);
         }
-        arguments << QStringLiteral("--logs") << m_logs << QStringLiteral("--listen")
-                  << QStringLiteral("127.0.0.1:0") << QStringLiteral("--interval")
-                  << QStringLiteral("0");
-        m_recorder.start(program, arguments);
-        ASSERT_TRUE(m_recorder.waitForStarted(kPatienceMs));
-        const QRegularExpression listening(QStringLiteral("listening: (http://[^/]+)/\n"));
-        QRegularExpressionMatch match;
-        ASSERT_TRUE(WaitUntil(
-            [&] {
-                m_output += m_recorder.readAllStandardOutput();
-                match = listening.match(QString::fromUtf8(m_output));
-                return match.hasMatch() || m_recorder.state() == QProcess::NotRunning;
-            },
-            kLongWaitMs));
-        ASSERT_TRUE(match.hasMatch()) << m_output.constData();
-        m_base = match.captured(1);
+        m_base = StartRecorderIn(m_recorder, m_output, program, arguments, testClock);
+        ASSERT_FALSE(m_base.isEmpty());
     }
 
-    Reply Curl(const QString& path, QStringList arguments = {}) {
-        QProcess curl;
-        arguments << QStringLiteral("-sS") << QStringLiteral("-o") << QStringLiteral("-")
-                  << QStringLiteral("-w") << QStringLiteral("\n%{http_code}")
-                  << QStringLiteral("--max-time") << QStringLiteral("30") << (m_base + path);
-        curl.start(QStringLiteral("curl"), arguments);
-        EXPECT_TRUE(curl.waitForStarted(kPatienceMs));
-        EXPECT_TRUE(WaitUntil([&] { return curl.state() == QProcess::NotRunning; }, 60000));
-        const QByteArray output = curl.readAllStandardOutput();
-        const qsizetype split = output.lastIndexOf('\n');
-        return Reply{output.mid(split + 1).toInt(), output.left(split)};
+    Reply Curl(const QString& path, const QStringList& arguments = {}) {
+        return recorder_test::Curl(m_base + path, arguments);
+    }
+
+    // A file the recorder may take as its token file.
+    QString TokenFile() {
+        QFile token(m_home.filePath(QStringLiteral("token")));
+        EXPECT_TRUE(token.open(QIODevice::WriteOnly));
+        token.write("s3cret-token\n");
+        return token.fileName();
     }
 
     // Waits until /metrics shows the simulator's VSWR; returns the metrics.
@@ -182,16 +141,8 @@ protected:
     // no reading arrives. Returns how many readings the recorder received.
     double StopMeterAndCount(const QStringList& curlArguments = {}) {
         m_simulator.Stop();
-        QByteArray metrics;
-        EXPECT_TRUE(WaitUntil(
-            [&] {
-                metrics = Curl(QStringLiteral("/metrics"), curlArguments).body;
-                return Metric(metrics, "vovaze_meter_up") == 0 ||
-                       Metric(metrics, "vovaze_device_losses_total") >= 1;
-            },
-            kLongWaitMs))
-            << metrics.constData();
-        return Metric(metrics, "vovaze_samples_received_total");
+        return recorder_test::ReceivedOnceTheMeterIsGone(
+            [&] { return Curl(QStringLiteral("/metrics"), curlArguments).body; }, kLongWaitMs);
     }
 
     // The readings of the pairs in order: each the simulator's, each after the one before, and
@@ -229,8 +180,6 @@ protected:
         return static_cast<std::size_t>(file.readAll().count('\n'));
     }
 
-    QTemporaryDir m_home;
-    QString m_logs;
     SimulatorProcess m_simulator;
     QProcess m_recorder;
     QByteArray m_output;
@@ -369,12 +318,8 @@ TEST_F(RecorderProgramTest, recordingThatCannotBeWrittenIsTriedAgainAfterAPause)
 }
 
 TEST_F(RecorderProgramTest, refusedRequestsLeaveTheRecordingWhole) {
-    QFile token(m_home.filePath(QStringLiteral("token")));
-    ASSERT_TRUE(token.open(QIODevice::WriteOnly));
-    token.write("s3cret-token\n");
-    token.close();
     StartSimulator();
-    StartRecorder({QStringLiteral("--token-file"), token.fileName()});
+    StartRecorder({QStringLiteral("--token-file"), TokenFile()});
     const QStringList bearer = {QStringLiteral("-H"),
                                 QStringLiteral("Authorization: Bearer s3cret-token")};
     WaitForReadings(bearer);
@@ -661,6 +606,29 @@ public:
         return answer[QStringLiteral("result")].toObject();
     }
 
+    // Opens `url` in a new page and returns the page's session; empty on failure.
+    QString OpenPage(const QString& url) {
+        const QString target = Call(QStringLiteral("Target.createTarget"),
+                                    {{QStringLiteral("url"), url}})[QStringLiteral("targetId")]
+                                   .toString();
+        if (target.isEmpty()) {
+            return {};
+        }
+        return Call(QStringLiteral("Target.attachToTarget"),
+                    {{QStringLiteral("targetId"), target},
+                     {QStringLiteral("flatten"), true}})[QStringLiteral("sessionId")]
+            .toString();
+    }
+
+    // The value of a JavaScript expression in the page of `session`, as a string.
+    QString Evaluate(const QString& session, const QString& expression) {
+        return Call(QStringLiteral("Runtime.evaluate"),
+                    {{QStringLiteral("expression"), expression},
+                     {QStringLiteral("returnByValue"), true}},
+                    session)[QStringLiteral("result")][QStringLiteral("value")]
+            .toString();
+    }
+
 private:
     void Read() {
         char chunk[65536];
@@ -681,60 +649,48 @@ private:
     QByteArray m_buffer;
 };
 
-TEST_F(RecorderProgramTest, browserShowsTheSimulatorsReadingOnThePage) {
-    QString chromium = QStandardPaths::findExecutable(QStringLiteral("chromium"));
-    if (chromium.isEmpty()) {
-        GTEST_SKIP() << "chromium not found (Debian package chromium); the page is not loaded";
+// The page in headless Chromium, where it is installed.
+class RecorderBrowserTest : public RecorderProgramTest {
+protected:
+    void SetUp() override {
+        RecorderProgramTest::SetUp();
+        m_chromium = QStandardPaths::findExecutable(QStringLiteral("chromium"));
+        if (m_chromium.isEmpty()) {
+            GTEST_SKIP() << "chromium not found (Debian package chromium); the page is not loaded";
+        }
     }
+
+    QString m_chromium;
+};
+
+TEST_F(RecorderBrowserTest, showsTheSimulatorsReadingOnThePage) {
     StartSimulator();
     StartRecorder();
     WaitForReadings();
 
     Browser browser;
-    ASSERT_TRUE(browser.Start(chromium, m_home.filePath(QStringLiteral("profile"))));
-    const QString target =
-        browser
-            .Call(QStringLiteral("Target.createTarget"),
-                  {{QStringLiteral("url"), m_base + '/'}})[QStringLiteral("targetId")]
-            .toString();
-    ASSERT_FALSE(target.isEmpty());
+    ASSERT_TRUE(browser.Start(m_chromium, m_home.filePath(QStringLiteral("profile"))));
     QElapsedTimer sinceLoad;
     sinceLoad.start();
-    const QString session =
-        browser
-            .Call(QStringLiteral("Target.attachToTarget"),
-                  {{QStringLiteral("targetId"), target},
-                   {QStringLiteral("flatten"), true}})[QStringLiteral("sessionId")]
-            .toString();
+    const QString session = browser.OpenPage(m_base + '/');
     ASSERT_FALSE(session.isEmpty());
+    const auto evaluate = [&](const QString& expression) {
+        return browser.Evaluate(session, expression);
+    };
     QString readout;
     WaitUntil(
         [&] {
-            readout = browser
-                          .Call(QStringLiteral("Runtime.evaluate"),
-                                {{QStringLiteral("expression"),
-                                  QStringLiteral("document.getElementById('vswr').textContent")},
-                                 {QStringLiteral("returnByValue"), true}},
-                                session)[QStringLiteral("result")][QStringLiteral("value")]
-                          .toString();
+            readout = evaluate(QStringLiteral("document.getElementById('vswr').textContent"));
             return readout.toDouble() == kVswr;
         },
         kLongWaitMs);
     // The figure is the page's own pace on this machine; the bound above only ends the wait.
-    std::printf("readout shown %lld ms after the page was opened\n",
+    std::printf("readout shown %lld ms after the page was asked for\n",
                 static_cast<long long>(sinceLoad.elapsed()));
     EXPECT_EQ(readout.toDouble(), kVswr) << readout.toStdString();
 
     // The power axis starts at 0 while no reading is negative, and makes room below it for one
     // that is; the VSWR axis keeps to its readings.
-    const auto evaluate = [&](const QString& expression) {
-        return browser
-            .Call(QStringLiteral("Runtime.evaluate"),
-                  {{QStringLiteral("expression"), expression},
-                   {QStringLiteral("returnByValue"), true}},
-                  session)[QStringLiteral("result")][QStringLiteral("value")]
-            .toString();
-    };
     const QString power = QStringLiteral("String(axisRange(['cfwdW', 'crflW'], true))");
     EXPECT_EQ(evaluate(power).section(QLatin1Char(','), 0, 0), QStringLiteral("0"))
         << evaluate(power).toStdString();
@@ -760,41 +716,17 @@ TEST_F(RecorderProgramTest, browserShowsTheSimulatorsReadingOnThePage) {
 
 // With a token the page first asks for it; signed in, its own requests (the readings, the event
 // stream) go with the session cookie and the reading shows.
-TEST_F(RecorderProgramTest, browserSignsInWithTheTokenAndSeesTheReading) {
-    QString chromium = QStandardPaths::findExecutable(QStringLiteral("chromium"));
-    if (chromium.isEmpty()) {
-        GTEST_SKIP() << "chromium not found (Debian package chromium); the page is not loaded";
-    }
-    QFile token(m_home.filePath(QStringLiteral("token")));
-    ASSERT_TRUE(token.open(QIODevice::WriteOnly));
-    token.write("s3cret-token\n");
-    token.close();
+TEST_F(RecorderBrowserTest, signsInWithTheTokenAndSeesTheReading) {
     StartSimulator();
-    StartRecorder({QStringLiteral("--token-file"), token.fileName()});
+    StartRecorder({QStringLiteral("--token-file"), TokenFile()});
     WaitForReadings({QStringLiteral("-H"), QStringLiteral("Authorization: Bearer s3cret-token")});
 
     Browser browser;
-    ASSERT_TRUE(browser.Start(chromium, m_home.filePath(QStringLiteral("profile"))));
-    const QString target =
-        browser
-            .Call(QStringLiteral("Target.createTarget"),
-                  {{QStringLiteral("url"), m_base + '/'}})[QStringLiteral("targetId")]
-            .toString();
-    ASSERT_FALSE(target.isEmpty());
-    const QString session =
-        browser
-            .Call(QStringLiteral("Target.attachToTarget"),
-                  {{QStringLiteral("targetId"), target},
-                   {QStringLiteral("flatten"), true}})[QStringLiteral("sessionId")]
-            .toString();
+    ASSERT_TRUE(browser.Start(m_chromium, m_home.filePath(QStringLiteral("profile"))));
+    const QString session = browser.OpenPage(m_base + '/');
     ASSERT_FALSE(session.isEmpty());
     const auto evaluate = [&](const QString& expression) {
-        return browser
-            .Call(QStringLiteral("Runtime.evaluate"),
-                  {{QStringLiteral("expression"), expression},
-                   {QStringLiteral("returnByValue"), true}},
-                  session)[QStringLiteral("result")][QStringLiteral("value")]
-            .toString();
+        return browser.Evaluate(session, expression);
     };
     const QString hasForm = QStringLiteral("String(document.getElementById('token') !== null)");
     ASSERT_TRUE(WaitUntil([&] { return evaluate(hasForm) == QLatin1String("true"); }, kLongWaitMs));

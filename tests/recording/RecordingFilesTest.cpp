@@ -3,6 +3,7 @@
 
 #include "support/CaseName.h"
 #include "support/RecordingFixture.h"
+#include "support/SmallDisk.h"
 
 #include "platform/LocalClock.h"
 #include "recording/CLogFile.h"
@@ -224,26 +225,16 @@ class DatRecordAtTheLimit : public RecordingFiles,
 
 TEST_P(DatRecordAtTheLimit, failsWithTheSystemsReasonAndKeepsTheRecordsBefore) {
     QString base = Base();
-    struct Unmount {
-        QString path;
-        ~Unmount() {
-            if (!path.isEmpty()) {
-                QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), path});
-            }
-        }
-    } unmount;
+    SmallDisk disk;
     QString script = QStringLiteral("ulimit -f 1; exec \"$0\" \"$@\"");
     if (GetParam().fullDisk) {
         // Four pages: one for the text log, one for the .dat, two taken by a filler, so a record
         // crossing into the .dat's second page finds no room.
         const QString small = m_dir.filePath(QStringLiteral("small"));
         ASSERT_TRUE(QDir().mkpath(small));
-        if (QProcess::execute(QStringLiteral("mount"),
-                              {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                               QStringLiteral("size=16k"), QStringLiteral("tmpfs"), small}) != 0) {
+        if (!disk.Mount(small)) {
             GTEST_SKIP() << "no tmpfs may be mounted here";
         }
-        unmount.path = small;
         ASSERT_TRUE(WriteBytes(small + QStringLiteral("/filler"), QByteArray(8192, 'x')));
         base = small + QStringLiteral("/2008-03-05 14-07-09");
         script = QStringLiteral("exec \"$0\" \"$@\"");

@@ -13,13 +13,13 @@
 #include "settings/SettingsRecord.h"
 #include "support/FileSizeLimit.h"
 #include "support/RecordingFixture.h"
+#include "support/SmallDisk.h"
 #include "support/StopRealTimer.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -419,24 +419,13 @@ TEST_F(Session, aStartThatCannotWriteLeavesNoFileHoweverOftenItIsTried) {
                           {"full disk", true, ENOSPC, "No space left on device"}};
     for (const Case& c : cases) {
         QString folder = Folder();
-        struct Unmount {
-            QString path;
-            ~Unmount() {
-                if (!path.isEmpty()) {
-                    QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), path});
-                }
-            }
-        } unmount;
+        SmallDisk disk;
         if (c.fullDisk) {
             folder = m_dir.filePath(QStringLiteral("small"));
             ASSERT_TRUE(QDir().mkpath(folder));
-            if (QProcess::execute(
-                    QStringLiteral("mount"),
-                    {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                     QStringLiteral("size=16k"), QStringLiteral("tmpfs"), folder}) != 0) {
+            if (!disk.Mount(folder)) {
                 GTEST_SKIP() << "no tmpfs may be mounted here";
             }
-            unmount.path = folder;
             // Filled to the last byte; the filler itself may be cut short.
             QFile filler(folder + QStringLiteral("/filler"));
             ASSERT_TRUE(filler.open(QIODevice::WriteOnly));

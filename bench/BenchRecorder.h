@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+
+// Lets events in for `ms`, as the benchmarks' clients need while the recorder runs.
+inline void Pump(int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+}
+
+// The peak resident memory of a process so far, in MB; 0 when it cannot be read.
+inline double PeakRssMb(qint64 pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:")) {
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        }
+    }
+    return 0;
+}
+
+// The recorder program polling the meter simulator on COM9, both in a temporary home: every
+// reading kept (--interval 0), no alarms file, HTTP on a free loopback port. Once made, it is
+// connected and recording.
+class BenchRecorder {
+public:
+    BenchRecorder() {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.path());
+        m_simulator.setProcessEnvironment(environment);
+        m_simulator.start(
+            QStringLiteral(ZUZ_SIM_PROGRAM),
+            {QStringLiteral("--com"), QStringLiteral("9"), QStringLiteral("--end-with-parent")});
+        m_simulator.waitForStarted();
+        QByteArray out;
+        while (!out.contains("device: ") && m_simulator.waitForReadyRead(10000)) {
+            out += m_simulator.readAllStandardOutput();
+        }
+
+        m_recorder.setProcessEnvironment(environment);
+        m_recorder.start(QStringLiteral(VOVAZE_RECORDER_PROGRAM),
+                         {QStringLiteral("--com"), QStringLiteral("9"), QStringLiteral("--logs"),
+                          Logs(), QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"),
+                          QStringLiteral("--interval"), QStringLiteral("0"),
+                          QStringLiteral("--alarms"), m_home.filePath(QStringLiteral("none.ini"))});
+        m_recorder.waitForStarted();
+        out.clear();
+        const QRegularExpression listening(QStringLiteral("listening: http://[^:]+:(\\d+)/"));
+        QRegularExpressionMatch match;
+        while (!(match = listening.match(QString::fromUtf8(out))).hasMatch() &&
+               m_recorder.waitForReadyRead(10000)) {
+            out += m_recorder.readAllStandardOutput();
+        }
+        m_port = static_cast<quint16>(match.captured(1).toUInt());
+        Pump(3000);  // connected and recording
+    }
+
+    ~BenchRecorder() { Stop(); }
+    BenchRecorder(const BenchRecorder&) = delete;
+    BenchRecorder& operator=(const BenchRecorder&) = delete;
+
+    quint16 Port() const { return m_port; }
+    qint64 Pid() const { return m_recorder.processId(); }
+    // The recordings' folder; it stays until this goes.
+    QString Logs() const { return m_home.filePath(QStringLiteral("logs")); }
+
+    // Ends the recorder, so that its files are whole, then the simulator.
+    void Stop() {
+        if (m_recorder.state() != QProcess::NotRunning) {
+            m_recorder.terminate();
+            m_recorder.waitForFinished(30000);
+        }
+        if (m_simulator.state() != QProcess::NotRunning) {
+            m_simulator.terminate();
+            m_simulator.waitForFinished(10000);
+        }
+    }
+
+private:
+    QTemporaryDir m_home;
+    QProcess m_simulator;
+    QProcess m_recorder;
+    quint16 m_port = 0;
+};
