@@ -53,8 +53,7 @@ std::string_view StatusField(std::string_view line) {
 
 }  // namespace
 
-LogCheck::LogCheck(RecordingClock clock, qint64 gapMs)
-    : m_clock(std::move(clock)), m_gapMs(gapMs) {}
+LogCheck::LogCheck(RecordingClock clock, qint64 gapMs) : m_clock(std::move(clock)), m_gaps(gapMs) {}
 
 std::uint64_t LogCheck::Total() const {
     std::uint64_t total = 0;
@@ -109,7 +108,9 @@ void LogCheck::TakeLine(std::string_view line, qint64 number) {
     }
     if (m_haveLast && *t < m_lastTime) {
         Add({Kind::TimeBackwards, number, number, m_lastTime - *t, {}});
-    } else if (m_haveLast && sample.valid != 0 && m_lastReading && *t - m_lastTime > m_gapMs) {
+    } else if (m_haveLast && sample.valid != 0 && m_lastReading &&
+               !m_gaps.Joins(true, true, *t - m_lastTime)) {
+        // Only a step forward is left here; a step backwards is reported above.
         Add({Kind::TimeJump, number, number, *t - m_lastTime, {}});
     }
     if (sample.valid != 0) {

@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "analysis/GapRule.h"
 #include "analysis/RecordingClock.h"
 
 #include <QString>
@@ -61,7 +62,7 @@ private:
     void EndStretch();
 
     RecordingClock m_clock;
-    qint64 m_gapMs;
+    GapRule m_gaps;
     QString m_error;
     qint64 m_lines = 0;
     std::uint64_t m_samples = 0;

@@ -8,7 +8,7 @@
 #include <limits>
 
 RecordingSeries::RecordingSeries(const SampleList& samples, RecordingClock clock, qint64 gapMs)
-    : m_samples(samples), m_clock(std::move(clock)), m_gapMs(gapMs) {
+    : m_samples(samples), m_clock(std::move(clock)), m_gaps(gapMs) {
     const std::size_t n = m_samples.size();
     std::optional<qint64> previous;
     m_minTime = std::numeric_limits<qint64>::max();
@@ -78,11 +78,8 @@ double RecordingSeries::Value(std::size_t i, Quantity q) const {
 }
 
 bool RecordingSeries::LinkBroken(std::size_t i) const {
-    if (i + 1 >= m_samples.size() || !IsReading(i) || !IsReading(i + 1)) {
-        return true;
-    }
-    const qint64 dt = TimeAt(i + 1) - TimeAt(i);
-    return dt < 0 || dt > m_gapMs;
+    return i + 1 >= m_samples.size() ||
+           !m_gaps.Joins(IsReading(i), IsReading(i + 1), TimeAt(i + 1) - TimeAt(i));
 }
 
 namespace {

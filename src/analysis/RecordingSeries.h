@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "analysis/GapRule.h"
 #include "analysis/Quantity.h"
 #include "analysis/RecordingClock.h"
 #include "recording/SampleList.h"
@@ -16,8 +17,8 @@
 
 // A loaded recording seen as series of quantities against clock time (ms since the epoch). It
 // reads the samples where they are, never copying them. Between two neighbouring samples the
-// line is broken (a gap) when either is not a reading (the meter lost, no sensor, a time that is
-// no real one), when time runs backwards, or when it jumps forward by more than the gap span.
+// line is broken (a gap) as GapRule decides; a sample that is no reading (the meter lost, no
+// sensor, a time that is no real one) breaks the lines on both sides of it.
 class RecordingSeries {
 public:
     static constexpr qint64 kDefaultGapMs = 10000;
@@ -28,7 +29,8 @@ public:
     std::size_t Size() const { return m_samples.size(); }
     const MeasurementSample& Sample(std::size_t i) const { return m_samples[i]; }
     const RecordingClock& Clock() const { return m_clock; }
-    qint64 GapMs() const { return m_gapMs; }
+    const GapRule& Gaps() const { return m_gaps; }
+    qint64 GapMs() const { return m_gaps.GapMs(); }
 
     // A sample without a real time takes the time of the last one before it that has one.
     qint64 TimeAt(std::size_t i) const;
@@ -63,7 +65,7 @@ public:
 private:
     const SampleList& m_samples;
     RecordingClock m_clock;
-    qint64 m_gapMs;
+    GapRule m_gaps;
     // Samples without a time of their own and the time they borrow, by index.
     std::vector<std::pair<std::size_t, qint64>> m_borrowedTimes;
     std::vector<std::size_t> m_runStarts;

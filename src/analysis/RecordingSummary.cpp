@@ -40,136 +40,163 @@ bool RecordingSummary::Above(std::size_t level, double value) const {
     return timed.below ? value < timed.level : value > timed.level;
 }
 
-void RecordingSummary::Build() {
-    const std::size_t n = m_series.Size();
-    const std::size_t blocks = (n + kBlock - 1) / kBlock;
-    const std::size_t levelCount = m_levels.size();
-
-    // The first value of each quantity; sums of differences from it keep their precision over
-    // millions of readings of almost the same value.
-    m_reference.assign(kQ, 0.0);
-    std::array<bool, kQ> haveReference{};
-
-    Level leaves;
-    leaves.tmin.resize(blocks);
-    leaves.tmax.resize(blocks);
-    leaves.broken.resize(blocks);
-    leaves.min.assign(blocks * kQ, std::numeric_limits<float>::infinity());
-    leaves.max.assign(blocks * kQ, -std::numeric_limits<float>::infinity());
-    m_sums.assign((blocks + 1) * kQ, Sums{});
-    m_linkSums.assign(blocks + 1, LinkSums{});
-    m_aboveSums.assign((blocks + 1) * levelCount, 0);
-
+// What the pass over the samples carries from one sample to the next.
+struct RecordingSummary::BuildPass {
     std::array<Sums, kQ> sums{};
     LinkSums links;
-    std::vector<qint64> above(levelCount, 0);
+    std::vector<qint64> above;  // per level
+    std::array<bool, kQ> haveReference{};
     bool previousReading = false;
     bool previousBroken = true;  // the line into the previous sample
     qint64 previousTime = 0;
     std::array<double, kQ> previousValues{};
     qint64 cachedHour = std::numeric_limits<qint64>::min();
     qint64 cachedOffset = 0;
+};
 
+void RecordingSummary::Build() {
+    const std::size_t blocks = (m_series.Size() + kBlock - 1) / kBlock;
+    Level leaves = SizeTotals(blocks);
+    BuildPass pass;
+    pass.above.assign(m_levels.size(), 0);
     for (std::size_t b = 0; b < blocks; ++b) {
-        const std::size_t begin = b * kBlock;
-        const std::size_t end = std::min(n, begin + kBlock);
-        qint64 tmin = std::numeric_limits<qint64>::max();
-        qint64 tmax = std::numeric_limits<qint64>::min();
-        bool broken = false;
-        for (std::size_t i = begin; i < end; ++i) {
-            const MeasurementSample& sample = m_series.Sample(i);
-            // TimeAt, IsReading and Value with the date read once and the hour's offset kept.
-            const std::optional<qint64> wall = RecordingClock::WallMs(sample.date, sample.timeMs);
-            qint64 t = 0;
-            if (!wall) {
-                t = m_series.TimeAt(i);
-            } else {
-                const qint64 hour = RecordingClock::HourOfWall(*wall);
-                if (hour != cachedHour) {
-                    cachedHour = hour;
-                    cachedOffset = *wall - m_series.Clock().EpochOfWall(*wall);
-                }
-                t = *wall - cachedOffset;
-            }
-            const bool reading = sample.valid != 0 && wall.has_value();
-            tmin = std::min(tmin, t);
-            tmax = std::max(tmax, t);
-            std::array<double, kQ> values{};
-            for (std::size_t k = 0; k < kQ; ++k) {
-                values[k] = reading
-                                ? static_cast<double>(quantity::ValueOf(sample, quantity::kAll[k]))
-                                : std::numeric_limits<double>::quiet_NaN();
-                if (!std::isfinite(values[k])) {
-                    values[k] = std::numeric_limits<double>::quiet_NaN();
-                    continue;
-                }
-                if (!haveReference[k]) {
-                    haveReference[k] = true;
-                    m_reference[k] = values[k];
-                }
-                const double d = values[k] - m_reference[k];
-                sums[k].s1 += d;
-                sums[k].s2 += d * d;
-                ++sums[k].n;
-                const auto f = static_cast<float>(values[k]);
-                leaves.min[b * kQ + k] = std::min(leaves.min[b * kQ + k], f);
-                leaves.max[b * kQ + k] = std::max(leaves.max[b * kQ + k], f);
-            }
-            if (reading) {
-                ++links.readings;
-            }
-            // The line from i - 1 to i, counted with sample i - 1.
-            bool lineBroken = true;
-            if (i > 0) {
-                const qint64 dt = t - previousTime;
-                lineBroken = !(previousReading && reading && dt >= 0 && dt <= m_series.GapMs());
-                if (lineBroken) {
-                    links.gapMs += std::max<qint64>(dt, 0);
-                    if (!previousBroken || i == 1) {
-                        ++links.gapStarts;
-                    }
-                } else {
-                    links.coveredMs += dt;
-                    for (std::size_t l = 0; l < levelCount; ++l) {
-                        const double v = previousValues[quantity::Index(m_levels[l].quantity)];
-                        if (std::isfinite(v) && Above(l, v)) {
-                            above[l] += dt;
-                        }
-                    }
-                }
-            }
-            if (lineBroken || !reading) {
-                broken = true;
-            }
-            previousBroken = lineBroken;
-            previousReading = reading;
-            previousTime = t;
-            previousValues = values;
-            // Totals at an edge hold the lines that start before it.
-            if (i + 1 == end) {
-                const std::size_t edge = b + 1;
-                for (std::size_t k = 0; k < kQ; ++k) {
-                    m_sums[edge * kQ + k] = sums[k];
-                }
-                m_linkSums[edge] = links;
-                for (std::size_t l = 0; l < levelCount; ++l) {
-                    m_aboveSums[edge * levelCount + l] = above[l];
-                }
-            }
-        }
-        leaves.tmin[b] = tmin;
-        leaves.tmax[b] = tmax;
-        leaves.broken[b] = broken ? 1 : 0;
+        SummariseBlock(pass, leaves, b);
     }
-    // The line out of a block's last sample is counted in the next block's pass; move it back so
-    // an edge's totals hold exactly the lines starting before it.
-    for (std::size_t edge = 1; edge < blocks; ++edge) {
+    MoveEdgeLinesBack();
+    m_pyramid.clear();
+    m_pyramid.push_back(std::move(leaves));
+    BuildUpperLevels();
+}
+
+RecordingSummary::Level RecordingSummary::SizeTotals(std::size_t blocks) {
+    // The first value of each quantity; sums of differences from it keep their precision over
+    // millions of readings of almost the same value.
+    m_reference.assign(kQ, 0.0);
+    m_sums.assign((blocks + 1) * kQ, Sums{});
+    m_linkSums.assign(blocks + 1, LinkSums{});
+    m_aboveSums.assign((blocks + 1) * m_levels.size(), 0);
+    Level leaves;
+    leaves.tmin.resize(blocks);
+    leaves.tmax.resize(blocks);
+    leaves.broken.resize(blocks);
+    leaves.min.assign(blocks * kQ, std::numeric_limits<float>::infinity());
+    leaves.max.assign(blocks * kQ, -std::numeric_limits<float>::infinity());
+    return leaves;
+}
+
+void RecordingSummary::SummariseBlock(BuildPass& pass, Level& leaves, std::size_t block) {
+    const std::size_t begin = block * kBlock;
+    const std::size_t end = std::min(m_series.Size(), begin + kBlock);
+    qint64 tmin = std::numeric_limits<qint64>::max();
+    qint64 tmax = std::numeric_limits<qint64>::min();
+    bool broken = false;
+    for (std::size_t i = begin; i < end; ++i) {
+        const MeasurementSample& sample = m_series.Sample(i);
+        // TimeAt, IsReading and Value with the date read once and the hour's offset kept.
+        const std::optional<qint64> wall = RecordingClock::WallMs(sample.date, sample.timeMs);
+        const qint64 t = PassTime(pass, i, wall);
+        const bool reading = sample.valid != 0 && wall.has_value();
+        tmin = std::min(tmin, t);
+        tmax = std::max(tmax, t);
+        const std::array<double, kQ> values = AddValues(pass, sample, reading, leaves, block);
+        if (reading) {
+            ++pass.links.readings;
+        }
+        const bool lineBroken = AddLineInto(pass, i, t, reading);
+        broken = broken || lineBroken || !reading;
+        pass.previousBroken = lineBroken;
+        pass.previousReading = reading;
+        pass.previousTime = t;
+        pass.previousValues = values;
+    }
+    StoreEdge(pass, block + 1);
+    leaves.tmin[block] = tmin;
+    leaves.tmax[block] = tmax;
+    leaves.broken[block] = broken ? 1 : 0;
+}
+
+qint64 RecordingSummary::PassTime(BuildPass& pass, std::size_t i,
+                                  const std::optional<qint64>& wall) const {
+    if (!wall) {
+        return m_series.TimeAt(i);
+    }
+    const qint64 hour = RecordingClock::HourOfWall(*wall);
+    if (hour != pass.cachedHour) {
+        pass.cachedHour = hour;
+        pass.cachedOffset = *wall - m_series.Clock().EpochOfWall(*wall);
+    }
+    return *wall - pass.cachedOffset;
+}
+
+std::array<double, kQ> RecordingSummary::AddValues(BuildPass& pass, const MeasurementSample& sample,
+                                                   bool reading, Level& leaves, std::size_t block) {
+    std::array<double, kQ> values{};
+    for (std::size_t k = 0; k < kQ; ++k) {
+        values[k] = reading ? static_cast<double>(quantity::ValueOf(sample, quantity::kAll[k]))
+                            : std::numeric_limits<double>::quiet_NaN();
+        if (!std::isfinite(values[k])) {
+            values[k] = std::numeric_limits<double>::quiet_NaN();
+            continue;
+        }
+        if (!pass.haveReference[k]) {
+            pass.haveReference[k] = true;
+            m_reference[k] = values[k];
+        }
+        const double d = values[k] - m_reference[k];
+        pass.sums[k].s1 += d;
+        pass.sums[k].s2 += d * d;
+        ++pass.sums[k].n;
+        const auto f = static_cast<float>(values[k]);
+        leaves.min[block * kQ + k] = std::min(leaves.min[block * kQ + k], f);
+        leaves.max[block * kQ + k] = std::max(leaves.max[block * kQ + k], f);
+    }
+    return values;
+}
+
+// The line from i - 1 to i, counted with sample i - 1; whether it is broken.
+bool RecordingSummary::AddLineInto(BuildPass& pass, std::size_t i, qint64 t, bool reading) const {
+    if (i == 0) {
+        return true;
+    }
+    const qint64 dt = t - pass.previousTime;
+    if (!m_series.Gaps().Joins(pass.previousReading, reading, dt)) {
+        pass.links.gapMs += std::max<qint64>(dt, 0);
+        if (!pass.previousBroken || i == 1) {
+            ++pass.links.gapStarts;
+        }
+        return true;
+    }
+    pass.links.coveredMs += dt;
+    for (std::size_t l = 0; l < m_levels.size(); ++l) {
+        const double v = pass.previousValues[quantity::Index(m_levels[l].quantity)];
+        if (std::isfinite(v) && Above(l, v)) {
+            pass.above[l] += dt;
+        }
+    }
+    return false;
+}
+
+// Totals at an edge hold the lines that start before it.
+void RecordingSummary::StoreEdge(const BuildPass& pass, std::size_t edge) {
+    for (std::size_t k = 0; k < kQ; ++k) {
+        m_sums[edge * kQ + k] = pass.sums[k];
+    }
+    m_linkSums[edge] = pass.links;
+    for (std::size_t l = 0; l < m_levels.size(); ++l) {
+        m_aboveSums[edge * m_levels.size() + l] = pass.above[l];
+    }
+}
+
+// The line out of a block's last sample is counted in the next block's pass; move it back so an
+// edge's totals hold exactly the lines starting before it.
+void RecordingSummary::MoveEdgeLinesBack() {
+    const std::size_t levelCount = m_levels.size();
+    for (std::size_t edge = 1; edge + 1 < m_linkSums.size(); ++edge) {
         const std::size_t first = edge * kBlock;  // the sample after the edge
         const std::size_t last = first - 1;
-        const bool lineBroken = m_series.LinkBroken(last);
         const qint64 dt = m_series.TimeAt(first) - m_series.TimeAt(last);
         LinkSums& at = m_linkSums[edge];
-        if (lineBroken) {
+        if (m_series.LinkBroken(last)) {
             at.gapMs += std::max<qint64>(dt, 0);
             if (last == 0 || !m_series.LinkBroken(last - 1)) {
                 ++at.gapStarts;
@@ -184,9 +211,6 @@ void RecordingSummary::Build() {
             }
         }
     }
-    m_pyramid.clear();
-    m_pyramid.push_back(std::move(leaves));
-    BuildUpperLevels();
 }
 
 void RecordingSummary::BuildUpperLevels() {
@@ -263,9 +287,8 @@ void RecordingSummary::ScanLeaf(ColumnQuery& query, std::size_t leaf) const {
     for (std::size_t i = begin; i < end; ++i) {
         const qint64 t = m_series.TimeAt(i);
         const bool reading = m_series.IsReading(i);
-        const qint64 dt = t - previousTime;
         const bool lineBroken =
-            i == 0 || !(previousReading && reading && dt >= 0 && dt <= m_series.GapMs());
+            i == 0 || !m_series.Gaps().Joins(previousReading, reading, t - previousTime);
         previousReading = reading;
         previousTime = t;
         if (t < query.from || t > query.to) {
@@ -406,14 +429,14 @@ qint64 RecordingSummary::ScanBeyond(std::size_t begin, std::size_t end,
     if (begin >= end) {
         return ms;
     }
-    // LinkBroken inlined, each sample's time converted once.
+    // LinkBroken with each sample's time converted once.
     qint64 time = m_series.TimeAt(begin);
     bool reading = m_series.IsReading(begin);
     for (std::size_t i = begin; i < end; ++i) {
         const qint64 nextTime = m_series.TimeAt(i + 1);
         const bool nextReading = m_series.IsReading(i + 1);
         const qint64 dt = nextTime - time;
-        if (reading && nextReading && dt >= 0 && dt <= m_series.GapMs() &&
+        if (m_series.Gaps().Joins(reading, nextReading, dt) &&
             Beyond(timed, m_series.Value(i, timed.quantity))) {
             ms += dt;
         }

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <vector>
 
 // A level whose crossing is timed: above it, or below it when `below` is set.
@@ -101,8 +102,17 @@ private:
         std::size_t Size() const { return tmin.size(); }
     };
     struct ColumnQuery;
+    struct BuildPass;
 
     void Build();
+    Level SizeTotals(std::size_t blocks);
+    void SummariseBlock(BuildPass& pass, Level& leaves, std::size_t block);
+    qint64 PassTime(BuildPass& pass, std::size_t i, const std::optional<qint64>& wall) const;
+    std::array<double, quantity::kCount> AddValues(BuildPass& pass, const MeasurementSample& sample,
+                                                   bool reading, Level& leaves, std::size_t block);
+    bool AddLineInto(BuildPass& pass, std::size_t i, qint64 t, bool reading) const;
+    void StoreEdge(const BuildPass& pass, std::size_t edge);
+    void MoveEdgeLinesBack();
     void BuildUpperLevels();
     void Visit(ColumnQuery& query, std::size_t level, std::size_t node) const;
     void ScanLeaf(ColumnQuery& query, std::size_t leaf) const;

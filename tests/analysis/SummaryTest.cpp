@@ -426,6 +426,43 @@ TEST_P(Summary, fineColumnsAreExactAndMarkGaps) {
 
 INSTANTIATE_TEST_SUITE_P(Readings, Summary, ::testing::ValuesIn(kCases), CaseName());
 
+// The series and the summary break the line exactly where the gap rule does, on real samples.
+struct LineCase {
+    const char* name;
+    std::vector<Row> rows;
+    std::vector<bool> broken;  // per line, from each sample to the next
+    qint64 coveredMs;
+};
+
+class LinesBetweenSamples : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(LinesBetweenSamples, breakWhereTheGapRuleSays) {
+    const LineCase& c = GetParam();
+    SampleList samples;
+    for (const Row& row : c.rows) {
+        samples.push_back(SampleOf(row));
+    }
+    const RecordingSeries series(samples, RecordingClock(QTimeZone::utc()), kGapMs);
+    ASSERT_EQ(c.broken.size() + 1, series.Size());
+    for (std::size_t i = 0; i < c.broken.size(); ++i) {
+        EXPECT_EQ(series.LinkBroken(i), c.broken[i]) << "line " << i;
+    }
+    const RecordingSummary summary(series);
+    EXPECT_EQ(summary.Statistics(series.MinTime(), series.MaxTime()).coveredMs, c.coveredMs);
+}
+
+const LineCase kLineCases[] = {
+    {"exactlyTheSpanApart", {{0}, {kGapMs}}, {false}, kGapMs},
+    {"oneMsBeyondTheSpan", {{0}, {kGapMs + 1}}, {true}, 0},
+    {"statusLineBetween", {{0}, {1000, false}, {2000}}, {true, true}, 0},
+    // kBase is 23:00, so the second reading is on the next date.
+    {"acrossMidnight", {{3599000}, {3601000}}, {false}, 2000},
+    {"timeRunsBack", {{5000}, {4000}, {4500}}, {true, false}, 500},
+    {"readingWithoutARealTime", {{0}, {-1}, {1000}}, {true, true}, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, LinesBetweenSamples, ::testing::ValuesIn(kLineCases), CaseName());
+
 TEST(SummaryEdges, noSamplesGiveEmptyColumnsAndZeroStatistics) {
     const SampleList samples;
     const RecordingSeries series(samples, RecordingClock(QTimeZone::utc()));
