@@ -30,7 +30,6 @@ public:
     const MeasurementSample& Sample(std::size_t i) const { return m_samples[i]; }
     const RecordingClock& Clock() const { return m_clock; }
     const GapRule& Gaps() const { return m_gaps; }
-    qint64 GapMs() const { return m_gaps.GapMs(); }
 
     // A sample without a real time takes the time of the last one before it that has one.
     qint64 TimeAt(std::size_t i) const;
