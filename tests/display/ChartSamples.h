@@ -4,7 +4,6 @@
 #pragma once
 
 #include "link/MeasurementSample.h"
-#include "support/FullReading.h"
 
 #include <cstdint>
 
@@ -12,11 +11,19 @@
 namespace chartsamples {
 
 inline MeasurementSample Reading(std::int32_t timeMs, float watts, std::int32_t date = 20240315) {
-    MeasurementSample s = testsupport::FullReading(579, watts);
+    MeasurementSample s;
     s.date = date;
     s.timeMs = timeMs;
-    // Reflected power follows forward, so both traces move together.
+    s.status = 579;
+    s.fwdW = s.cfwdW = watts;
     s.rflW = s.crflW = watts / 10;
+    s.fwdDbm = 40;
+    s.rflDbm = 30;
+    s.matchPct = 96;
+    s.rho = 0.2f;
+    s.vswr = 1.5f;
+    s.returnLoss = -14;
+    s.valid = 1;
     return s;
 }
 
