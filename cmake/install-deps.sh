@@ -42,6 +42,8 @@ if [ "$run_only" = 0 ]; then
         clang "$clang_runtime" clang-format
         locales fonts-liberation2
         xvfb xauth xdotool
+        # xwininfo: the real window's tests wait for it to be mapped.
+        x11-utils
         # The help as one Help.chm file; without it the help is the HTML pages alone.
         fp-utils
         desktop-file-utils dpkg-dev lintian

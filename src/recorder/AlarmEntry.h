@@ -3,13 +3,18 @@
 
 #pragma once
 
+#include "session/AlarmTypes.h"
+
 #include <QString>
 
 #include <QtGlobal>
 
 // One alarm as the recorder shows it: the latest transition of a quantity at a level.
 struct AlarmEntry {
-    QString quantity;  // "vswr", "forward_power", "meter", ...
+    // The service's labels are written with underscores, as Prometheus names are.
+    static AlarmEntry From(const AlarmTransition& transition);
+
+    QString quantity;  // "vswr_high", "forward_low", "meter_lost", ...
     QString level;     // "warning" or "critical"
     QString state;     // "normal", "active_unacknowledged", "active_acknowledged",
                        // "cleared_unacknowledged"

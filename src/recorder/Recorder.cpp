@@ -277,14 +277,5 @@ void Recorder::OnTransition(const AlarmTransition& transition) {
     if (!m_service) {
         return;
     }
-    AlarmEntry entry;
-    // The service's labels are written with underscores, as Prometheus names are.
-    entry.quantity =
-        AlarmQuantityKey(transition.quantity).replace(QLatin1Char('-'), QLatin1Char('_'));
-    entry.level = AlarmLevelKey(transition.level);
-    entry.state = AlarmStateKey(transition.state).replace(QLatin1Char('-'), QLatin1Char('_'));
-    entry.value = transition.value;
-    entry.limit = transition.limit;
-    entry.epochMs = transition.timeMs;
-    m_service->OnAlarm(entry);
+    m_service->OnAlarm(AlarmEntry::From(transition));
 }

@@ -4,6 +4,7 @@
 // The analysis window offscreen over a real recording: zoom, markers placed with the mouse,
 // statistics between them, and every export read back.
 #include "support/RecordingFixture.h"
+#include "support/RequireProgram.h"
 
 #include "analysis/TimeText.h"
 #include "analysiswindow/AnalysisPlot.h"
@@ -347,9 +348,7 @@ TEST_F(AnalysisWindowTest, plotExportsAsPngSvgAndAPdfReportWithTheStatistics) {
     QFile pdfFile(pdf);
     ASSERT_TRUE(pdfFile.open(QIODevice::ReadOnly));
     EXPECT_TRUE(pdfFile.read(5).startsWith("%PDF"));
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
-        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
-    }
+    VOVAZE_REQUIRE_PROGRAMS("poppler-utils", "pdftotext");
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     ASSERT_TRUE(text.waitForFinished(60000));

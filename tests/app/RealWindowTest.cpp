@@ -8,6 +8,7 @@
 #include "recording/CLogFile.h"
 #include "recording/CTextLog.h"
 #include "support/PortsFolderFixture.h"
+#include "support/RequireProgram.h"
 #include "support/SimulatorProcess.h"
 #include "support/StopProcess.h"
 
@@ -35,10 +36,7 @@ protected:
     void SetUp() override {
         PortsFolderFixture::SetUp();
         ASSERT_TRUE(m_dir.isValid());
-        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty() ||
-            QStandardPaths::findExecutable(QStringLiteral("xwininfo")).isEmpty()) {
-            GTEST_SKIP() << "Xvfb and xwininfo are needed";
-        }
+        VOVAZE_REQUIRE_PROGRAMS("xvfb, x11-utils", "Xvfb", "xwininfo");
         // -displayfd 1: the server picks a free display and prints its number. -noreset: the
         // server would otherwise reset whenever its last client leaves, and the polling tools
         // come and go while the program starts.
@@ -180,9 +178,7 @@ TEST_F(RealWindow, mapsItsWindowAndEndsCleanlyOnTerminate) {
 }
 
 TEST_F(RealWindow, aRecordingStartedFromTheMenuIsClosedOnTerminate) {
-    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
-        GTEST_SKIP() << "xdotool is needed to drive the menu";
-    }
+    VOVAZE_REQUIRE_PROGRAMS("xdotool", "xdotool");
     StartSimulator();
     ASSERT_NO_FATAL_FAILURE(StartProgram());
     const QString id = MappedWindow();
@@ -221,9 +217,7 @@ TEST_F(RealWindow, aRecordingStartedFromTheMenuIsClosedOnTerminate) {
 // Start-up takes the language from Config.ini and the bundle beside the program: the About box
 // opened from the menu (the same keys in both languages) says which it took.
 TEST_F(RealWindow, startsInTheLanguageThatConfigIniAndTheBundleGive) {
-    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
-        GTEST_SKIP() << "xdotool is needed to drive the menu";
-    }
+    VOVAZE_REQUIRE_PROGRAMS("xdotool", "xdotool");
     struct Case {
         const char* config;
         bool bundle;

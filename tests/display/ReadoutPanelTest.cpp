@@ -4,6 +4,7 @@
 #include "PixelProbe.h"
 #include "display/CReadoutPanel.h"
 #include "link/PowerArithmetic.h"
+#include "support/FullReading.h"
 
 #include <gtest/gtest.h>
 
@@ -19,20 +20,7 @@ namespace {
 constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-MeasurementSample SampleOf(std::int32_t status, float fwdW = 12.5f) {
-    MeasurementSample s;
-    s.status = status;
-    s.fwdW = s.cfwdW = fwdW;
-    s.rflW = s.crflW = 0.5f;
-    s.fwdDbm = 40.97f;
-    s.rflDbm = 26.99f;
-    s.matchPct = 96;
-    s.rho = 0.2f;
-    s.vswr = 1.5f;
-    s.returnLoss = -13.98f;
-    s.valid = 1;
-    return s;
-}
+using testsupport::FullReading;
 
 class ReadoutPanel : public ::testing::Test {
 protected:
@@ -87,13 +75,13 @@ TEST_F(ReadoutPanel, a7311LeavesTheReflectedRowForTheNextSensorToRestore) {
 TEST_F(ReadoutPanel, sampleFromAnotherSensorSwitchesTheRows) {
     panel.SetSensorType(579);
     panel.SetRflCode(3);
-    panel.SetSample(SampleOf(581));
+    panel.SetSample(FullReading(581));
     EXPECT_EQ(panel.SensorType(), 581);
     EXPECT_EQ(panel.RflCode(), 0);
     EXPECT_TRUE(panel.HasValidSample());
 
     panel.SetFwdCode(6);
-    MeasurementSample statusOnly = SampleOf(581);
+    MeasurementSample statusOnly = FullReading(581);
     statusOnly.valid = 0;
     panel.SetSample(statusOnly);
     EXPECT_FALSE(panel.HasValidSample());
@@ -120,7 +108,7 @@ TEST_F(ReadoutPanel, localUnitsChooseTheUnitByMagnitude) {
     panel.SetConfig(config);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.watts);
-        MeasurementSample s = SampleOf(579);
+        MeasurementSample s = FullReading(579);
         s.cfwdW = static_cast<float>(c.watts);
         panel.SetSample(s);
         panel.SetFwdCode(11);
@@ -157,7 +145,7 @@ TEST_F(ReadoutPanel, linkChoosesTheUnitWhenNotLocal) {
         arithmetic.SetConfig(sensor);
         arithmetic.UpdateFloors(30.0);  // floor 0.0001 W
         arithmetic.SetRangeCode(c.rangeCode);
-        MeasurementSample s = SampleOf(579);
+        MeasurementSample s = FullReading(579);
         s.cfwdW = static_cast<float>(c.watts);
         panel.SetSample(s);
         panel.SetFwdCode(9);
@@ -168,7 +156,7 @@ TEST_F(ReadoutPanel, linkChoosesTheUnitWhenNotLocal) {
 
 TEST_F(ReadoutPanel, eachRowShowsTheQuantityOfItsCode) {
     panel.SetSensorType(579);
-    panel.SetSample(SampleOf(579));
+    panel.SetSample(FullReading(579));
     struct Case {
         bool forward;
         std::int32_t code;
@@ -205,7 +193,7 @@ TEST_F(ReadoutPanel, valuesBeyondFiveDigitsOrNotFiniteShowDashes) {
     panel.SetSensorType(579);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
-        MeasurementSample s = SampleOf(579);
+        MeasurementSample s = FullReading(579);
         s.fwdDbm = c.value;
         s.vswr = c.value;
         panel.SetSample(s);
@@ -216,7 +204,7 @@ TEST_F(ReadoutPanel, valuesBeyondFiveDigitsOrNotFiniteShowDashes) {
         EXPECT_EQ(reflected == "----", std::string(c.text) == "----") << reflected;
     }
     // Watts in an automatic unit too.
-    MeasurementSample s = SampleOf(579, kInf);
+    MeasurementSample s = FullReading(579, kInf);
     panel.SetSample(s);
     panel.SetFwdCode(11);
     panel.SetArithmetic(&arithmetic, true);
@@ -230,7 +218,7 @@ TEST_F(ReadoutPanel, valuesBeyondFiveDigitsOrNotFiniteShowDashes) {
 
 TEST_F(ReadoutPanel, invalidSampleFormatsToNothing) {
     panel.SetSensorType(579);
-    MeasurementSample s = SampleOf(579);
+    MeasurementSample s = FullReading(579);
     s.valid = 0;
     panel.SetSample(s);
     EXPECT_TRUE(panel.FormatForward().isEmpty());
@@ -253,7 +241,7 @@ TEST_F(ReadoutPanel, overrangeAtFullScaleForwardAnd120PercentReflected) {
         SCOPED_TRACE(testing::Message() << c.fwdW << " " << c.rflW << " " << c.features);
         config.features = c.features;
         panel.SetConfig(config);
-        MeasurementSample s = SampleOf(579);
+        MeasurementSample s = FullReading(579);
         s.fwdW = c.fwdW;
         s.rflW = c.rflW;
         panel.SetSample(s);
@@ -313,7 +301,7 @@ TEST_F(ReadoutDrawing, statusStatesShowOnlyTheirStatus) {
         fresh.SetArithmetic(&arithmetic, false);
         fresh.SetConfig(config);
         fresh.CreateBackBuffer();
-        MeasurementSample s = SampleOf(meter::kSensor7310);
+        MeasurementSample s = FullReading(meter::kSensor7310);
         s.valid = c.valid ? 1 : 0;
         fresh.SetSample(s);
         fresh.SetSensorType(c.sensorAfter);
@@ -345,7 +333,7 @@ TEST_F(ReadoutDrawing, rowsCaptionsAndTitlesFollowSensorAndMode) {
         SCOPED_TRACE(c.what);
         config.measType = c.mode;
         panel.SetConfig(config);
-        panel.SetSample(SampleOf(c.sensor, 12.5f));
+        panel.SetSample(FullReading(c.sensor, 12.5f));
         panel.SetFwdCode(11);
         if (panel.RflCode() != 0) {
             panel.SetRflCode(c.rflCode);
@@ -372,7 +360,7 @@ TEST_F(ReadoutDrawing, codeLabelStandsAtItsOwnPlace) {
         int width;
     };
     const Case cases[] = {{6, 230, 30}, {1, 60, 65}, {3, 150, 35}};
-    panel.SetSample(SampleOf(579));
+    panel.SetSample(FullReading(579));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         panel.SetFwdCode(c.code);
@@ -384,14 +372,14 @@ TEST_F(ReadoutDrawing, codeLabelStandsAtItsOwnPlace) {
 }
 
 TEST_F(ReadoutDrawing, overrangeWarningAppearsAboveFullScale) {
-    panel.SetSample(SampleOf(579, 150.0f));
+    panel.SetSample(FullReading(579, 150.0f));
     Render();
     EXPECT_GT(InkIn(kOverrange), 20);
 }
 
 TEST_F(ReadoutDrawing, valuesAreRightAligned) {
     // A short and a long value end at the same right edge.
-    panel.SetSample(SampleOf(579));
+    panel.SetSample(FullReading(579));
     panel.SetFwdCode(6);
     Render();
     const auto rightmostInk = [&](const QRect& area) {
@@ -404,7 +392,7 @@ TEST_F(ReadoutDrawing, valuesAreRightAligned) {
     };
     const QRect wide(0, 50, 422, 75);
     const int longEdge = rightmostInk(wide);
-    MeasurementSample s = SampleOf(579);
+    MeasurementSample s = FullReading(579);
     s.fwdDbm = 1e6f;  // "----"
     panel.SetSample(s);
     Render();

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "docs/ChmDirectory.h"
+#include "support/ReadAll.h"
+#include "support/RequireProgram.h"
 
 #include <gtest/gtest.h>
 
@@ -19,10 +21,7 @@ namespace {
 const QString kSources = QStringLiteral(VOVAZE_HELP_SOURCE_DIR);
 const QString kAppDir = QStringLiteral(VOVAZE_APP_DIR);
 
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using testsupport::ReadAll;
 
 // The pages and the style sheet, as they are in the source tree.
 QStringList HelpSources() {
@@ -37,9 +36,8 @@ TEST(HelpFiles, sourcesHaveIndexPageAndStyleSheet) {
 }
 
 TEST(HelpFiles, helpFileHoldsEveryPage) {
-#if !VOVAZE_HAVE_CHMCMD
-    GTEST_SKIP() << "chmcmd was not found when the build was configured; Help.chm is not built";
-#endif
+    // Looked for when the build was configured: without it Help.chm is not built.
+    VOVAZE_SKIP_IF_MISSING(VOVAZE_HAVE_CHMCMD ? QString() : QStringLiteral("chmcmd"), "fp-utils");
     const QByteArray bytes = ReadAll(QDir(kAppDir).filePath(QStringLiteral("Help.chm")));
     ASSERT_FALSE(bytes.isEmpty()) << "Help.chm missing in " << kAppDir.toStdString();
     const ChmDirectory chm = ChmDirectory::Read(bytes);

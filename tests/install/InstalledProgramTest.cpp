@@ -8,6 +8,8 @@
 // xdg-open and xdg-mime record what the program asks the desktop to open. The program runs in a
 // desktop of the test's own making, so that what the machine has installed (a CHM viewer, a
 // browser, a desktop's defaults) neither changes the result nor opens windows.
+#include "support/ReadAll.h"
+#include "support/RequireProgram.h"
 #include "support/StopProcess.h"
 
 #include <gtest/gtest.h>
@@ -57,11 +59,7 @@ class InstalledProgram : public ::testing::TestWithParam<InstallCase> {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
-        for (const char* tool : {"Xvfb", "xdotool"}) {
-            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
-                GTEST_SKIP() << "Xvfb and xdotool are needed";
-            }
-        }
+        VOVAZE_REQUIRE_PROGRAMS("xvfb, xdotool", "Xvfb", "xdotool");
         ASSERT_TRUE(QFileInfo(kPrefix + QStringLiteral("/bin/vovaze")).isExecutable())
             << "nothing installed in " << qPrintable(kPrefix);
 
@@ -204,10 +202,7 @@ protected:
             .value(0);
     }
 
-    QByteArray Opened() const {
-        QFile file(m_opened);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    QByteArray Opened() const { return testsupport::ReadAll(m_opened); }
 
     bool Maps(const QString& path) const {
         QFile maps(QStringLiteral("/proc/%1/maps").arg(m_app.processId()));

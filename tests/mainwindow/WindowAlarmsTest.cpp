@@ -14,6 +14,7 @@
 #include "session/AlarmEventsFile.h"
 #include "session/AlarmSettings.h"
 #include "support/PortsFolderFixture.h"
+#include "support/ReadAll.h"
 #include "support/SimulatorProcess.h"
 
 #include <gtest/gtest.h>
@@ -106,10 +107,7 @@ TEST_F(WindowAlarms, badMatchRaisesACriticalAlarmThatIsAcknowledgedAndRecorded) 
     ASSERT_TRUE(Trigger(W(), cmd::kToolStop));
 
     // One line per transition, in order, the recording's files beside it.
-    const QByteArray text = [&] {
-        QFile file(AlarmEventsFile::PathFor(base));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }();
+    const QByteArray text = testsupport::ReadAll(AlarmEventsFile::PathFor(base));
     const QList<QByteArray> lines = text.trimmed().split('\n');
     ASSERT_EQ(lines.size(), 3) << text.constData();
     EXPECT_EQ(lines[0], AlarmEventsFile::Header().toUtf8());

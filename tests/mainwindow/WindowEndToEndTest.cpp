@@ -180,7 +180,7 @@ TEST_F(WindowEndToEnd, liveRecordingAcrossASilentMeterThenItsReplay) {
     // The file holds what was sent, thinned to one reading a second.
     std::vector<MeterConfig> expectedConfigs{configAtStart};
     const auto expected = ExpectedLog(m_tap.m_recorded, sensorAtStart, &expectedConfigs);
-    const QByteArray text = recording::ReadBytes(base + QStringLiteral(".log"));
+    const QByteArray text = testsupport::ReadAll(base + QStringLiteral(".log"));
     QList<QByteArray> lines = text.split('\n');
     ASSERT_FALSE(lines.isEmpty());
     ASSERT_EQ(lines.takeFirst(), QByteArray(CTextLog::kHeader.data(),

@@ -29,6 +29,7 @@
 
 namespace {
 
+using recorder_test::Alarm;
 using recorder_test::Configuration;
 using recorder_test::Reading;
 
@@ -269,35 +270,41 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     {"vovaze_forward_power_watts 12.5", "vovaze_reflected_power_watts 0.5"},
                     {"vovaze_vswr", "vovaze_return_loss_decibels"}},
-        MetricsCase{"countersAndAlarms",
-                    [](ReadingStore& s) {
-                        s.SetDevicePresent(false);
-                        s.AddRecorded(3, 250);
-                        s.SetAlarm({"vswr", "warning", "normal", 1.2, 1.5, kNow});
-                        s.SetAlarm({"vswr", "critical", "active_unacknowledged", 2.31, 2.0, kNow});
-                        s.SetAlarm({"vswr", "critical", "active_acknowledged", 2.31, 2.0, kNow});
-                        s.SetAlarm({"odd\"name\\", "warning", "normal", 0, 0, kNow});
-                    },
-                    {"vovaze_device_losses_total 1", "vovaze_samples_recorded_total 3",
-                     "vovaze_recording_bytes_total 250",
-                     "vovaze_alarm_state{quantity=\"vswr\",level=\"warning\",state=\"normal\"} 1",
-                     "vovaze_alarm_state{quantity=\"vswr\",level=\"critical\",state=\"active_"
-                     "acknowledged\"} 1",
-                     "vovaze_alarm_state{quantity=\"vswr\",level=\"critical\",state=\"active_"
-                     "unacknowledged\"} 0",
-                     "vovaze_alarm_state{quantity=\"odd\\\"name\\\\\",level=\"warning\","
-                     "state=\"normal\"} 1"},
-                    {}}),
+        MetricsCase{
+            "countersAndAlarms",
+            [](ReadingStore& s) {
+                s.SetDevicePresent(false);
+                s.AddRecorded(3, 250);
+                s.SetAlarm(Alarm(AlarmQuantity::VswrHigh, AlarmLevel::Warning, AlarmState::Normal,
+                                 1.2, 1.5, kNow));
+                s.SetAlarm(Alarm(AlarmQuantity::VswrHigh, AlarmLevel::Critical,
+                                 AlarmState::ActiveUnacknowledged, 2.31, 2.0, kNow));
+                s.SetAlarm(Alarm(AlarmQuantity::VswrHigh, AlarmLevel::Critical,
+                                 AlarmState::ActiveAcknowledged, 2.31, 2.0, kNow));
+                s.SetAlarm({"odd\"name\\", "warning", "normal", 0, 0, kNow});
+            },
+            {"vovaze_device_losses_total 1", "vovaze_samples_recorded_total 3",
+             "vovaze_recording_bytes_total 250",
+             "vovaze_alarm_state{quantity=\"vswr_high\",level=\"warning\",state=\"normal\"} 1",
+             "vovaze_alarm_state{quantity=\"vswr_high\",level=\"critical\",state=\"active_"
+             "acknowledged\"} 1",
+             "vovaze_alarm_state{quantity=\"vswr_high\",level=\"critical\",state=\"active_"
+             "unacknowledged\"} 0",
+             "vovaze_alarm_state{quantity=\"odd\\\"name\\\\\",level=\"warning\","
+             "state=\"normal\"} 1"},
+            {}}),
     CaseName{});
 
 TEST(MetricsTextTest, eachAlarmHasOneLinePerState) {
     ReadingStore store;
-    store.SetAlarm({"vswr", "critical", "cleared_unacknowledged", 1.4, 2.0, kNow});
+    store.SetAlarm(Alarm(AlarmQuantity::VswrHigh, AlarmLevel::Critical,
+                         AlarmState::ClearedUnacknowledged, 1.4, 2.0, kNow));
     const QStringList lines = SampleLines(MetricsText::Render(store, kNow));
     EXPECT_EQ(lines.filter(QStringLiteral("vovaze_alarm_state{")).size(), 4);
-    EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^vovaze_alarm_state.* 1$"))),
-              QStringList{QStringLiteral("vovaze_alarm_state{quantity=\"vswr\",level=\"critical\","
-                                         "state=\"cleared_unacknowledged\"} 1")});
+    EXPECT_EQ(
+        lines.filter(QRegularExpression(QStringLiteral("^vovaze_alarm_state.* 1$"))),
+        QStringList{QStringLiteral("vovaze_alarm_state{quantity=\"vswr_high\",level=\"critical\","
+                                   "state=\"cleared_unacknowledged\"} 1")});
 }
 
 // ---- JSON ----
@@ -318,7 +325,8 @@ TEST(RecorderJsonTest, statusHoldsStateConfigurationReadingAlarmsFileAndPort) {
     store.SetConfiguration(Configuration());
     store.AddReading(kNow - 100, Reading());
     store.SetRecordingFile(QStringLiteral("/var/lib/vovaze/20261213_060000.log"));
-    store.SetAlarm({"vswr", "critical", "active_unacknowledged", 2.31, 2.0, kNow});
+    store.SetAlarm(Alarm(AlarmQuantity::VswrHigh, AlarmLevel::Critical,
+                         AlarmState::ActiveUnacknowledged, 2.31, 2.0, kNow));
 
     const QJsonObject status = Parse(RecorderJson::Status(store, kNow));
     const QJsonObject meterObject = status[QStringLiteral("meter")].toObject();
@@ -336,6 +344,7 @@ TEST(RecorderJsonTest, statusHoldsStateConfigurationReadingAlarmsFileAndPort) {
     EXPECT_EQ(last[QStringLiteral("t")], static_cast<double>(kNow - 100));
     const QJsonArray alarms = status[QStringLiteral("alarms")].toArray();
     ASSERT_EQ(alarms.size(), 1);
+    EXPECT_EQ(alarms[0].toObject()[QStringLiteral("quantity")], QStringLiteral("vswr_high"));
     EXPECT_EQ(alarms[0].toObject()[QStringLiteral("value")], 2.31);
     EXPECT_EQ(alarms[0].toObject()[QStringLiteral("state")],
               QStringLiteral("active_unacknowledged"));

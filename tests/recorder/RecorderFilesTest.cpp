@@ -6,6 +6,7 @@
 // never open over each other's files, and each new events file begins with the alarms standing.
 #include "RecorderFixtures.h"
 #include "support/EventWait.h"
+#include "support/ReadAll.h"
 #include "support/SimulatorProcess.h"
 #include "support/SmallDisk.h"
 #include "support/StopProcess.h"
@@ -101,8 +102,7 @@ protected:
     }
 
     QByteArray BytesOf(const QString& logFile) const {
-        QFile file(QDir(m_logs).filePath(logFile));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        return testsupport::ReadAll(QDir(m_logs).filePath(logFile));
     }
 
     // Every recording of the folder by file name (without ".log").

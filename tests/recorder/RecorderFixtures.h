@@ -4,10 +4,13 @@
 #pragma once
 
 #include "support/EventWait.h"
+#include "support/FullReading.h"
 
 #include "link/MeasurementSample.h"
 #include "link/MeterCodes.h"
 #include "link/MeterConfig.h"
+#include "recorder/AlarmEntry.h"
+#include "session/AlarmTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -26,20 +29,16 @@ namespace recorder_test {
 
 // 12.5 W forward, 0.5 W reflected: rho 0.2, VSWR 1.5, match 96 %, return loss -13.98 dB.
 inline MeasurementSample Reading(std::int32_t sensor = meter::kSensor7310, float forward = 12.5F) {
-    MeasurementSample s;
+    MeasurementSample s = testsupport::FullReading(sensor, forward);
     s.date = 20261213;
     s.timeMs = 21600000;
-    s.status = sensor;
-    s.fwdW = s.cfwdW = forward;
-    s.rflW = s.crflW = 0.5F;
-    s.fwdDbm = 40.97F;
-    s.rflDbm = 26.99F;
-    s.matchPct = 96.0F;
-    s.rho = 0.2F;
-    s.vswr = 1.5F;
-    s.returnLoss = -13.98F;
-    s.valid = 1;
     return s;
+}
+
+// An alarm as the recorder hands it to its service, named as the program names it.
+inline AlarmEntry Alarm(AlarmQuantity quantity, AlarmLevel level, AlarmState state, double value,
+                        double limit, qint64 timeMs) {
+    return AlarmEntry::From({timeMs, quantity, level, state, value, limit});
 }
 
 inline MeterConfig Configuration(std::int32_t sensor = meter::kSensor7310) {

@@ -4,6 +4,7 @@
 #include "RecorderFixtures.h"
 #include "support/CaseName.h"
 #include "support/EventWait.h"
+#include "support/RequireProgram.h"
 #include "support/StopProcess.h"
 
 #include "recorder/RecorderService.h"
@@ -23,6 +24,7 @@
 
 namespace {
 
+using recorder_test::Alarm;
 using recorder_test::Configuration;
 using recorder_test::Reading;
 
@@ -692,7 +694,8 @@ TEST_F(RecorderHttpTest, streamSendsStatusThenEveryReadingConfigurationAndAlarm)
     m_service->OnConfiguration(Configuration());
     FeedReading(12.5F);
     FeedReading(13.25F);
-    m_service->OnAlarm({"vswr", "critical", "active_unacknowledged", 2.31, 2.0, m_now});
+    m_service->OnAlarm(Alarm(AlarmQuantity::VswrHigh, AlarmLevel::Critical,
+                             AlarmState::ActiveUnacknowledged, 2.31, 2.0, m_now));
     m_service->OnMeterStatus(MeterStatus::Lost);
     ASSERT_TRUE(stream.WaitFor("\"state\":\"lost\"")) << stream.Seen().constData();
 
@@ -704,7 +707,7 @@ TEST_F(RecorderHttpTest, streamSendsStatusThenEveryReadingConfigurationAndAlarm)
     EXPECT_TRUE(config > 0 && config < first && first < second && second < alarm)
         << seen.constData();
     EXPECT_TRUE(seen.contains("\"vswr\":1.5"));
-    EXPECT_TRUE(seen.contains("\"quantity\":\"vswr\""));
+    EXPECT_TRUE(seen.contains("\"quantity\":\"vswr_high\""));
 }
 
 TEST_F(RecorderHttpTest, quietStreamGetsCommentsSoProxiesKeepItOpen) {
@@ -748,10 +751,8 @@ TEST_F(RecorderHttpTest, streamClientThatStopsReadingIsDroppedAndOthersKeepUp) {
 // ---- Prometheus' own checker ----
 
 TEST_F(RecorderHttpTest, promtoolAcceptsTheMetrics) {
+    VOVAZE_REQUIRE_PROGRAMS("prometheus", "promtool");
     const QString promtool = QStandardPaths::findExecutable(QStringLiteral("promtool"));
-    if (promtool.isEmpty()) {
-        GTEST_SKIP() << "promtool not found (Debian package prometheus); metrics not checked";
-    }
     Start();
     const auto check = [&](const char* state) {
         const Reply reply = Curl(QStringLiteral("/metrics"));
@@ -767,7 +768,8 @@ TEST_F(RecorderHttpTest, promtoolAcceptsTheMetrics) {
     };
     check("no meter");
     FeedMeter();
-    m_service->OnAlarm({"vswr", "critical", "active_unacknowledged", 2.31, 2.0, m_now});
+    m_service->OnAlarm(Alarm(AlarmQuantity::VswrHigh, AlarmLevel::Critical,
+                             AlarmState::ActiveUnacknowledged, 2.31, 2.0, m_now));
     m_service->OnRecorded(1, 120);
     check("readings and an alarm");
     m_service->OnConfiguration(Configuration(meter::kSensor7311));

@@ -6,6 +6,7 @@
 #include "RecorderFixtures.h"
 #include "support/CaseName.h"
 #include "support/EventWait.h"
+#include "support/RequireProgram.h"
 #include "support/SimulatorProcess.h"
 #include "support/StopProcess.h"
 
@@ -470,10 +471,8 @@ QString FreeLoopbackPort() {
 }
 
 TEST_F(RecorderProgramTest, prometheusScrapesTheRecorderAndReturnsTheVswr) {
+    VOVAZE_REQUIRE_PROGRAMS("prometheus", "prometheus");
     const QString prometheus = QStandardPaths::findExecutable(QStringLiteral("prometheus"));
-    if (prometheus.isEmpty()) {
-        GTEST_SKIP() << "prometheus not found (Debian package prometheus); not scraped";
-    }
     StartSimulator();
     StartRecorder();
     WaitForReadings();
@@ -654,10 +653,8 @@ class RecorderBrowserTest : public RecorderProgramTest {
 protected:
     void SetUp() override {
         RecorderProgramTest::SetUp();
+        VOVAZE_REQUIRE_PROGRAMS("chromium", "chromium");
         m_chromium = QStandardPaths::findExecutable(QStringLiteral("chromium"));
-        if (m_chromium.isEmpty()) {
-            GTEST_SKIP() << "chromium not found (Debian package chromium); the page is not loaded";
-        }
     }
 
     QString m_chromium;
@@ -761,10 +758,8 @@ QByteArray RunTool(const QString& program, const QStringList& arguments, int* co
 }
 
 TEST(RecorderShippedFiles, promtoolAcceptsTheExampleRules) {
+    VOVAZE_REQUIRE_PROGRAMS("prometheus", "promtool");
     const QString promtool = QStandardPaths::findExecutable(QStringLiteral("promtool"));
-    if (promtool.isEmpty()) {
-        GTEST_SKIP() << "promtool not found (Debian package prometheus); rules not checked";
-    }
     int code = -1;
     const QByteArray output = RunTool(
         promtool,
@@ -775,10 +770,8 @@ TEST(RecorderShippedFiles, promtoolAcceptsTheExampleRules) {
 }
 
 TEST(RecorderShippedFiles, systemdAcceptsTheServiceUnit) {
+    VOVAZE_REQUIRE_PROGRAMS("systemd", "systemd-analyze");
     const QString analyze = QStandardPaths::findExecutable(QStringLiteral("systemd-analyze"));
-    if (analyze.isEmpty()) {
-        GTEST_SKIP() << "systemd-analyze not found: the unit is not checked";
-    }
     // The unit as installed, but starting the program of this build (verify wants it to exist).
     QFile source(QStringLiteral(VOVAZE_UNIT_FILE));
     ASSERT_TRUE(source.open(QIODevice::ReadOnly));

@@ -26,8 +26,8 @@ namespace {
 
 using recording::MakeConfig;
 using recording::MakeSample;
-using recording::ReadBytes;
 using recording::WriteBytes;
+using testsupport::ReadAll;
 
 const QByteArray kHeaderLine =
     "Date, Time, Status, Fwd W, CFwd W, Fwd dBm, Rfl W, CRfl W, Rfl dBm, Match %, rho, VSWR, "
@@ -106,13 +106,13 @@ TEST_F(RecordingFiles, writeThenReadGivesBackSamplesAndConfigurations) {
         log.Close();
     }
 
-    const QByteArray text = ReadBytes(Base() + ".log");
+    const QByteArray text = ReadAll(Base() + ".log");
     EXPECT_TRUE(text.startsWith(kHeaderLine));
     EXPECT_EQ(text.count('\n'), 31);
     EXPECT_EQ(text.count("\r\n"), 31);
     EXPECT_EQ(text.count('\r'), 31);
     EXPECT_TRUE(text.contains("\r\n2008-03-05,14:07:09.250,NO ZUZ,,,,,,,,,,\r\n"));
-    EXPECT_EQ(ReadBytes(Base() + ".dat").size(), 9 + 45 * 3);
+    EXPECT_EQ(ReadAll(Base() + ".dat").size(), 9 + 45 * 3);
 
     ASSERT_EQ(Load(Base()), true);
     ASSERT_EQ(m_configs.size(), configs.size());
@@ -143,16 +143,16 @@ TEST_F(RecordingFiles, configurationFileIsLittleEndianByteForByte) {
                         Le32(4) + QByteArray::fromHex("00002041") + Le32(5087) +
                         QByteArray::fromHex("0000f041");  // 30.0f
     ASSERT_EQ(record.size(), 45);
-    EXPECT_EQ(ReadBytes(Base() + ".dat").toHex(), (DatHeader(1, 54) + record).toHex());
+    EXPECT_EQ(ReadAll(Base() + ".dat").toHex(), (DatHeader(1, 54) + record).toHex());
 }
 
 TEST_F(RecordingFiles, configurationHeaderOnDiskIsCurrentAfterEveryAppend) {
     CLogFile log;
     ASSERT_TRUE(log.Open(Base(), true));
-    EXPECT_EQ(ReadBytes(Base() + ".dat"), DatHeader(0, 9));
+    EXPECT_EQ(ReadAll(Base() + ".dat"), DatHeader(0, 9));
     for (std::uint32_t n = 1; n <= 3; ++n) {
         ASSERT_TRUE(log.WriteConfig(MakeConfig(20080305, static_cast<std::int32_t>(n))));
-        const QByteArray onDisk = ReadBytes(Base() + ".dat");
+        const QByteArray onDisk = ReadAll(Base() + ".dat");
         EXPECT_EQ(onDisk.size(), 9 + 45 * static_cast<int>(n));
         EXPECT_EQ(onDisk.left(9), DatHeader(n, 9 + 45 * n));
     }
@@ -279,7 +279,7 @@ TEST_F(RecordingFiles, aLastLineCutAtAnyByteIsDroppedAndTheLinesBeforeItLoad) {
             ASSERT_TRUE(log.WriteSample(sample));
         }
     }
-    const QByteArray whole = ReadBytes(Base() + ".log");
+    const QByteArray whole = ReadAll(Base() + ".log");
     const qsizetype lastStart = whole.lastIndexOf('\n', whole.size() - 2) + 1;
     ASSERT_GT(lastStart, 0);
     ASSERT_TRUE(whole.endsWith("\r\n"));
@@ -527,10 +527,10 @@ TEST_F(RecordingFiles, writingNeverOpensOverAFileAndAFailedOpenLeavesNothingBehi
                   before)
             << c.name;
         if (QFileInfo(base + ".log").isFile()) {
-            EXPECT_EQ(ReadBytes(base + ".log"), kept) << c.name;
+            EXPECT_EQ(ReadAll(base + ".log"), kept) << c.name;
         }
         if (QFileInfo(base + ".dat").isFile()) {
-            EXPECT_EQ(ReadBytes(base + ".dat"), kept) << c.name;
+            EXPECT_EQ(ReadAll(base + ".dat"), kept) << c.name;
         }
     }
 }

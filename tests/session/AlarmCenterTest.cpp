@@ -5,6 +5,7 @@
 
 #include "link/MeterCodes.h"
 #include "support/EventWait.h"
+#include "support/ReadAll.h"
 
 #include <gtest/gtest.h>
 
@@ -27,13 +28,7 @@ MeasurementSample Vswr(float vswr) {
     return s;
 }
 
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    return file.readAll();
-}
+using testsupport::ReadAll;
 
 class AlarmCenterTest : public ::testing::Test {
 protected:

@@ -6,6 +6,7 @@
 #include "support/CaseName.h"
 #include "support/DebugOutputCapture.h"
 #include "support/EventWait.h"
+#include "support/ReadAll.h"
 
 #include <gtest/gtest.h>
 
@@ -36,13 +37,7 @@ QString Script(const QTemporaryDir& dir, const QString& name, const QByteArray& 
     return path;
 }
 
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    return file.readAll();
-}
+using testsupport::ReadAll;
 
 class AlarmCommandTest : public ::testing::Test {
 protected:

@@ -4,6 +4,7 @@
 #include "session/AlarmEventsFile.h"
 
 #include "support/CaseName.h"
+#include "support/ReadAll.h"
 
 #include <gtest/gtest.h>
 
@@ -25,11 +26,7 @@ qint64 LocalMs(int h, int m, int s, int ms) {
     return QDateTime(QDate(2026, 3, 5), QTime(h, m, s, ms)).toMSecsSinceEpoch();
 }
 
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    return file.readAll();
-}
+using testsupport::ReadAll;
 
 const AlarmTransition kRaised{LocalMs(14, 7, 9, 250),
                               AlarmQuantity::VswrHigh,

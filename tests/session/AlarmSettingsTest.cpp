@@ -5,6 +5,7 @@
 
 #include "support/CaseName.h"
 #include "support/DebugOutputCapture.h"
+#include "support/ReadAll.h"
 
 #include <gtest/gtest.h>
 
@@ -28,11 +29,7 @@ QString Write(const QTemporaryDir& dir, const QByteArray& content) {
     return path;
 }
 
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    return file.readAll();
-}
+using testsupport::ReadAll;
 
 TEST(AlarmSettingsFile, keepsEverySettingAcrossARunInAnyLocale) {
     QTemporaryDir dir;

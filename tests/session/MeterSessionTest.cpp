@@ -364,7 +364,7 @@ TEST_F(Session, recordingsStartedInOneSecondTakeTheNextFreeNameAndKeepTheirLines
         Reading(1);
         m_session.StopRecording();
         for (const char* suffix : c.inTheWay) {
-            EXPECT_EQ(recording::ReadBytes(name + QString::fromLatin1(suffix)), "kept\n")
+            EXPECT_EQ(testsupport::ReadAll(name + QString::fromLatin1(suffix)), "kept\n")
                 << c.name << ": " << suffix;
         }
     }

@@ -5,6 +5,7 @@
 
 #include "link/MeasurementSample.h"
 #include "link/MeterConfig.h"
+#include "support/ReadAll.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -67,11 +68,6 @@ inline bool SameConfig(const MeterConfig& a, const MeterConfig& b) {
            a.fwdFullScale == b.fwdFullScale && a.rflFullScale == b.rflFullScale &&
            a.offset == b.offset && a.setupNum == b.setupNum && a.fwdRflRatio == b.fwdRflRatio &&
            a.features == b.features && a.dynRange == b.dynRange;
-}
-
-inline QByteArray ReadBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 inline bool WriteBytes(const QString& path, const QByteArray& bytes) {
