@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Which neighbouring samples the line joins: the rule alone, at its edges.
 #include "support/CaseName.h"
 
