@@ -5,6 +5,8 @@
 
 #include "link/MeterCodes.h"
 
+#include <cmath>
+
 std::vector<AlarmLevelLine> AlarmLevelLines(const AlarmSettings& settings) {
     std::vector<AlarmLevelLine> lines;
     for (const AlarmQuantity q : kAlarmQuantities) {
@@ -22,4 +24,8 @@ std::vector<AlarmLevelLine> AlarmLevelLines(const AlarmSettings& settings) {
         lines.push_back({series, limit.critical, true});
     }
     return lines;
+}
+
+double AlarmLevelLine::Dbm() const {
+    return value > 0 ? 10 * std::log10(value * 1000) : std::nan("");
 }

@@ -14,6 +14,9 @@ struct AlarmLevelLine {
     double value = 0;
     bool critical = false;
 
+    // Where a watt level stands on the dBm plot; not a number for a level at or below 0 W.
+    double Dbm() const;
+
     bool operator==(const AlarmLevelLine&) const = default;
 };
 

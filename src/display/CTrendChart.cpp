@@ -349,11 +349,11 @@ void CTrendChart::DrawAlarmLevels(QPainter& painter) {
                 continue;
             }
             if (dbm) {
-                if (!(value > 0)) {
+                value = level.Dbm();
+                if (!std::isfinite(value)) {
                     continue;
                 }
                 series = reflected ? plot::kRflDbm : plot::kFwdDbm;
-                value = 10 * std::log10(value * 1000);
             }
         } else if (series != m_plot) {
             continue;

@@ -246,7 +246,7 @@ void TrendChartData::RecomputeAutoScale(bool showReflected) {
         }
     };
     for (const AlarmLevelLine& level : m_levelsToFit) {
-        const double dbm = level.value > 0 ? 10 * std::log10(level.value * 1000) : std::nan("");
+        const double dbm = level.Dbm();
         switch (level.series) {
             case plot::kVswr:
                 take(&MeasurementSample::vswr, level.value);
