@@ -66,12 +66,12 @@ int main(int argc, char** argv) {
     }
     const std::clock_t cpuStart = std::clock();
     const auto wallStart = std::chrono::steady_clock::now();
-    const std::size_t samplesBefore = window.Chart().Samples().size();
+    const std::size_t samplesBefore = window.Chart().Data().Samples().size();
     Wait(seconds * 1000);
     const double cpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    const std::size_t samples = window.Chart().Samples().size() - samplesBefore;
+    const std::size_t samples = window.Chart().Data().Samples().size() - samplesBefore;
     window.done(0);
     simulator.terminate();
     simulator.waitForFinished(10000);

@@ -86,8 +86,13 @@ void CTrendChart::SetScaleSource(int source) {
     update();
 }
 
+void CTrendChart::SetShowReflected(bool show) {
+    m_data.SetShowReflected(show);
+    update();
+}
+
 bool CTrendChart::HasTwoBands() const {
-    return (m_plot == plot::kPowerWatts || m_plot == plot::kPowerDbm) && m_showReflected;
+    return (m_plot == plot::kPowerWatts || m_plot == plot::kPowerDbm) && m_data.ShowsReflected();
 }
 
 // ---------------------------------------------------------------- drawing
@@ -111,8 +116,8 @@ void CTrendChart::DrawCaption(QPainter& painter, const QRect& client) {
     switch (m_plot) {
         case plot::kPowerWatts:
         case plot::kPowerDbm:
-            caption =
-                m_showReflected ? QStringLiteral("Fwd&Rfl Power") : QStringLiteral("Fwd Power");
+            caption = m_data.ShowsReflected() ? QStringLiteral("Fwd&Rfl Power")
+                                              : QStringLiteral("Fwd Power");
             break;
         case plot::kVswr:
             caption = QStringLiteral("VSWR");
@@ -135,21 +140,23 @@ void CTrendChart::DrawCaption(QPainter& painter, const QRect& client) {
 }
 
 void CTrendChart::DrawFrame(QPainter& painter) {
-    const int top = m_plotBottom - m_plotHeight;
-    const int bottom = m_plotBottom;
-    const int right = m_plotLeft + m_plotWidth;
+    const ChartGeometry& g = m_data.Geometry();
+    const int left = g.PlotLeft();
+    const int top = g.PlotTop();
+    const int bottom = g.PlotBottom();
+    const int right = g.PlotRight();
     painter.setPen(QPen(kWhite, 2));
     const QPoint frame[] = {
-        {m_plotLeft, top}, {m_plotLeft, bottom}, {right, bottom}, {right, top}, {m_plotLeft, top}};
+        {left, top}, {left, bottom}, {right, bottom}, {right, top}, {left, top}};
     painter.drawPolyline(frame, 5);
     for (int i = 0; i <= 30; ++i) {
         const int length = i % 10 == 0 ? 8 : i % 5 == 0 ? 4 : 2;
-        const int y = bottom - i * m_cellHeight;
-        painter.drawLine(m_plotLeft - 1, y, m_plotLeft + length, y);
+        const int y = g.RowY(i);
+        painter.drawLine(left - 1, y, left + length, y);
     }
     if (HasTwoBands()) {
-        const int dividerY = bottom - 10 * m_cellHeight;
-        painter.drawLine(m_plotLeft - 20, dividerY, right, dividerY);
+        const int dividerY = g.RowY(10);
+        painter.drawLine(left - 20, dividerY, right, dividerY);
     }
 }
 
@@ -157,24 +164,28 @@ void CTrendChart::DrawGrid(QPainter& painter) {
     if (!m_drawGrid) {
         return;
     }
-    const int right = m_plotLeft + m_plotWidth;
+    const ChartGeometry& g = m_data.Geometry();
     painter.setPen(QPen(kGrey, 1));
     for (int i = 1; i <= 30; ++i) {
-        const int y = m_plotBottom - i * m_cellHeight;
-        painter.drawLine(m_plotLeft, y, right, y);
+        const int y = g.RowY(i);
+        painter.drawLine(g.PlotLeft(), y, g.PlotRight(), y);
     }
 }
 
 void CTrendChart::DrawLabels(QPainter& painter) {
-    const int top = m_plotBottom - m_plotHeight;
-    const int bottom = m_plotBottom;
-    const int dividerY = bottom - 10 * m_cellHeight;
+    const ChartGeometry& g = m_data.Geometry();
+    const int top = g.PlotTop();
+    const int bottom = g.PlotBottom();
+    const int dividerY = g.RowY(10);
     painter.setPen(kWhite);
     painter.setFont(DisplayFont(QStringLiteral("Arial"), 10));
-    ChooseAxisUnits();
+    m_data.ChooseAxisUnits();
     const MeasurementSample& max = m_data.ScaleMax();
     const MeasurementSample& min = m_data.ScaleMin();
-    const int x = m_plotLeft - m_marginX;
+    const int fwdUnit = m_data.FwdUnit();
+    const int rflUnit = m_data.RflUnit();
+    const bool showReflected = m_data.ShowsReflected();
+    const int x = g.PlotLeft() - g.MarginX();
     const auto d = [](float v) { return static_cast<double>(v); };
 
     QString topLabel;
@@ -183,19 +194,19 @@ void CTrendChart::DrawLabels(QPainter& painter) {
     double unitScale = 1.0;
     switch (m_plot) {
         case plot::kPowerWatts:
-            topLabel = WattLabel(max.cfwdW, m_fwdUnit, 6);
-            if (m_showReflected) {
-                bottomLabel = WattLabel(min.crflW, m_rflUnit, 6);
+            topLabel = WattLabel(max.cfwdW, fwdUnit, 6);
+            if (showReflected) {
+                bottomLabel = WattLabel(min.crflW, rflUnit, 6);
             } else {
-                bottomLabel = Fixed(d(min.cfwdW) * WattScale(m_fwdUnit), 2, 6);
+                bottomLabel = Fixed(d(min.cfwdW) * WattScale(fwdUnit), 2, 6);
                 quantity = &MeasurementSample::cfwdW;
-                unitScale = WattScale(m_fwdUnit);
+                unitScale = WattScale(fwdUnit);
             }
             break;
         case plot::kPowerDbm:
             topLabel = Fixed(d(max.fwdDbm), 2, 6) + QStringLiteral("(dBm)");
-            bottomLabel = Fixed(d(m_showReflected ? min.rflDbm : min.fwdDbm), 2, 6);
-            if (!m_showReflected) {
+            bottomLabel = Fixed(d(showReflected ? min.rflDbm : min.fwdDbm), 2, 6);
+            if (!showReflected) {
                 quantity = &MeasurementSample::fwdDbm;
             }
             break;
@@ -220,13 +231,13 @@ void CTrendChart::DrawLabels(QPainter& painter) {
     TextOut(painter, x, bottom, bottomLabel);
     TextOut(painter, x, top - 15, topLabel);
 
-    const int middleY = bottom - 20 * m_cellHeight - 8;
-    if (m_plot == plot::kPowerWatts && m_showReflected) {
-        TextOut(painter, x, dividerY, WattLabel(max.crflW, m_rflUnit, 0));
-        TextOut(painter, x, dividerY - 14, WattLabel(min.cfwdW, m_fwdUnit, 0));
-        const double middle = (d(min.cfwdW) + d(max.cfwdW)) / 2 * WattScale(m_fwdUnit);
+    const int middleY = g.RowY(20) - 8;
+    if (m_plot == plot::kPowerWatts && showReflected) {
+        TextOut(painter, x, dividerY, WattLabel(max.crflW, rflUnit, 0));
+        TextOut(painter, x, dividerY - 14, WattLabel(min.cfwdW, fwdUnit, 0));
+        const double middle = (d(min.cfwdW) + d(max.cfwdW)) / 2 * WattScale(fwdUnit);
         TextOut(painter, x, middleY, Fixed(middle, 3));
-    } else if (m_plot == plot::kPowerDbm && m_showReflected) {
+    } else if (m_plot == plot::kPowerDbm && showReflected) {
         TextOut(painter, x, dividerY, Fixed(d(max.rflDbm), 2));
         TextOut(painter, x, dividerY - 14, Fixed(d(min.fwdDbm), 2));
         TextOut(painter, x, middleY, Fixed((d(min.fwdDbm) + d(max.fwdDbm)) / 2, 3));
@@ -236,27 +247,28 @@ void CTrendChart::DrawLabels(QPainter& painter) {
         for (int k = 1; k <= 2; ++k) {
             const double value =
                 lo + (hi - lo) * (10 * k) * static_cast<double>(TrendChartData::kThirtieth);
-            TextOut(painter, x, bottom - 10 * k * m_cellHeight - 8, Fixed(value, 3, 6));
+            TextOut(painter, x, g.RowY(10 * k) - 8, Fixed(value, 3, 6));
         }
     }
 }
 
 void CTrendChart::DrawSeries(QPainter& painter) {
-    if (m_samples.size() < 2 || m_interval <= 0) {
+    if (m_data.Samples().size() < 2 || m_data.Interval() <= 0) {
         return;
     }
+    const bool showReflected = m_data.ShowsReflected();
     switch (m_plot) {
         case plot::kNone:
             return;
         case plot::kPowerWatts:
             DrawSeriesLine(painter, plot::kFwdWatts, kGreen);
-            if (m_showReflected) {
+            if (showReflected) {
                 DrawSeriesLine(painter, plot::kRflWatts, kCyan);
             }
             return;
         case plot::kPowerDbm:
             DrawSeriesLine(painter, plot::kFwdDbm, kGreen);
-            if (m_showReflected) {
+            if (showReflected) {
                 DrawSeriesLine(painter, plot::kRflDbm, kCyan);
             }
             return;
@@ -267,22 +279,24 @@ void CTrendChart::DrawSeries(QPainter& painter) {
 }
 
 void CTrendChart::DrawSeriesLine(QPainter& painter, int series, const QColor& colour) {
-    const SegmentClip::Plot area{m_plotLeft, m_plotBottom - m_plotHeight, m_plotBottom};
+    const ChartGeometry& g = m_data.Geometry();
+    const std::vector<MeasurementSample>& samples = m_data.Samples();
+    const SegmentClip::Plot area{g.PlotLeft(), g.PlotTop(), g.PlotBottom()};
     const auto isOutside = [&](QPoint p) { return p.y() < area.top || p.y() > area.bottom; };
     painter.setPen(QPen(colour, 1));
 
     // The newest sample that has a place starts the line.
-    std::size_t i = m_samples.size();
+    std::size_t i = samples.size();
     QPoint previous;
     for (;;) {
         if (i == 0) {
             return;
         }
         --i;
-        if (PointFor(series, m_samples[i], &previous) == kPlaced) {
+        if (m_data.PointFor(series, samples[i], &previous) == TrendChartData::kPlaced) {
             break;
         }
-        if (m_data.EndsWalkLeftOfPlot(m_samples[i])) {
+        if (m_data.EndsWalkLeftOfPlot(samples[i])) {
             return;
         }
     }
@@ -290,12 +304,13 @@ void CTrendChart::DrawSeriesLine(QPainter& painter, int series, const QColor& co
     bool penUp = false;
 
     while (i-- > 0) {
-        if (previous.x() < m_plotLeft) {
+        if (previous.x() < g.PlotLeft()) {
             return;
         }
-        const MeasurementSample& sample = m_samples[i];
+        const MeasurementSample& sample = samples[i];
         QPoint next;
-        if (sample.valid == 0 || PointFor(series, sample, &next) != kPlaced) {
+        if (sample.valid == 0 ||
+            m_data.PointFor(series, sample, &next) != TrendChartData::kPlaced) {
             // A gap in the line: it goes on from the next sample that has a place.
             penUp = true;
             if (m_data.EndsWalkLeftOfPlot(sample)) {
@@ -330,12 +345,13 @@ void CTrendChart::SetAlarmLevels(const std::vector<AlarmLevelLine>& levels) {
 }
 
 void CTrendChart::DrawAlarmLevels(QPainter& painter) {
-    if (m_alarmLevels.empty() || m_samples.empty()) {
+    if (m_alarmLevels.empty() || m_data.Samples().empty()) {
         return;
     }
+    const ChartGeometry& g = m_data.Geometry();
     const bool dbm = m_plot == plot::kPowerDbm;
-    const int top = m_plotBottom - m_plotHeight;
-    const int divider = m_plotBottom - 10 * m_cellHeight;
+    const int top = g.PlotTop();
+    const int divider = g.RowY(10);
     for (const AlarmLevelLine& level : m_alarmLevels) {
         int series = level.series;
         double value = level.value;
@@ -345,7 +361,7 @@ void CTrendChart::DrawAlarmLevels(QPainter& painter) {
             if (m_plot != plot::kPowerWatts && !dbm) {
                 continue;
             }
-            if (reflected && !m_showReflected) {
+            if (reflected && !m_data.ShowsReflected()) {
                 continue;
             }
             if (dbm) {
@@ -359,20 +375,20 @@ void CTrendChart::DrawAlarmLevels(QPainter& painter) {
             continue;
         }
         // Placed exactly as a reading of that value would be.
-        MeasurementSample probe = m_samples.back();
+        MeasurementSample probe = m_data.Samples().back();
         probe.valid = 1;
         probe.status = meter::kNoMeter;  // every channel
         probe.cfwdW = probe.crflW = probe.fwdDbm = probe.rflDbm = probe.vswr =
             static_cast<float>(value);
         QPoint point;
-        if (PointFor(series, probe, &point) != kPlaced) {
+        if (m_data.PointFor(series, probe, &point) != TrendChartData::kPlaced) {
             continue;
         }
         int upper = top;
-        int lower = m_plotBottom;
+        int lower = g.PlotBottom();
         if (HasTwoBands()) {
             upper = reflected ? divider : top;
-            lower = reflected ? m_plotBottom : divider;
+            lower = reflected ? g.PlotBottom() : divider;
         }
         if (point.y() < upper || point.y() > lower) {
             continue;
@@ -381,6 +397,6 @@ void CTrendChart::DrawAlarmLevels(QPainter& painter) {
         pen.setWidth(1);
         pen.setStyle(Qt::DashLine);
         painter.setPen(pen);
-        painter.drawLine(m_plotLeft, point.y(), m_plotLeft + m_plotWidth, point.y());
+        painter.drawLine(g.PlotLeft(), point.y(), g.PlotRight(), point.y());
     }
 }

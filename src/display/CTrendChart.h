@@ -10,9 +10,7 @@
 #include "link/MeterCodes.h"
 
 #include <QColor>
-#include <QPoint>
 
-#include <cstdint>
 #include <vector>
 
 // The scrolling plot of the stored samples against time: forward and reflected power in watts or
@@ -23,14 +21,6 @@ public:
     static constexpr int kWidth = 426;
     static constexpr int kHeight = 318;
 
-    // PointFor results
-    static constexpr int kPlaced = TrendChartData::kPlaced;
-    static constexpr int kNotPlotted = TrendChartData::kNotPlotted;
-    static constexpr int kEmpty = TrendChartData::kEmpty;
-    static constexpr int kNoInterval = TrendChartData::kNoInterval;
-    static constexpr int kNoRange = TrendChartData::kNoRange;
-    static constexpr int kNoReflectedChannel = TrendChartData::kNoReflectedChannel;
-
     explicit CTrendChart(QWidget* parent = nullptr);
 
     bool Reset();
@@ -38,54 +28,14 @@ public:
     void ClearSamples();
     void SetPlot(int plot);
     void SetScaleSource(int source);
-    int PointFor(int series, const MeasurementSample& sample, QPoint* point) {
-        return m_data.PointFor(series, sample, point);
-    }
-    void ChooseAxisUnits() { m_data.ChooseAxisUnits(); }
-
-    // Limits in force; the automatic ones are brought up to date first.
-    const MeasurementSample& ScaleMax() { return m_data.ScaleMax(); }
-    const MeasurementSample& ScaleMin() { return m_data.ScaleMin(); }
-    const MeasurementSample& AutoMax() { return m_data.AutoMax(); }
-    const MeasurementSample& AutoMin() { return m_data.AutoMin(); }
-
-    const std::vector<MeasurementSample>& Samples() const { return m_data.m_samples; }
-    TrendChartData& Data() { return m_data; }
-    const TrendChartData& Data() const { return m_data; }
-    int Plot() const { return m_plot; }
-    int ScaleSource() const { return m_data.m_scaleSource; }
     // Whether the sensor has a reflected channel to plot beside the forward one.
-    bool ShowsReflected() const { return m_data.m_showReflected; }
-    void SetShowReflected(bool show) { m_data.m_showReflected = show; }
-
+    void SetShowReflected(bool show);
     // Alarm levels drawn as dashed lines on the plot that shows their quantity; none by default.
     void SetAlarmLevels(const std::vector<AlarmLevelLine>& levels);
 
-    static void RoundRange(float max, float min, bool power, float* upper, float* lower) {
-        TrendChartData::RoundRange(max, min, power, upper, lower);
-    }
-    static std::int64_t ElapsedMs(const MeasurementSample& from, const MeasurementSample& to) {
-        return TrendChartData::ElapsedMs(from, to);
-    }
-
-private:
-    TrendChartData m_data;
-
-    // The data's state under the chart's own names.
-    std::vector<MeasurementSample>& m_samples = m_data.m_samples;  // oldest first
-    int& m_interval = m_data.m_interval;
-    int m_plot = meter::plot::kNone;
-    int& m_fwdUnit = m_data.m_fwdUnit;
-    int& m_rflUnit = m_data.m_rflUnit;
-    bool m_drawGrid = true;
-    bool& m_showReflected = m_data.m_showReflected;
-
-    int& m_cellHeight = m_data.m_cellHeight;
-    int& m_plotWidth = m_data.m_plotWidth;
-    int& m_plotHeight = m_data.m_plotHeight;
-    int& m_marginX = m_data.m_marginX;
-    int& m_plotLeft = m_data.m_plotLeft;
-    int& m_plotBottom = m_data.m_plotBottom;
+    int Plot() const { return m_plot; }
+    // The samples, ranges and geometry drawn.
+    const TrendChartData& Data() const { return m_data; }
 
 protected:
     void DrawContent(QPainter& painter, const QRect& client) override;
@@ -103,6 +53,9 @@ protected:
     void DrawAlarmLevels(QPainter& painter);
 
 private:
+    TrendChartData m_data;
+    int m_plot = meter::plot::kNone;
+    bool m_drawGrid = true;
     std::vector<AlarmLevelLine> m_alarmLevels;
 
     // Two bands: forward above, reflected in the lower third.

@@ -64,18 +64,7 @@ bool AllFinite(const MeasurementSample& s) {
 }  // namespace
 
 void TrendChartData::Reset(const QRect& client) {
-    const int left = client.left();
-    const int top = client.top();
-    const int right = client.left() + client.width();
-    const int bottom = client.top() + client.height();
-    m_cellWidth = (right - left - 40) / 40;
-    m_cellHeight = (bottom - top - 40) / 30;
-    m_plotWidth = 40 * m_cellWidth;
-    m_plotHeight = 30 * m_cellHeight;
-    m_marginX = (right - m_plotWidth - left) / 2;
-    m_marginY = (bottom - m_plotHeight - top) / 2;
-    m_plotLeft = m_marginX;
-    m_plotBottom = bottom - m_marginY;
+    m_geometry = ChartGeometry::For(client);
 
     std::vector<MeasurementSample>().swap(m_samples);
     m_ordered = true;
@@ -167,27 +156,27 @@ void TrendChartData::SetLevelsToFit(const std::vector<AlarmLevelLine>& levels) {
     m_autoPending = false;
 }
 
-const MeasurementSample& TrendChartData::ScaleMax() {
+const MeasurementSample& TrendChartData::ScaleMax() const {
     UpdateAutoScale();
     return *m_scaleMax;
 }
 
-const MeasurementSample& TrendChartData::ScaleMin() {
+const MeasurementSample& TrendChartData::ScaleMin() const {
     UpdateAutoScale();
     return *m_scaleMin;
 }
 
-const MeasurementSample& TrendChartData::AutoMax() {
+const MeasurementSample& TrendChartData::AutoMax() const {
     UpdateAutoScale();
     return m_autoMax;
 }
 
-const MeasurementSample& TrendChartData::AutoMin() {
+const MeasurementSample& TrendChartData::AutoMin() const {
     UpdateAutoScale();
     return m_autoMin;
 }
 
-void TrendChartData::UpdateAutoScale() {
+void TrendChartData::UpdateAutoScale() const {
     if (m_autoPending) {
         RecomputeAutoScale(m_pendingShowReflected);
         m_autoPending = false;
@@ -198,7 +187,7 @@ std::int64_t TrendChartData::ElapsedMs(const MeasurementSample& from, const Meas
     return StampMs(to) - StampMs(from);
 }
 
-void TrendChartData::RecomputeAutoScale(bool showReflected) {
+void TrendChartData::RecomputeAutoScale(bool showReflected) const {
     if (m_samples.empty()) {
         m_autoMax = m_defaultMax;
         m_autoMin = m_defaultMin;
@@ -340,11 +329,11 @@ void TrendChartData::ChooseAxisUnits() {
 
 int TrendChartData::ColumnFor(const MeasurementSample& sample) const {
     const auto age = static_cast<double>(ElapsedMs(sample, m_samples.back()));
-    return ClampToInt(m_plotLeft + m_plotWidth -
-                      age / static_cast<double>(m_interval) * m_cellWidth);
+    return ClampToInt(m_geometry.PlotRight() -
+                      age / static_cast<double>(m_interval) * m_geometry.CellWidth());
 }
 
-int TrendChartData::PointFor(int series, const MeasurementSample& sample, QPoint* point) {
+int TrendChartData::PointFor(int series, const MeasurementSample& sample, QPoint* point) const {
     if (m_samples.empty()) {
         return kEmpty;
     }
@@ -369,14 +358,14 @@ int TrendChartData::PointFor(int series, const MeasurementSample& sample, QPoint
     if (!(upper > lower)) {
         return kNoRange;
     }
-    int bottom = m_plotBottom;
-    int height = m_plotHeight;
+    int bottom = m_geometry.PlotBottom();
+    int height = m_geometry.PlotHeight();
     if (m_showReflected) {
         if (series == plot::kFwdWatts || series == plot::kFwdDbm) {
-            bottom = m_plotBottom - 10 * m_cellHeight;
-            height = m_plotHeight - 10 * m_cellHeight;
+            bottom = m_geometry.RowY(10);
+            height = m_geometry.PlotHeight() - 10 * m_geometry.CellHeight();
         } else if (reflected) {
-            height = 10 * m_cellHeight;
+            height = 10 * m_geometry.CellHeight();
         }
     }
     const double v = static_cast<double>(sample.*field);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "display/AlarmLevelLine.h"
+#include "display/ChartGeometry.h"
 #include "link/MeasurementSample.h"
 #include "link/MeterCodes.h"
 
@@ -40,17 +41,31 @@ public:
     void AddSample(const MeasurementSample& sample);
     void ClearSamples();
     void SetScaleSource(int source);
+    // Whether the sensor has a reflected channel to plot beside the forward one.
+    void SetShowReflected(bool show) { m_showReflected = show; }
     // Alarm levels the automatic ranges take in beside the readings, so that Auto Scale shows
     // where the readings stand against them.
     void SetLevelsToFit(const std::vector<AlarmLevelLine>& levels);
-    int PointFor(int series, const MeasurementSample& sample, QPoint* point);
+    // Watts, milliwatts or microwatts for the value axis, from the upper limits in force; the
+    // reflected unit only while that channel is shown.
     void ChooseAxisUnits();
 
+    const std::vector<MeasurementSample>& Samples() const { return m_samples; }  // oldest first
+    // The spacing of the time axis: milliseconds between the first two samples.
+    int Interval() const { return m_interval; }
+    const ChartGeometry& Geometry() const { return m_geometry; }
+    int ScaleSource() const { return m_scaleSource; }
+    bool ShowsReflected() const { return m_showReflected; }
+    int FwdUnit() const { return m_fwdUnit; }
+    int RflUnit() const { return m_rflUnit; }
+
+    int PointFor(int series, const MeasurementSample& sample, QPoint* point) const;
+
     // Limits in force; the automatic ones are brought up to date first.
-    const MeasurementSample& ScaleMax();
-    const MeasurementSample& ScaleMin();
-    const MeasurementSample& AutoMax();
-    const MeasurementSample& AutoMin();
+    const MeasurementSample& ScaleMax() const;
+    const MeasurementSample& ScaleMin() const;
+    const MeasurementSample& AutoMax() const;
+    const MeasurementSample& AutoMin() const;
     const MeasurementSample& DefaultMax() const { return m_defaultMax; }
     const MeasurementSample& DefaultMin() const { return m_defaultMin; }
 
@@ -59,7 +74,7 @@ public:
     // True only when every older sample lies left of the plot as well, so a walk from the newest
     // sample backwards may stop here.
     bool EndsWalkLeftOfPlot(const MeasurementSample& sample) const {
-        return m_ordered && ColumnFor(sample) < m_plotLeft;
+        return m_ordered && ColumnFor(sample) < m_geometry.PlotLeft();
     }
 
     // Upper and lower limit of one quantity from its running maximum and minimum; limits stay
@@ -68,37 +83,30 @@ public:
     // Milliseconds from `from` to `to`, calendar days included.
     static std::int64_t ElapsedMs(const MeasurementSample& from, const MeasurementSample& to);
 
-    std::vector<MeasurementSample> m_samples;  // oldest first
+private:
+    void RecomputeAutoScale(bool showReflected) const;
+    void UpdateAutoScale() const;
+
+    std::vector<MeasurementSample> m_samples;
     int m_interval = -1;
     int m_fwdUnit = meter::display::kWatt;
     int m_rflUnit = meter::display::kWatt;
     int m_scaleSource = meter::plot::kFixedScale;
     bool m_showReflected = false;
-
-    int m_cellWidth = 0;
-    int m_cellHeight = 0;
-    int m_plotWidth = 0;
-    int m_plotHeight = 0;
-    int m_marginX = 0;
-    int m_marginY = 0;
-    int m_plotLeft = 0;
-    int m_plotBottom = 0;
-
-private:
-    void RecomputeAutoScale(bool showReflected);
-    void UpdateAutoScale();
+    ChartGeometry m_geometry;
 
     std::vector<AlarmLevelLine> m_levelsToFit;
     MeasurementSample m_defaultMax;
     MeasurementSample m_defaultMin;
-    MeasurementSample m_autoMax;
-    MeasurementSample m_autoMin;
+    // A cache of what the samples and the levels give, settled when first read.
+    mutable MeasurementSample m_autoMax;
+    mutable MeasurementSample m_autoMin;
     const MeasurementSample* m_scaleMax = &m_defaultMax;
     const MeasurementSample* m_scaleMin = &m_defaultMin;
 
     // The automatic ranges are brought up to date before anything reads them, with the
     // reflected-channel flag the last sample was added under.
-    bool m_autoPending = false;
+    mutable bool m_autoPending = false;
     bool m_pendingShowReflected = false;
     // Timestamps never decrease along the list; walks may then stop at the first sample that is
     // too old.

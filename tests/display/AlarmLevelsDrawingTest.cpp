@@ -183,13 +183,14 @@ TEST(AlarmLevelsOnChart, autoScaleTakesInTheLevelsOfThePlot) {
         const QImage image = pixelprobe::Render(chart);
         EXPECT_GT(pixelprobe::Count(image, image.rect(), IsAmber), 100) << c.name;
         EXPECT_GT(pixelprobe::Count(image, image.rect(), IsRed), 100) << c.name;
-        const MeasurementSample& reading = chart.Samples().back();
-        EXPECT_LE(chart.ScaleMin().*c.quantity, reading.*c.quantity) << c.name;
-        EXPECT_GE(chart.ScaleMax().*c.quantity, reading.*c.quantity) << c.name;
+        const MeasurementSample& reading = chart.Data().Samples().back();
+        EXPECT_LE(chart.Data().ScaleMin().*c.quantity, reading.*c.quantity) << c.name;
+        EXPECT_GE(chart.Data().ScaleMax().*c.quantity, reading.*c.quantity) << c.name;
 
         // Without levels the range hugs the readings again, and the fixed range is untouched.
         chart.SetAlarmLevels({});
-        const float span = chart.ScaleMax().*c.quantity - chart.ScaleMin().*c.quantity;
+        const float span =
+            chart.Data().ScaleMax().*c.quantity - chart.Data().ScaleMin().*c.quantity;
         EXPECT_LT(span, 0.25f * std::abs(reading.*c.quantity) + 0.5f) << c.name;
         EXPECT_EQ(chart.Data().DefaultMax().vswr, 3.0f) << c.name;
     }

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -18,6 +19,8 @@ using chartsamples::WithStatus;
 using chartsamples::WithVswr;
 
 namespace {
+
+using ChartData = ::TrendChartData;
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
@@ -56,14 +59,14 @@ TEST(TrendChartGrid, plotGridIsCentredInWholeCells) {
         CTrendChart chart;
         chart.setFixedSize(c.width, c.height);
         EXPECT_TRUE(chart.Reset());
-        EXPECT_EQ(chart.Data().m_cellWidth, c.cellWidth);
-        EXPECT_EQ(chart.Data().m_cellHeight, c.cellHeight);
-        EXPECT_EQ(chart.Data().m_plotWidth, c.plotWidth);
-        EXPECT_EQ(chart.Data().m_plotHeight, c.plotHeight);
-        EXPECT_EQ(chart.Data().m_marginX, c.marginX);
-        EXPECT_EQ(chart.Data().m_marginY, c.marginY);
-        EXPECT_EQ(chart.Data().m_plotLeft, c.plotLeft);
-        EXPECT_EQ(chart.Data().m_plotBottom, c.plotBottom);
+        EXPECT_EQ(chart.Data().Geometry().CellWidth(), c.cellWidth);
+        EXPECT_EQ(chart.Data().Geometry().CellHeight(), c.cellHeight);
+        EXPECT_EQ(chart.Data().Geometry().PlotWidth(), c.plotWidth);
+        EXPECT_EQ(chart.Data().Geometry().PlotHeight(), c.plotHeight);
+        EXPECT_EQ(chart.Data().Geometry().MarginX(), c.marginX);
+        EXPECT_EQ(chart.Data().Geometry().MarginY(), c.marginY);
+        EXPECT_EQ(chart.Data().Geometry().PlotLeft(), c.plotLeft);
+        EXPECT_EQ(chart.Data().Geometry().PlotBottom(), c.plotBottom);
     }
 }
 
@@ -73,11 +76,11 @@ TEST_F(TrendChartData, resetEmptiesTheChartAndRestoresDefaults) {
     AddSeconds({5, 6, 7});
     chart.SetScaleSource(3);
     chart.Reset();
-    EXPECT_TRUE(chart.Samples().empty());
-    EXPECT_FALSE(chart.ShowsReflected());
+    EXPECT_TRUE(chart.Data().Samples().empty());
+    EXPECT_FALSE(chart.Data().ShowsReflected());
     EXPECT_EQ(chart.Plot(), 0);
-    const MeasurementSample& max = chart.AutoMax();
-    const MeasurementSample& min = chart.AutoMin();
+    const MeasurementSample& max = chart.Data().AutoMax();
+    const MeasurementSample& min = chart.Data().AutoMin();
     EXPECT_FLOAT_EQ(max.cfwdW, 1000);
     EXPECT_FLOAT_EQ(min.cfwdW, 0);
     EXPECT_FLOAT_EQ(max.fwdDbm, 60);
@@ -93,27 +96,27 @@ TEST_F(TrendChartData, resetEmptiesTheChartAndRestoresDefaults) {
 
 TEST_F(TrendChartData, intervalIsMeasuredOnceFromTheFirstTwoSamples) {
     chart.AddSample(Reading(1000, 1), false);
-    EXPECT_EQ(chart.Data().m_interval, -1);
+    EXPECT_EQ(chart.Data().Interval(), -1);
     chart.AddSample(Reading(1500, 1), false);
-    EXPECT_EQ(chart.Data().m_interval, 500);
+    EXPECT_EQ(chart.Data().Interval(), 500);
     chart.AddSample(Reading(5000, 1), false);
-    EXPECT_EQ(chart.Data().m_interval, 500);
-    EXPECT_EQ(chart.Samples().size(), 3u);
-    EXPECT_EQ(chart.Samples().back().timeMs, 5000);
+    EXPECT_EQ(chart.Data().Interval(), 500);
+    EXPECT_EQ(chart.Data().Samples().size(), 3u);
+    EXPECT_EQ(chart.Data().Samples().back().timeMs, 5000);
 
     chart.ClearSamples();
-    EXPECT_TRUE(chart.Samples().empty());
+    EXPECT_TRUE(chart.Data().Samples().empty());
     chart.AddSample(Reading(9000, 1), false);
-    EXPECT_EQ(chart.Data().m_interval, -1);
+    EXPECT_EQ(chart.Data().Interval(), -1);
     chart.AddSample(Reading(9000, 1), false);
     chart.AddSample(Reading(9900, 1), false);
-    EXPECT_EQ(chart.Data().m_interval, 0) << "equal first timestamps keep an interval of 0";
+    EXPECT_EQ(chart.Data().Interval(), 0) << "equal first timestamps keep an interval of 0";
 }
 
 TEST_F(TrendChartData, intervalSpanningDaysDoesNotOverflow) {
     chart.AddSample(Reading(0, 1, 10000101), false);
     chart.AddSample(Reading(0, 1, 99991231), false);
-    EXPECT_EQ(chart.Data().m_interval, std::numeric_limits<int>::max());
+    EXPECT_EQ(chart.Data().Interval(), std::numeric_limits<int>::max());
 }
 
 struct SpanCase {
@@ -135,7 +138,7 @@ TEST(TrendChartTime, elapsedTimeCountsCalendarDays) {
     for (const SpanCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.fromDate << " -> " << c.toDate);
         EXPECT_EQ(
-            CTrendChart::ElapsedMs(Reading(c.fromMs, 1, c.fromDate), Reading(c.toMs, 1, c.toDate)),
+            ChartData::ElapsedMs(Reading(c.fromMs, 1, c.fromDate), Reading(c.toMs, 1, c.toDate)),
             c.elapsed);
     }
     // Damaged dates still give a defined answer.
@@ -148,7 +151,7 @@ TEST(TrendChartTime, elapsedTimeCountsCalendarDays) {
     for (std::int32_t date : damaged) {
         MeasurementSample a = Reading(0, 1, date);
         a.timeMs = std::numeric_limits<std::int32_t>::min();
-        EXPECT_GE(CTrendChart::ElapsedMs(a, Reading(0, 1, 20240101)),
+        EXPECT_GE(ChartData::ElapsedMs(a, Reading(0, 1, 20240101)),
                   std::numeric_limits<std::int64_t>::min());
     }
 }
@@ -158,14 +161,14 @@ TEST_F(TrendChartData, samplesAcrossMidnightAndMonthEndArePlacedByTrueElapsedTim
     chart.AddSample(Reading(86398000, 500, 20240131), false);
     chart.AddSample(Reading(86399000, 500, 20240131), false);
     chart.AddSample(Reading(1000, 500, 20240201), false);
-    ASSERT_EQ(chart.Data().m_interval, 1000);
-    const int right = chart.Data().m_plotLeft + chart.Data().m_plotWidth;
+    ASSERT_EQ(chart.Data().Interval(), 1000);
+    const int right = chart.Data().Geometry().PlotLeft() + chart.Data().Geometry().PlotWidth();
     QPoint p;
-    ASSERT_EQ(chart.PointFor(2, chart.Samples()[0], &p), 0);
-    EXPECT_EQ(p.x(), right - 3 * chart.Data().m_cellWidth);
-    ASSERT_EQ(chart.PointFor(2, chart.Samples()[1], &p), 0);
-    EXPECT_EQ(p.x(), right - 2 * chart.Data().m_cellWidth);
-    ASSERT_EQ(chart.PointFor(2, chart.Samples()[2], &p), 0);
+    ASSERT_EQ(chart.Data().PointFor(2, chart.Data().Samples()[0], &p), 0);
+    EXPECT_EQ(p.x(), right - 3 * chart.Data().Geometry().CellWidth());
+    ASSERT_EQ(chart.Data().PointFor(2, chart.Data().Samples()[1], &p), 0);
+    EXPECT_EQ(p.x(), right - 2 * chart.Data().Geometry().CellWidth());
+    ASSERT_EQ(chart.Data().PointFor(2, chart.Data().Samples()[2], &p), 0);
     EXPECT_EQ(p.x(), right);
 }
 
@@ -191,7 +194,7 @@ TEST(TrendChartRoundRange, padsAndRoundsOutwardToTheLastKeptDecimal) {
         SCOPED_TRACE(c.what);
         float upper = -1;
         float lower = -1;
-        CTrendChart::RoundRange(c.max, c.min, c.power, &upper, &lower);
+        ChartData::RoundRange(c.max, c.min, c.power, &upper, &lower);
         EXPECT_FLOAT_EQ(upper, c.upper);
         EXPECT_FLOAT_EQ(lower, c.lower);
     }
@@ -211,7 +214,7 @@ TEST(TrendChartRoundRange, unusableRangesLeaveTheLimitsAndReturn) {
         SCOPED_TRACE(c.what);
         float upper = 7;
         float lower = -7;
-        CTrendChart::RoundRange(c.max, c.min, c.power, &upper, &lower);
+        ChartData::RoundRange(c.max, c.min, c.power, &upper, &lower);
         EXPECT_EQ(upper, c.upper);
         EXPECT_EQ(lower, c.lower);
     }
@@ -228,7 +231,7 @@ TEST(TrendChartRoundRange, extremeFiniteRangesGiveOrderedLimits) {
         for (bool power : {true, false}) {
             float upper = 0;
             float lower = 0;
-            CTrendChart::RoundRange(c[0], c[1], power, &upper, &lower);
+            ChartData::RoundRange(c[0], c[1], power, &upper, &lower);
             EXPECT_FALSE(std::isnan(upper));
             EXPECT_FALSE(std::isnan(lower));
             EXPECT_GE(upper, c[0]);
@@ -239,10 +242,10 @@ TEST(TrendChartRoundRange, extremeFiniteRangesGiveOrderedLimits) {
 
 TEST_F(TrendChartData, oneSampleOf100WattsGivesTheWorkedLimits) {
     chart.AddSample(Reading(0, 100), false);
-    EXPECT_FLOAT_EQ(chart.AutoMax().cfwdW, 100.06f);
-    EXPECT_FLOAT_EQ(chart.AutoMin().cfwdW, 99.94f);
+    EXPECT_FLOAT_EQ(chart.Data().AutoMax().cfwdW, 100.06f);
+    EXPECT_FLOAT_EQ(chart.Data().AutoMin().cfwdW, 99.94f);
     // Watched only when the reflected channel is shown.
-    EXPECT_FLOAT_EQ(chart.AutoMax().crflW, 1000);
+    EXPECT_FLOAT_EQ(chart.Data().AutoMax().crflW, 1000);
 }
 
 TEST_F(TrendChartData, constantVswrIsRangedOnlyWithTheReflectedChannel) {
@@ -253,8 +256,8 @@ TEST_F(TrendChartData, constantVswrIsRangedOnlyWithTheReflectedChannel) {
         for (int t = 0; t < 5; ++t) {
             chart.AddSample(WithVswr(Reading(t * 1000, 10), 1.2f), false);
         }
-        EXPECT_FLOAT_EQ(chart.AutoMax().vswr, reflected ? 1.26f : 3.0f);
-        EXPECT_FLOAT_EQ(chart.AutoMin().vswr, reflected ? 1.15f : 1.0f);
+        EXPECT_FLOAT_EQ(chart.Data().AutoMax().vswr, reflected ? 1.26f : 3.0f);
+        EXPECT_FLOAT_EQ(chart.Data().AutoMin().vswr, reflected ? 1.15f : 1.0f);
     }
 }
 
@@ -264,13 +267,13 @@ TEST_F(TrendChartData, statusOnlyAndSensorlessSamplesNeverWidenTheRanges) {
     chart.AddSample(WithStatus(Reading(2000, 400), 0), false);
     chart.AddSample(Invalid(Reading(3000, 300)), false);
     chart.AddSample(Reading(4000, 100), false);
-    EXPECT_FLOAT_EQ(chart.AutoMax().cfwdW, 100.06f);
-    EXPECT_FLOAT_EQ(chart.AutoMin().cfwdW, 99.94f);
+    EXPECT_FLOAT_EQ(chart.Data().AutoMax().cfwdW, 100.06f);
+    EXPECT_FLOAT_EQ(chart.Data().AutoMin().cfwdW, 99.94f);
 
     // The newest valid sample sets the ranges whatever its sensor code.
     chart.AddSample(WithStatus(Reading(5000, 200), 0), false);
-    EXPECT_FLOAT_EQ(chart.AutoMax().cfwdW, 205);
-    EXPECT_FLOAT_EQ(chart.AutoMin().cfwdW, 95);
+    EXPECT_FLOAT_EQ(chart.Data().AutoMax().cfwdW, 205);
+    EXPECT_FLOAT_EQ(chart.Data().AutoMin().cfwdW, 95);
 }
 
 TEST_F(TrendChartData, rangesFollowOnlyTheLast120Intervals) {
@@ -278,19 +281,20 @@ TEST_F(TrendChartData, rangesFollowOnlyTheLast120Intervals) {
     for (int t = 1; t <= 120; ++t) {
         chart.AddSample(Reading(t * 1000, 100), false);
     }
-    EXPECT_FLOAT_EQ(chart.AutoMax().cfwdW, 550) << "the first sample is 120 intervals old: in";
+    EXPECT_FLOAT_EQ(chart.Data().AutoMax().cfwdW, 550)
+        << "the first sample is 120 intervals old: in";
     chart.AddSample(Reading(121000, 100), false);
-    EXPECT_FLOAT_EQ(chart.AutoMax().cfwdW, 100.06f) << "121 intervals: out";
+    EXPECT_FLOAT_EQ(chart.Data().AutoMax().cfwdW, 100.06f) << "121 intervals: out";
 }
 
 TEST_F(TrendChartData, aLoneSampleSetsTheRangesEvenWhenInvalid) {
     chart.AddSample(Invalid(Reading(0, 100)), false);
-    EXPECT_FLOAT_EQ(chart.AutoMax().cfwdW, 100.06f);
+    EXPECT_FLOAT_EQ(chart.Data().AutoMax().cfwdW, 100.06f);
     // With more than one sample and none valid the ranges stay.
     chart.AddSample(Invalid(Reading(1000, 300)), false);
-    EXPECT_FLOAT_EQ(chart.AutoMax().cfwdW, 100.06f);
+    EXPECT_FLOAT_EQ(chart.Data().AutoMax().cfwdW, 100.06f);
     chart.ClearSamples();
-    EXPECT_FLOAT_EQ(chart.AutoMax().cfwdW, 100.06f) << "clearing keeps the ranges";
+    EXPECT_FLOAT_EQ(chart.Data().AutoMax().cfwdW, 100.06f) << "clearing keeps the ranges";
 }
 
 // The chart brings its automatic ranges up to date only when they are read; whether they are read
@@ -344,17 +348,17 @@ TEST(TrendChartAutoScale, rangesDoNotDependOnWhenTheyAreRead) {
         for (const Step& step : steps) {
             step(eager, t);
             step(lazy, t);
-            (void)eager.AutoMax();
+            (void)eager.Data().AutoMax();
             ++t;
         }
-        const MeasurementSample& eMax = eager.AutoMax();
-        const MeasurementSample& lMax = lazy.AutoMax();
-        const MeasurementSample& eMin = eager.AutoMin();
-        const MeasurementSample& lMin = lazy.AutoMin();
+        const MeasurementSample& eMax = eager.Data().AutoMax();
+        const MeasurementSample& lMax = lazy.Data().AutoMax();
+        const MeasurementSample& eMin = eager.Data().AutoMin();
+        const MeasurementSample& lMin = lazy.Data().AutoMin();
         EXPECT_EQ(std::memcmp(&eMax, &lMax, sizeof eMax), 0);
         EXPECT_EQ(std::memcmp(&eMin, &lMin, sizeof eMin), 0);
         // And the ranges actually moved in each scenario.
-        EXPECT_NE(lazy.AutoMax().cfwdW, 1000);
+        EXPECT_NE(lazy.Data().AutoMax().cfwdW, 1000);
     }
 }
 
@@ -365,33 +369,42 @@ struct UnitCase {
     int unit;
 };
 
-TEST_F(TrendChartData, axisUnitFollowsTheUpperWattLimit) {
+// The reflected unit is chosen only while that channel is shown; hidden, it keeps the last choice.
+TEST(TrendChartAxisUnits, followTheUpperWattLimit) {
     const UnitCase cases[] = {
         {90, 110, 9},
         {0.5f, 0.6f, 8},
         {0.0001f, 0.0002f, 7},
     };
+    ChartData model;
+    const auto choose = [&](const UnitCase& c, bool reflected) {
+        model.Reset(QRect(0, 0, CTrendChart::kWidth, CTrendChart::kHeight));
+        model.SetScaleSource(3);
+        model.SetShowReflected(reflected);
+        MeasurementSample a = Reading(0, c.low);
+        MeasurementSample b = Reading(1000, c.high);
+        a.crflW = c.low;
+        b.crflW = c.high;
+        model.AddSample(a);
+        model.AddSample(b);
+        model.ChooseAxisUnits();
+    };
     for (bool reflected : {false, true}) {
-        for (const UnitCase& c : cases) {
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            const UnitCase& c = cases[i];
+            // A reflected unit chosen before, other than this case's.
+            const UnitCase& earlier = cases[(i + 1) % std::size(cases)];
             SCOPED_TRACE(testing::Message() << c.high << (reflected ? " with" : " without"));
-            chart.Reset();
-            chart.SetScaleSource(3);
-            chart.SetShowReflected(reflected);
-            chart.Data().m_rflUnit = 1;
-            MeasurementSample a = Reading(0, c.low);
-            MeasurementSample b = Reading(1000, c.high);
-            a.crflW = c.low;
-            b.crflW = c.high;
-            chart.AddSample(a, false);
-            chart.AddSample(b, false);
-            chart.ChooseAxisUnits();
-            EXPECT_EQ(chart.Data().m_fwdUnit, c.unit);
-            EXPECT_EQ(chart.Data().m_rflUnit, reflected ? c.unit : 1);
+            choose(earlier, true);
+            ASSERT_EQ(model.RflUnit(), earlier.unit);
+            choose(c, reflected);
+            EXPECT_EQ(model.FwdUnit(), c.unit);
+            EXPECT_EQ(model.RflUnit(), reflected ? c.unit : earlier.unit);
         }
     }
-    chart.Reset();
-    chart.ChooseAxisUnits();
-    EXPECT_EQ(chart.Data().m_fwdUnit, 9) << "default range up to 1000 W";
+    model.Reset(QRect(0, 0, CTrendChart::kWidth, CTrendChart::kHeight));
+    model.ChooseAxisUnits();
+    EXPECT_EQ(model.FwdUnit(), 9) << "default range up to 1000 W";
 }
 
 // ---------------------------------------------------------------- mapping to points
@@ -399,9 +412,9 @@ TEST_F(TrendChartData, axisUnitFollowsTheUpperWattLimit) {
 TEST_F(TrendChartData, pointForReportsWhyASampleCannotBePlaced) {
     QPoint p;
     const MeasurementSample reading = Reading(0, 500);
-    EXPECT_EQ(chart.PointFor(2, reading, &p), CTrendChart::kEmpty);
+    EXPECT_EQ(chart.Data().PointFor(2, reading, &p), ChartData::kEmpty);
     chart.AddSample(reading, false);
-    EXPECT_EQ(chart.PointFor(2, reading, &p), CTrendChart::kNoInterval);
+    EXPECT_EQ(chart.Data().PointFor(2, reading, &p), ChartData::kNoInterval);
 
     chart.AddSample(Reading(1000, 500), false);
     struct Case {
@@ -411,34 +424,34 @@ TEST_F(TrendChartData, pointForReportsWhyASampleCannotBePlaced) {
     };
     MeasurementSample nanValue = Reading(1000, kNaN);
     const Case cases[] = {
-        {0, reading, CTrendChart::kNotPlotted},
-        {1, reading, CTrendChart::kNotPlotted},
-        {4, reading, CTrendChart::kNotPlotted},
-        {2, Invalid(reading), CTrendChart::kNotPlotted},
-        {3, WithStatus(reading, 581), CTrendChart::kNoReflectedChannel},
-        {6, WithStatus(reading, 581), CTrendChart::kNoReflectedChannel},
-        {2, WithStatus(reading, 581), CTrendChart::kPlaced},
-        {10, reading, CTrendChart::kNoRange},
-        {-3, reading, CTrendChart::kNoRange},
-        {2, nanValue, CTrendChart::kNoRange},
-        {2, reading, CTrendChart::kPlaced},
-        {9, reading, CTrendChart::kPlaced},
+        {0, reading, ChartData::kNotPlotted},
+        {1, reading, ChartData::kNotPlotted},
+        {4, reading, ChartData::kNotPlotted},
+        {2, Invalid(reading), ChartData::kNotPlotted},
+        {3, WithStatus(reading, 581), ChartData::kNoReflectedChannel},
+        {6, WithStatus(reading, 581), ChartData::kNoReflectedChannel},
+        {2, WithStatus(reading, 581), ChartData::kPlaced},
+        {10, reading, ChartData::kNoRange},
+        {-3, reading, ChartData::kNoRange},
+        {2, nanValue, ChartData::kNoRange},
+        {2, reading, ChartData::kPlaced},
+        {9, reading, ChartData::kPlaced},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "series " << c.series);
-        EXPECT_EQ(chart.PointFor(c.series, c.sample, &p), c.result);
+        EXPECT_EQ(chart.Data().PointFor(c.series, c.sample, &p), c.result);
     }
 
     chart.ClearSamples();
     chart.AddSample(Reading(0, 1), false);
     chart.AddSample(Reading(0, 1), false);
-    EXPECT_EQ(chart.PointFor(2, reading, &p), CTrendChart::kNoInterval);
+    EXPECT_EQ(chart.Data().PointFor(2, reading, &p), ChartData::kNoInterval);
 }
 
 TEST_F(TrendChartData, pointForPlacesValuesInTheirBand) {
     chart.AddSample(Reading(0, 500), false);
     chart.AddSample(Reading(1000, 500), false);
-    const int right = chart.Data().m_plotLeft + chart.Data().m_plotWidth;
+    const int right = chart.Data().Geometry().PlotLeft() + chart.Data().Geometry().PlotWidth();
     struct Case {
         bool reflected;
         int series;
@@ -456,12 +469,14 @@ TEST_F(TrendChartData, pointForPlacesValuesInTheirBand) {
         SCOPED_TRACE(testing::Message() << "series " << c.series << " " << c.reflected);
         chart.SetShowReflected(c.reflected);
         QPoint p;
-        ASSERT_EQ(chart.PointFor(c.series, chart.Samples().back(), &p), CTrendChart::kPlaced);
+        ASSERT_EQ(chart.Data().PointFor(c.series, chart.Data().Samples().back(), &p),
+                  ChartData::kPlaced);
         EXPECT_EQ(p, QPoint(c.x, c.y));
     }
     QPoint p;
-    ASSERT_EQ(chart.PointFor(2, chart.Samples().front(), &p), CTrendChart::kPlaced);
-    EXPECT_EQ(p.x(), right - chart.Data().m_cellWidth) << "one interval old: one column left";
+    ASSERT_EQ(chart.Data().PointFor(2, chart.Data().Samples().front(), &p), ChartData::kPlaced);
+    EXPECT_EQ(p.x(), right - chart.Data().Geometry().CellWidth())
+        << "one interval old: one column left";
 }
 
 TEST_F(TrendChartData, hugeValuesAndAgesAreClampedNotWrapped) {
@@ -469,12 +484,12 @@ TEST_F(TrendChartData, hugeValuesAndAgesAreClampedNotWrapped) {
     chart.AddSample(Reading(1, 1, 10000101), false);
     chart.AddSample(Reading(0, 3e38f, 99991231), false);
     QPoint p;
-    ASSERT_EQ(chart.PointFor(2, chart.Samples()[0], &p), CTrendChart::kPlaced);
+    ASSERT_EQ(chart.Data().PointFor(2, chart.Data().Samples()[0], &p), ChartData::kPlaced);
     EXPECT_LT(p.x(), -1000000) << "very old: far left, not wrapped to the right";
-    ASSERT_EQ(chart.PointFor(2, chart.Samples()[2], &p), CTrendChart::kPlaced);
+    ASSERT_EQ(chart.Data().PointFor(2, chart.Data().Samples()[2], &p), ChartData::kPlaced);
     EXPECT_LT(p.y(), -1000000) << "far above";
     MeasurementSample below = Reading(0, -kInf, 99991231);
-    ASSERT_EQ(chart.PointFor(2, below, &p), CTrendChart::kPlaced);
+    ASSERT_EQ(chart.Data().PointFor(2, below, &p), ChartData::kPlaced);
     EXPECT_GT(p.y(), 1000000) << "far below";
 }
 

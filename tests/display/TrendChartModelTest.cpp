@@ -39,7 +39,7 @@ TEST(TrendChartModel, withoutAWidgetPlacesSamplesAsTheChartDoes) {
     for (const bool reflected : {false, true}) {
         for (const int source : {1, 3}) {
             SCOPED_TRACE(testing::Message() << "reflected " << reflected << ", source " << source);
-            model.m_showReflected = reflected;
+            model.SetShowReflected(reflected);
             chart.SetShowReflected(reflected);
             model.SetScaleSource(source);
             chart.SetScaleSource(source);
@@ -49,39 +49,44 @@ TEST(TrendChartModel, withoutAWidgetPlacesSamplesAsTheChartDoes) {
                 model.AddSample(s);
                 chart.AddSample(s, false);
             }
-            EXPECT_EQ(model.m_interval, chart.Data().m_interval);
-            EXPECT_EQ(model.m_plotLeft, chart.Data().m_plotLeft);
+            EXPECT_EQ(model.Interval(), chart.Data().Interval());
+            EXPECT_EQ(model.Geometry(), chart.Data().Geometry());
             for (int series = 0; series <= 10; ++series) {
                 for (const MeasurementSample& s : samples) {
                     QPoint fromModel(-1, -1);
                     QPoint fromChart(-2, -2);
                     const int result = model.PointFor(series, s, &fromModel);
-                    ASSERT_EQ(result, chart.PointFor(series, s, &fromChart)) << series;
+                    ASSERT_EQ(result, chart.Data().PointFor(series, s, &fromChart)) << series;
                     if (result == ::TrendChartData::kPlaced) {
                         EXPECT_EQ(fromModel, fromChart) << series;
                     }
                 }
             }
+            // The chart chooses its units as it draws its labels.
             model.ChooseAxisUnits();
-            chart.ChooseAxisUnits();
-            EXPECT_EQ(model.m_fwdUnit, chart.Data().m_fwdUnit);
-            EXPECT_EQ(model.m_rflUnit, chart.Data().m_rflUnit);
+            (void)chart.grab();
+            EXPECT_EQ(model.FwdUnit(), chart.Data().FwdUnit());
+            EXPECT_EQ(model.RflUnit(), chart.Data().RflUnit());
         }
     }
 }
 
-// The chart's accessors show the model's state, not copies of it.
+// What the chart is told reaches its model, and the chart keeps no copies beside it.
 TEST(TrendChartModel, chartAnswersFromTheModelState) {
     CTrendChart chart;
     chart.Reset();
     chart.SetShowReflected(true);
-    EXPECT_TRUE(chart.Data().m_showReflected);
+    EXPECT_TRUE(chart.Data().ShowsReflected());
+    chart.SetScaleSource(3);
+    EXPECT_EQ(chart.Data().ScaleSource(), 3);
     chart.AddSample(Reading(0, 1.0f), false);
     chart.AddSample(Reading(250, 2.0f), false);
-    EXPECT_EQ(chart.Data().m_interval, 250);
-    EXPECT_EQ(&chart.Samples(), &chart.Data().m_samples);
-    chart.Data().m_showReflected = false;
-    EXPECT_FALSE(chart.ShowsReflected());
+    EXPECT_EQ(chart.Data().Interval(), 250);
+    EXPECT_EQ(chart.Data().Samples().size(), 2u);
+    EXPECT_EQ(chart.Data().Geometry(),
+              ChartGeometry::For(QRect(0, 0, CTrendChart::kWidth, CTrendChart::kHeight)));
+    chart.SetShowReflected(false);
+    EXPECT_FALSE(chart.Data().ShowsReflected());
 }
 
 }  // namespace

@@ -241,7 +241,7 @@ TEST_F(MainWindow, configurationsSetButtonsCaptionsAndDisplays) {
     EXPECT_EQ(Radio(ctl::kRadioPower)->text(), QStringLiteral("Fwd && Rfl Power(kw/w/mw/uw)"));
     EXPECT_EQ(W().Readout().SensorType(), meter::kSensor7310);
     EXPECT_EQ(+W().SensorInfo().Config().features, meter::kSensor7310);
-    EXPECT_TRUE(W().Chart().ShowsReflected());
+    EXPECT_TRUE(W().Chart().Data().ShowsReflected());
 
     // A 7311 has no reflected channel: a selected VSWR moves to the first button, while the
     // chart keeps its plot until the user clicks.
@@ -258,7 +258,7 @@ TEST_F(MainWindow, configurationsSetButtonsCaptionsAndDisplays) {
     EXPECT_EQ(Radio(ctl::kRadioPower)->text(), QStringLiteral("Fwd Power(kw/w/mw/uw)"));
     EXPECT_EQ(Radio(ctl::kRadioDbm)->text(), QStringLiteral("Fwd Power(dBm)"));
     EXPECT_EQ(W().Chart().Plot(), meter::plot::kVswr);
-    EXPECT_FALSE(W().Chart().ShowsReflected());
+    EXPECT_FALSE(W().Chart().Data().ShowsReflected());
 }
 
 TEST_F(MainWindow, chartRadioButtonsAndAutoScaleDriveTheChart) {
@@ -274,9 +274,9 @@ TEST_F(MainWindow, chartRadioButtonsAndAutoScaleDriveTheChart) {
         EXPECT_EQ(W().Chart().Plot(), plot) << id;
     }
     Control<QCheckBox>(ctl::kAutoScale)->click();
-    EXPECT_EQ(W().Chart().ScaleSource(), 3);
+    EXPECT_EQ(W().Chart().Data().ScaleSource(), 3);
     Control<QCheckBox>(ctl::kAutoScale)->click();
-    EXPECT_EQ(W().Chart().ScaleSource(), 1);
+    EXPECT_EQ(W().Chart().Data().ScaleSource(), 1);
 }
 
 TEST_F(MainWindow, readoutButtonsStepTheDisplayCodesAsTheMeasurementAllows) {
@@ -433,16 +433,16 @@ TEST_F(MainWindow, openFileShowsTheFirstReadingPaused) {
     EXPECT_FALSE(W().Player().IsPlaying());
     EXPECT_EQ(W().Player().Position(), 0);
     EXPECT_EQ(W().Progress().value(), 0);
-    ASSERT_EQ(W().Chart().Samples().size(), 1u);
-    EXPECT_TRUE(recording::SameSample(W().Chart().Samples()[0], W().Player().Samples()[0]));
-    EXPECT_TRUE(W().Chart().ShowsReflected());
+    ASSERT_EQ(W().Chart().Data().Samples().size(), 1u);
+    EXPECT_TRUE(recording::SameSample(W().Chart().Data().Samples()[0], W().Player().Samples()[0]));
+    EXPECT_TRUE(W().Chart().Data().ShowsReflected());
     const std::int32_t features = W().Config().features;  // a packed record's field
     EXPECT_EQ(features, meter::kSensor7310);
     EXPECT_TRUE(Action(W(), cmd::kStartReplay)->isEnabled());
 
     ASSERT_TRUE(Trigger(W(), cmd::kStartReplay));
     ASSERT_TRUE(QTest::qWaitFor([&] { return W().Player().Position() == 1; }, 10000));
-    EXPECT_EQ(W().Chart().Samples().size(), 2u);
+    EXPECT_EQ(W().Chart().Data().Samples().size(), 2u);
 }
 
 TEST_F(MainWindow, analysisWindowLooksAtTheLoadedRecordingAndClosesWithIt) {
@@ -879,16 +879,16 @@ TEST_F(MainWindow, replayStartsFromTheFirstSampleAfterTheEnd) {
     Load(4);
     ASSERT_TRUE(Trigger(W(), cmd::kStartReplay));
     EXPECT_EQ(W().Player().Position(), 0);
-    EXPECT_EQ(W().Chart().Samples().size(), 1u);
+    EXPECT_EQ(W().Chart().Data().Samples().size(), 1u);
     ASSERT_TRUE(Trigger(W(), cmd::kToolLast));
     EXPECT_FALSE(W().State().replaying);
     EXPECT_TRUE(W().State().rewindPending);
     EXPECT_EQ(W().Progress().value(), 3);
     EXPECT_TRUE(Action(W(), cmd::kStartReplay)->isEnabled());
-    EXPECT_EQ(W().Chart().Samples().size(), 4u);
+    EXPECT_EQ(W().Chart().Data().Samples().size(), 4u);
     ASSERT_TRUE(Trigger(W(), cmd::kStartReplay));
     EXPECT_EQ(W().Player().Position(), 0);
-    EXPECT_EQ(W().Chart().Samples().size(), 1u);
+    EXPECT_EQ(W().Chart().Data().Samples().size(), 1u);
     EXPECT_TRUE(W().State().replaying);
     ASSERT_TRUE(Trigger(W(), cmd::kStopReplay));
     EXPECT_FALSE(W().Player().IsPlaying());

@@ -149,9 +149,9 @@ TEST_F(WindowEndToEnd, liveRecordingAcrossASilentMeterThenItsReplay) {
     EXPECT_TRUE(W().Readout().HasValidSample());
     EXPECT_FLOAT_EQ(+W().Readout().Sample().fwdW, 20.0f);
     EXPECT_EQ(+W().Readout().Sample().status, meter::kSensor7310);
-    ASSERT_FALSE(W().Chart().Samples().empty());
-    EXPECT_FLOAT_EQ(W().Chart().Samples().back().fwdW, 20.0f);
-    EXPECT_TRUE(W().Chart().ShowsReflected());
+    ASSERT_FALSE(W().Chart().Data().Samples().empty());
+    EXPECT_FLOAT_EQ(W().Chart().Data().Samples().back().fwdW, 20.0f);
+    EXPECT_TRUE(W().Chart().Data().ShowsReflected());
 
     // Record across the silence and the meter's return.
     m_tap.m_on = true;
@@ -166,7 +166,7 @@ TEST_F(WindowEndToEnd, liveRecordingAcrossASilentMeterThenItsReplay) {
     ASSERT_TRUE(WaitFor([&] { return W().Readout().SensorType() == meter::kNoMeter; }))
         << "the silence went unnoticed";
     EXPECT_EQ(W().SensorInfo().SensorType(), meter::kNoMeter);
-    EXPECT_FALSE(W().Chart().Samples().back().valid);
+    EXPECT_FALSE(W().Chart().Data().Samples().back().valid);
     const std::size_t atLoss = m_tap.m_all.size();
     ASSERT_TRUE(WaitFor([&] {
         return m_tap.Count(meter::notify::kConfigComplete, atLoss) >= 1 &&
@@ -257,7 +257,7 @@ TEST_F(WindowEndToEnd, liveRecordingAcrossASilentMeterThenItsReplay) {
     EXPECT_TRUE(harness::Action(W(), cmd::kToolStart)->isEnabled());
     ASSERT_TRUE(Trigger(W(), cmd::kToolStart));
     EXPECT_EQ(W().Player().Position(), 0);
-    EXPECT_EQ(W().Chart().Samples().size(), 1u);
+    EXPECT_EQ(W().Chart().Data().Samples().size(), 1u);
     ASSERT_TRUE(Trigger(W(), cmd::kCloseFile));
     EXPECT_FALSE(W().State().fileLoaded);
     EXPECT_TRUE(W().Progress().isHidden());
