@@ -9,9 +9,11 @@
 #include "analysis/RecordingSeries.h"
 #include "analysis/RecordingSummary.h"
 #include "analysis/TimeText.h"
+#include "platform/LocalClock.h"
 #include "recording/CConfigLog.h"
 #include "recording/CTextLog.h"
 #include "recording/SampleList.h"
+#include "session/RecordingPath.h"
 
 #include <QCommandLineParser>
 #include <QFileDevice>
@@ -89,11 +91,6 @@ bool LoadLog(const QString& path, SampleList& samples, QString* error) {
     return true;
 }
 
-QString DatPath(const QString& logPath) {
-    // Replay finds the .dat by replacing the last four characters, whatever they are.
-    return logPath.left(logPath.size() - 4) + QStringLiteral(".dat");
-}
-
 struct Context {
     QCommandLineParser& parser;
     QString file;
@@ -107,14 +104,19 @@ int Fail(QIODevice& err, const QString& text) {
     return LogTool::kFailed;
 }
 
+// The local day of the first real time, as the recording writes dates; a garbled first line
+// has none of its own. 0 for a recording without readings.
+std::int32_t FirstDay(const RecordingSeries& series) {
+    if (series.Empty()) {
+        return 0;
+    }
+    const RecordingClock::Fields first = series.Clock().FieldsOf(series.FirstTime());
+    return platform::LocalDateTime{first.year, first.month, first.day}.Date();
+}
+
 // The range asked for, or the whole recording.
 bool Range(Context& c, const RecordingSeries& series, qint64* from, qint64* to) {
-    // The day of the first real time: a garbled first line has none of its own.
-    std::int32_t firstDate = 0;
-    if (!series.Empty()) {
-        const RecordingClock::Fields first = series.Clock().FieldsOf(series.FirstTime());
-        firstDate = first.year * 10000 + first.month * 100 + first.day;
-    }
+    const std::int32_t firstDate = FirstDay(series);
     *from = series.MinTime();
     *to = series.MaxTime();
     for (const auto& [name, target] :
@@ -285,7 +287,7 @@ int Check(Context& c) {
         Print(c.out, QStringLiteral("... %1 more findings not listed")
                          .arg(check.Total() - check.Findings().size()));
     }
-    const QString datPath = DatPath(c.file);
+    const QString datPath = recording_path::DatOfChosen(c.file);
     CConfigLog dat;
     std::vector<MeterConfig> configs;
     if (!dat.Open(datPath, false)) {

@@ -24,7 +24,13 @@ QString Join(const QString& folder, const QString& baseName) {
 }
 
 QString BaseOfChosen(const QString& path) {
-    return path.left(path.size() - 4);
+    const qsizetype nameStart = path.lastIndexOf(QLatin1Char('/')) + 1;
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    return dot >= nameStart ? path.left(dot) : path;
+}
+
+QString DatOfChosen(const QString& path) {
+    return BaseOfChosen(path) + QStringLiteral(".dat");
 }
 
 QString DefaultLogFolder() {

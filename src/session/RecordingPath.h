@@ -17,8 +17,13 @@ QString BaseName(const platform::LocalDateTime& time);
 QString Numbered(const QString& base, int n);
 // The folder and the base name with one separator between them.
 QString Join(const QString& folder, const QString& baseName);
-// The base of a chosen recording: the path without its last four characters (".log").
+// The base of a chosen recording: the path without the extension of its file name (".log" as
+// a rule, in any case), or the whole path when the name has none. Dots in folder names count
+// for nothing.
 QString BaseOfChosen(const QString& path);
+// The configurations file that replay reads beside a chosen recording: its base and ".dat", as
+// recordings are written.
+QString DatOfChosen(const QString& path);
 
 // The logging folder a run starts with.
 QString DefaultLogFolder();

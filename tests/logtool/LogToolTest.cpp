@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -31,12 +32,14 @@ struct ToolRun {
     QString err;
 };
 
-// `program` runs the tool itself unless it is given (a shell that redirects its output).
+// `program` runs the tool itself unless it is given (a shell that redirects its output); the
+// tool's local time is that of `zone`.
 ToolRun RunTool(const QStringList& arguments,
-                const QString& program = QStringLiteral(VOVAZE_LOG_TOOL)) {
+                const QString& program = QStringLiteral(VOVAZE_LOG_TOOL),
+                const QString& zone = QStringLiteral("UTC")) {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
+    env.insert(QStringLiteral("TZ"), zone);
     process.setProcessEnvironment(env);
     process.start(program, arguments);
     ToolRun run;
@@ -66,6 +69,13 @@ QByteArray Readings(int first, int count) {
     }
     return text;
 }
+
+// One reading at a local date and time of day.
+QByteArray ReadingAt(std::int32_t date, std::int32_t timeMs) {
+    return QByteArray::fromStdString(CTextLog::FormatLine(MakeSample(0, date, timeMs), {}));
+}
+
+constexpr std::int32_t kHourMs = 3600000;
 
 QByteArray StatusOnly(int second) {
     MeasurementSample s;
@@ -275,6 +285,104 @@ TEST_F(Tool, exportWritesTheRangeAsCsv) {
     ASSERT_EQ(rows.size(), 3) << run.out.toStdString();
     EXPECT_TRUE(rows[1].startsWith(QStringLiteral("2008-03-05T10:00:01.500+00:00,SENSOR 7310,")));
     EXPECT_TRUE(rows[2].startsWith(QStringLiteral("2008-03-05T10:00:02.000+00:00,SENSOR 7310,")));
+}
+
+// Clock times without a date fall on the local day of the first reading, whatever comes after
+// it and whatever the zone's offset or daylight saving time does.
+TEST(ToolClockTimes, fallOnTheLocalDayOfTheFirstReading) {
+    struct Case {
+        const char* name;
+        const char* zone;
+        QByteArray readings;
+        QStringList range;  // --from and --to
+        QStringList rows;   // the times of the exported rows
+    };
+    const Case cases[] = {
+        {"acrossMidnight",
+         "UTC",
+         ReadingAt(20240330, 24 * kHourMs - 2000) + ReadingAt(20240330, 24 * kHourMs - 1000) +
+             ReadingAt(20240330, 24 * kHourMs - 500) + ReadingAt(20240331, 0) +
+             ReadingAt(20240331, 500) + ReadingAt(20240331, 1000),
+         {QStringLiteral("23:59:59"), QStringLiteral("2024-03-31T00:00:00.5")},
+         {QStringLiteral("2024-03-30T23:59:59.000+00:00"),
+          QStringLiteral("2024-03-30T23:59:59.500+00:00"),
+          QStringLiteral("2024-03-31T00:00:00.000+00:00"),
+          QStringLiteral("2024-03-31T00:00:00.500+00:00")}},
+        // Local 00:30 is 23:30 of the day before in UTC.
+        {"localDayAheadOfUtc",
+         "Europe/Berlin",
+         ReadingAt(20240331, kHourMs / 2) + ReadingAt(20240331, kHourMs / 2 + 500) +
+             ReadingAt(20240331, kHourMs / 2 + 1000),
+         {QStringLiteral("00:30:00.5"), QStringLiteral("00:30:01")},
+         {QStringLiteral("2024-03-31T00:30:00.500+01:00"),
+          QStringLiteral("2024-03-31T00:30:01.000+01:00")}},
+        // Clocks go from 02:00 to 03:00: half a second apart in real time.
+        {"intoSummerTime",
+         "Europe/Berlin",
+         ReadingAt(20240331, 2 * kHourMs - 1000) + ReadingAt(20240331, 2 * kHourMs - 500) +
+             ReadingAt(20240331, 3 * kHourMs) + ReadingAt(20240331, 3 * kHourMs + 500),
+         {QStringLiteral("01:59:59.5"), QStringLiteral("03:00")},
+         {QStringLiteral("2024-03-31T01:59:59.500+01:00"),
+          QStringLiteral("2024-03-31T03:00:00.000+02:00")}},
+        // The first reading is past midnight of the first day in summer time, before it in UTC.
+        {"daySummerTimeEnds",
+         "Europe/Berlin",
+         ReadingAt(20241027, 1000) + ReadingAt(20241027, 4 * kHourMs),
+         {QStringLiteral("00:00"), QStringLiteral("00:00:01")},
+         {QStringLiteral("2024-10-27T00:00:01.000+02:00")}},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString log = dir.filePath(QStringLiteral("rec.log"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(WriteBytes(log, Header() + c.readings));
+        const ToolRun run = RunTool({QStringLiteral("export"), log, QStringLiteral("--from"),
+                                     c.range[0], QStringLiteral("--to"), c.range[1]},
+                                    QStringLiteral(VOVAZE_LOG_TOOL), QString::fromLatin1(c.zone));
+        EXPECT_EQ(run.code, 0) << run.err.toStdString();
+        // Each row starts with its time, 29 characters long.
+        QStringList times;
+        for (const QString& row : run.out.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+            times << row.left(29);
+        }
+        EXPECT_EQ(times.mid(1), c.rows) << run.out.toStdString();
+    }
+}
+
+// check looks for the configurations where replay does, whatever the chosen file is called.
+TEST(ToolFiles, checkFindsTheDatBesideTheLogWhateverItsName) {
+    struct Case {
+        const char* name;
+        const char* log;  // in a folder with a dot in its name
+        const char* dat;
+        int code;
+        QString expected;
+    };
+    const QString clean =
+        QStringLiteral("3 lines, 2 readings, 0 status-only, 0 configurations: clean");
+    const Case cases[] = {
+        {"plain", "rec.log", "rec.dat", 0, clean},
+        {"dotsInTheName", "site 2.5 GHz.log", "site 2.5 GHz.dat", 0, clean},
+        {"noExtension", "rec", "rec.dat", 0, clean},
+        {"longerExtension", "rec.text", "rec.dat", 0, clean},
+        {"upperCaseExtension", "REC.LOG", "REC.dat", 0, clean},
+        // Replay reads the ".dat" in lower case, as recordings are written.
+        {"upperCaseDat", "REC.LOG", "REC.DAT", 1, QStringLiteral("REC.dat: missing or unreadable")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("runs.2024")));
+        const QString folder = dir.filePath(QStringLiteral("runs.2024/"));
+        const QString log = folder + QString::fromUtf8(c.log);
+        ASSERT_TRUE(WriteBytes(log, Header() + Readings(0, 2)));
+        ASSERT_TRUE(WriteBytes(folder + QString::fromUtf8(c.dat), hostile::DatWithoutRecords()));
+        const ToolRun run = RunTool({QStringLiteral("check"), log});
+        EXPECT_EQ(run.code, c.code) << run.out.toStdString();
+        EXPECT_TRUE(run.out.contains(c.expected)) << run.out.toStdString();
+    }
 }
 
 struct BadCommand {

@@ -129,10 +129,37 @@ TEST(RecordingRules, recordingNamesComeFromTheLocalTime) {
     EXPECT_EQ(recording_path::Numbered(QStringLiteral("/a/n"), 1), QStringLiteral("/a/n"));
     EXPECT_EQ(recording_path::Numbered(QStringLiteral("/a/n"), 2), QStringLiteral("/a/n (2)"));
     EXPECT_EQ(recording_path::Numbered(QStringLiteral("/a/n"), 12), QStringLiteral("/a/n (12)"));
-    EXPECT_EQ(recording_path::BaseOfChosen(QStringLiteral("/a/n (2).log")),
-              QStringLiteral("/a/n (2)"));
-    EXPECT_EQ(recording_path::BaseOfChosen(QStringLiteral("/a/x.log")), QStringLiteral("/a/x"));
-    EXPECT_EQ(recording_path::BaseOfChosen(QStringLiteral("/a/x.txt")), QStringLiteral("/a/x"));
+}
+
+// The base replay opens and the configurations file beside it, for whatever file was chosen.
+TEST(RecordingRules, aChosenFileGivesItsBaseAndItsDat) {
+    struct Case {
+        const char* chosen;
+        const char* base;
+        const char* dat;
+    };
+    const Case cases[] = {
+        {"/a/x.log", "/a/x", "/a/x.dat"},
+        {"/a/n (2).log", "/a/n (2)", "/a/n (2).dat"},
+        {"/a/X.LOG", "/a/X", "/a/X.dat"},  // recordings are written with ".dat" in lower case
+        {"/a/x.txt", "/a/x", "/a/x.dat"},
+        {"/a/x.text", "/a/x", "/a/x.dat"},
+        {"/a/x.tar.log", "/a/x.tar", "/a/x.tar.dat"},
+        {"/a/site 2.5 GHz.log", "/a/site 2.5 GHz", "/a/site 2.5 GHz.dat"},
+        {"/a/v1.2/rec.log", "/a/v1.2/rec", "/a/v1.2/rec.dat"},
+        {"/a/v1.2/rec", "/a/v1.2/rec", "/a/v1.2/rec.dat"},
+        {"/a/rec", "/a/rec", "/a/rec.dat"},
+        {"rec.log", "rec", "rec.dat"},
+        {"../runs.old/rec", "../runs.old/rec", "../runs.old/rec.dat"},
+        {"/a/.log", "/a/", "/a/.dat"},
+        {"", "", ".dat"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        const QString chosen = QString::fromUtf8(c.chosen);
+        EXPECT_EQ(recording_path::BaseOfChosen(chosen), QString::fromUtf8(c.base));
+        EXPECT_EQ(recording_path::DatOfChosen(chosen), QString::fromUtf8(c.dat));
+    }
 }
 
 TEST(RecordingRules, loggingFolderIsCreatedWithItsParentsAndAFileInTheWayIsReported) {
