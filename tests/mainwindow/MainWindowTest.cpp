@@ -430,18 +430,19 @@ TEST_F(MainWindow, statusBarShowsTheTimeOfTheReadingLiveAndReplayed) {
 TEST_F(MainWindow, openFileShowsTheFirstReadingPaused) {
     Load(4);
     EXPECT_FALSE(W().State().replaying);
-    EXPECT_FALSE(W().Player().IsPlaying());
-    EXPECT_EQ(W().Player().Position(), 0);
+    EXPECT_FALSE(W().Replay().Player().IsPlaying());
+    EXPECT_EQ(W().Replay().Player().Position(), 0);
     EXPECT_EQ(W().Progress().value(), 0);
     ASSERT_EQ(W().Chart().Samples().size(), 1u);
-    EXPECT_TRUE(recording::SameSample(W().Chart().Samples()[0], W().Player().Samples()[0]));
+    EXPECT_TRUE(
+        recording::SameSample(W().Chart().Samples()[0], W().Replay().Player().Samples()[0]));
     EXPECT_TRUE(W().Chart().ShowsReflected());
     const std::int32_t features = W().Config().features;  // a packed record's field
     EXPECT_EQ(features, meter::kSensor7310);
     EXPECT_TRUE(Action(W(), cmd::kStartReplay)->isEnabled());
 
     ASSERT_TRUE(Trigger(W(), cmd::kStartReplay));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return W().Player().Position() == 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return W().Replay().Player().Position() == 1; }, 10000));
     EXPECT_EQ(W().Chart().Samples().size(), 2u);
 }
 
@@ -670,7 +671,7 @@ TEST_F(MainWindow, failedOpenFileKeepsThePreviousRecordingLoaded) {
         ASSERT_EQ(m_prompts.m_messages.size(), 1u) << c.name;
         EXPECT_EQ(m_prompts.m_messages[0].text, QString::fromLatin1(c.message)) << c.name;
         EXPECT_TRUE(W().State().fileLoaded) << c.name;
-        EXPECT_EQ(W().Player().SampleCount(), 3) << c.name;
+        EXPECT_EQ(W().Replay().Player().SampleCount(), 3) << c.name;
         EXPECT_EQ(W().Progress().maximum(), 2) << c.name;
         EXPECT_EQ(W().windowTitle(), QStringLiteral("7300-QX VOVaze — good.log")) << c.name;
         EXPECT_EQ(QApplication::overrideCursor(), nullptr) << c.name << ": busy cursor left on";
@@ -695,7 +696,7 @@ TEST_F(MainWindow, cancelledLoadingKeepsThePreviousRecordingPlayable) {
         EXPECT_EQ(m_prompts.m_loadingFiles.back(), QStringLiteral("big.log"));
         EXPECT_TRUE(m_prompts.m_messages.empty()) << "Cancel is no failure";
         EXPECT_TRUE(W().State().fileLoaded);
-        EXPECT_EQ(W().Player().SampleCount(), 3);
+        EXPECT_EQ(W().Replay().Player().SampleCount(), 3);
         EXPECT_EQ(W().Progress().maximum(), 2);
         EXPECT_EQ(W().windowTitle(), QStringLiteral("7300-QX VOVaze — good.log"));
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -708,7 +709,7 @@ TEST_F(MainWindow, cancelledLoadingKeepsThePreviousRecordingPlayable) {
     m_prompts.m_steps.clear();
     m_prompts.m_onStep = nullptr;
     ASSERT_TRUE(Trigger(W(), cmd::kOpenFile));
-    EXPECT_EQ(W().Player().SampleCount(), 30'000);
+    EXPECT_EQ(W().Replay().Player().SampleCount(), 30'000);
     ASSERT_GE(m_prompts.m_steps.size(), 2u);
     EXPECT_EQ(m_prompts.m_steps.back().first, QFileInfo(big).size());
     EXPECT_EQ(m_prompts.m_steps.back().second, QFileInfo(big).size());
@@ -730,9 +731,11 @@ TEST_F(MainWindow, hostileRecordingsEndInTheirMessageOrLoad) {
         if (c.outcome == hostile::Outcome::Loads) {
             EXPECT_TRUE(m_prompts.m_messages.empty()) << c.name;
             if (c.exactly) {
-                EXPECT_EQ(W().Player().SampleCount(), static_cast<int>(c.samples)) << c.name;
+                EXPECT_EQ(W().Replay().Player().SampleCount(), static_cast<int>(c.samples))
+                    << c.name;
             } else {
-                EXPECT_GE(W().Player().SampleCount(), static_cast<int>(c.samples)) << c.name;
+                EXPECT_GE(W().Replay().Player().SampleCount(), static_cast<int>(c.samples))
+                    << c.name;
             }
             EXPECT_EQ(W().windowTitle(), QStringLiteral("7300-QX VOVaze — hostile.log")) << c.name;
             // Followed step by step to its end, so that a long load shows progress.
@@ -752,7 +755,7 @@ TEST_F(MainWindow, hostileRecordingsEndInTheirMessageOrLoad) {
         EXPECT_TRUE(detail.contains(base + QString::fromLatin1(c.failedFile))) << c.name;
         EXPECT_TRUE(detail.contains(QString::fromLatin1(c.reason))) << qPrintable(detail);
         EXPECT_TRUE(W().State().fileLoaded) << c.name;
-        EXPECT_EQ(W().Player().SampleCount(), 3) << c.name;
+        EXPECT_EQ(W().Replay().Player().SampleCount(), 3) << c.name;
         EXPECT_EQ(W().windowTitle(), QStringLiteral("7300-QX VOVaze — good.log")) << c.name;
     }
 }
@@ -860,7 +863,7 @@ TEST_F(MainWindow, positionBarCoversRecordingsBeyondSixteenBits) {
     EXPECT_EQ(W().Progress().maximum(), 69'999);
     ASSERT_TRUE(Trigger(W(), cmd::kToolLast));
     EXPECT_EQ(W().Progress().value(), 69'999);
-    EXPECT_EQ(W().Player().Position(), 69'999);
+    EXPECT_EQ(W().Replay().Player().Position(), 69'999);
 }
 
 TEST_F(MainWindow, stopRecordDuringReplayClosesTheFilesAndKeepsPlaying) {
@@ -871,14 +874,14 @@ TEST_F(MainWindow, stopRecordDuringReplayClosesTheFilesAndKeepsPlaying) {
     ASSERT_TRUE(Trigger(W(), cmd::kStopRecord));
     EXPECT_FALSE(W().ReplayFilesOpen());
     EXPECT_TRUE(W().State().replaying);
-    EXPECT_TRUE(W().Player().IsPlaying());
-    EXPECT_EQ(W().Player().SampleCount(), 5);
+    EXPECT_TRUE(W().Replay().Player().IsPlaying());
+    EXPECT_EQ(W().Replay().Player().SampleCount(), 5);
 }
 
 TEST_F(MainWindow, replayStartsFromTheFirstSampleAfterTheEnd) {
     Load(4);
     ASSERT_TRUE(Trigger(W(), cmd::kStartReplay));
-    EXPECT_EQ(W().Player().Position(), 0);
+    EXPECT_EQ(W().Replay().Player().Position(), 0);
     EXPECT_EQ(W().Chart().Samples().size(), 1u);
     ASSERT_TRUE(Trigger(W(), cmd::kToolLast));
     EXPECT_FALSE(W().State().replaying);
@@ -887,11 +890,11 @@ TEST_F(MainWindow, replayStartsFromTheFirstSampleAfterTheEnd) {
     EXPECT_TRUE(Action(W(), cmd::kStartReplay)->isEnabled());
     EXPECT_EQ(W().Chart().Samples().size(), 4u);
     ASSERT_TRUE(Trigger(W(), cmd::kStartReplay));
-    EXPECT_EQ(W().Player().Position(), 0);
+    EXPECT_EQ(W().Replay().Player().Position(), 0);
     EXPECT_EQ(W().Chart().Samples().size(), 1u);
     EXPECT_TRUE(W().State().replaying);
     ASSERT_TRUE(Trigger(W(), cmd::kStopReplay));
-    EXPECT_FALSE(W().Player().IsPlaying());
+    EXPECT_FALSE(W().Replay().Player().IsPlaying());
     ASSERT_TRUE(Trigger(W(), cmd::kCloseFile));
     EXPECT_FALSE(W().State().fileLoaded);
     EXPECT_TRUE(Control<QWidget>(cmd::kProgress)->isHidden());
@@ -976,7 +979,7 @@ TEST_F(MainWindow, speedSliderSetsThePlayersSpeed) {
     EXPECT_EQ(slider->toolTip(), ReplaySpeed::ToolTip(3));
     for (const int speed : {1, 5, 2, 3}) {
         slider->setValue(speed);
-        EXPECT_EQ(W().Player().Speed(), speed);
+        EXPECT_EQ(W().Replay().Player().Speed(), speed);
         EXPECT_EQ(slider->toolTip(), ReplaySpeed::ToolTip(speed));
     }
 }
