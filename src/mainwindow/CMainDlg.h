@@ -140,6 +140,8 @@ private:
     void OnStopRecord();
     void OnToolStop();
     void OnOpenFile();
+    // Open File's message for a load that failed; none for a cancelled one.
+    void ShowLoadFailure(ReplayController::LoadResult result);
     void OnCloseFile();
     void OnStartReplay();
     void OnStopReplay();
@@ -179,8 +181,6 @@ private:
     void ShowAdvanced(ReplayFeed::Samples samples);
     void OnReplayEnded();
     void OnAnalyse();
-    // Open File's messages for a load that failed.
-    void ShowLoadFailure(ReplayController::LoadResult result);
     void OnRecordingStarted();
     void OnRecordingStopped();
     void OnRecordingFailed(const QString& file, const QString& reason);

@@ -3,6 +3,7 @@
 
 // The main window offscreen: its controls, commands, states and message boxes. The serial line is
 // scripted; the link's notifications are sent as the link sends them.
+#include "analysiswindow/AnalysisPlot.h"
 #include "analysiswindow/AnalysisWindow.h"
 #include "display/PixelProbe.h"
 #include "mainwindow/CAboutDlg.h"
@@ -15,6 +16,7 @@
 #include "platform/SerialCommDevice.h"
 #include "recording/HostileRecordings.h"
 #include "scripted/ScriptedCommDevice.h"
+#include "session/AlarmEventsFile.h"
 #include "support/FileSizeLimit.h"
 #include "support/PortsFolderFixture.h"
 
@@ -465,6 +467,32 @@ TEST_F(MainWindow, analysisWindowLooksAtTheLoadedRecordingAndClosesWithIt) {
     ASSERT_TRUE(Trigger(W(), cmd::kCloseFile));
     EXPECT_TRUE(open().isEmpty());
     EXPECT_FALSE(Trigger(W(), cmd::kAnalyse));
+}
+
+TEST_F(MainWindow, analysisWindowMarksTheAlarmEventsOpenFileLoaded) {
+    const QString base = m_dir.filePath(QStringLiteral("alarmed"));
+    m_prompts.m_chosen = harness::WriteRecording(base, 4);
+    std::vector<qint64> times;
+    {
+        AlarmEventsFile events;
+        ASSERT_TRUE(events.Open(base));
+        for (const qint64 t : {qint64{1'204'711'200'500}, qint64{1'204'711'201'000}}) {
+            AlarmTransition transition;
+            transition.timeMs = t;
+            transition.level = AlarmLevel::Warning;
+            transition.state = AlarmState::ActiveUnacknowledged;
+            ASSERT_TRUE(events.Write(transition));
+            times.push_back(t);
+        }
+    }
+    ASSERT_TRUE(Trigger(W(), cmd::kOpenFile));
+    ASSERT_EQ(W().LoadedAlarmEvents().size(), 2u);
+    // What was loaded is what the analysis shows, whatever became of the file since.
+    ASSERT_TRUE(QFile::remove(AlarmEventsFile::PathFor(base)));
+    ASSERT_TRUE(Trigger(W(), cmd::kAnalyse));
+    const auto open = W().findChildren<AnalysisWindow*>();
+    ASSERT_EQ(open.size(), 1);
+    EXPECT_EQ(open.front()->Plot().EventMarks(), times);
 }
 
 TEST_F(MainWindow, togglingTheChartTwiceRestoresPositionAndWidth) {
