@@ -227,7 +227,10 @@ TEST_F(ReplayControllerTest, startAfterTheEndPlaysFromTheFirstReadingWithItsConf
     QSignalSpy ended(&m_replay.Feed(), &ReplayFeed::ended);
     std::vector<std::int32_t> configs;
     QObject::connect(&m_replay.Feed(), &ReplayFeed::configReceived, &m_replay,
-                     [&](const MeterConfig& config) { configs.push_back(config.features); });
+                     [&](const MeterConfig& config) {
+                         const std::int32_t features = config.features;  // a packed record's field
+                         configs.push_back(features);
+                     });
     m_replay.Start();
     EXPECT_TRUE(m_replay.IsPlaying());
     ASSERT_TRUE(QTest::qWaitFor([&] { return ended.count() == 1; }, 20000));
