@@ -55,7 +55,7 @@ SampleList MakeReadings(std::size_t count) {
 double RedrawMs(std::size_t count, bool zoomed) {
     const SampleList samples = MakeReadings(count);
     QTemporaryDir dir;
-    AnalysisWindow window(samples, {}, dir.filePath(QStringLiteral("bench")), AlarmSettings());
+    AnalysisWindow window(samples, {}, dir.filePath(QStringLiteral("bench")), AlarmSettings(), {});
     window.resize(1400, 800);
     window.SetQuantities({Quantity::FwdW, Quantity::Vswr, Quantity::ReturnLoss});
     AnalysisView& view = window.View();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 RecordingSeries::RecordingSeries(const SampleList& samples, RecordingClock clock, qint64 gapMs)
@@ -104,6 +105,35 @@ std::size_t FirstWhere(std::size_t begin, std::size_t end, const Reached& reache
 
 std::size_t RecordingSeries::FirstAtOrAfter(std::size_t begin, std::size_t end, qint64 t) const {
     return FirstWhere(begin, end, [&](std::size_t i) { return TimeAt(i) >= t; });
+}
+
+std::optional<std::size_t> RecordingSeries::NearestReading(qint64 t, qint64 reach) const {
+    std::optional<std::size_t> best;
+    qint64 bestDistance = 0;
+    const auto consider = [&](std::size_t i) {
+        const qint64 d = std::abs(TimeAt(i) - t);
+        if (!best || d < bestDistance || (d == bestDistance && i < *best)) {
+            best = i;
+            bestDistance = d;
+        }
+    };
+    // In each run of rising time around t: the last reading before it and the first at or after.
+    ForEachRange(t - reach, t + reach, [&](std::size_t begin, std::size_t end) {
+        const std::size_t at = FirstAtOrAfter(begin, end, t);
+        for (std::size_t i = at; i > begin; --i) {
+            if (IsReading(i - 1)) {
+                consider(i - 1);
+                break;
+            }
+        }
+        for (std::size_t i = at; i < end; ++i) {
+            if (IsReading(i)) {
+                consider(i);
+                break;
+            }
+        }
+    });
+    return best;
 }
 
 void RecordingSeries::ForEachRange(

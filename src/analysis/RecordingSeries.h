@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -60,6 +61,10 @@ public:
     // [from, to]; more than one only when time ran backwards.
     void ForEachRange(qint64 from, qint64 to,
                       const std::function<void(std::size_t, std::size_t)>& visit) const;
+
+    // The reading (IsReading) nearest to `t` no further than `reach` from it; of two as near, the
+    // one earlier in the file. Samples that are no reading are passed over, whichever side.
+    std::optional<std::size_t> NearestReading(qint64 t, qint64 reach) const;
 
 private:
     const SampleList& m_samples;

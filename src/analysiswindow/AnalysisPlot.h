@@ -28,6 +28,7 @@ public:
     const std::vector<Quantity>& Quantities() const { return m_quantities; }
     // Times of configuration changes and alarm events, marked along the top.
     void SetMarks(std::vector<qint64> configs, std::vector<qint64> events);
+    const std::vector<qint64>& EventMarks() const { return m_events; }
     std::optional<qint64> CursorTime() const { return m_cursor; }
 
     // Draws the plot into `rect` of any paint device: the screen, an image, SVG or PDF.

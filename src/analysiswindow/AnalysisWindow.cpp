@@ -8,7 +8,6 @@
 #include "analysiswindow/AnalysisPlot.h"
 #include "analysiswindow/OverviewStrip.h"
 #include "recording/CTextLog.h"
-#include "session/AlarmEventsFile.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -76,7 +75,8 @@ QString NameOf(Quantity q) {
 
 AnalysisWindow::AnalysisWindow(const SampleList& samples, const std::vector<MeterConfig>& configs,
                                const QString& basePath, const AlarmSettings& alarms,
-                               AnalysisPrompts* prompts, QWidget* parent)
+                               const std::vector<AlarmTransition>& events, AnalysisPrompts* prompts,
+                               QWidget* parent)
     : QWidget(parent, Qt::Window),
       m_ownPrompts(prompts == nullptr ? std::make_unique<AnalysisDialogs>() : nullptr),
       m_prompts(prompts == nullptr ? m_ownPrompts.get() : prompts),
@@ -102,11 +102,9 @@ AnalysisWindow::AnalysisWindow(const SampleList& samples, const std::vector<Mete
         }
     }
     std::vector<qint64> eventTimes;
-    std::vector<AlarmTransition> transitions;
-    if (AlarmEventsFile::Read(basePath, &transitions)) {
-        for (const AlarmTransition& t : transitions) {
-            eventTimes.push_back(t.timeMs);
-        }
+    eventTimes.reserve(events.size());
+    for (const AlarmTransition& t : events) {
+        eventTimes.push_back(t.timeMs);
     }
     m_plot->SetMarks(std::move(configTimes), std::move(eventTimes));
 
@@ -285,25 +283,9 @@ QString AnalysisWindow::CursorText() const {
 }
 
 void AnalysisWindow::ShowCursor(qint64 time) {
-    // The reading nearest the cursor: found by halving in each run of rising time around it.
-    const qint64 reach = std::max<qint64>(m_view.Span() / 50, 1);
-    std::optional<std::size_t> best;
-    qint64 bestDistance = 0;
-    m_series.ForEachRange(time - reach, time + reach, [&](std::size_t begin, std::size_t end) {
-        const std::size_t lo = m_series.FirstAtOrAfter(begin, end, time);
-        for (std::size_t i = lo > begin ? lo - 1 : lo; i < std::min(end, lo + 1); ++i) {
-            for (std::size_t j = i, steps = 0; j < end && steps < 64; ++j, ++steps) {
-                if (m_series.IsReading(j)) {
-                    const qint64 d = std::abs(m_series.TimeAt(j) - time);
-                    if (!best || d < bestDistance) {
-                        best = j;
-                        bestDistance = d;
-                    }
-                    break;
-                }
-            }
-        }
-    });
+    // Within a fiftieth of the view either side, so the values shown belong to what is seen.
+    const std::optional<std::size_t> best =
+        m_series.NearestReading(time, std::max<qint64>(m_view.Span() / 50, 1));
     QString text = TimeText::Iso(time, m_series.Clock());
     if (best) {
         text += QStringLiteral("   |   %1")

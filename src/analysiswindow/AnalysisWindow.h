@@ -11,6 +11,7 @@
 #include "link/MeterConfig.h"
 #include "recording/SampleList.h"
 #include "session/AlarmSettings.h"
+#include "session/AlarmTypes.h"
 
 #include <QString>
 #include <QStringList>
@@ -28,14 +29,16 @@ class QTableWidget;
 
 // A window over a loaded recording: the plot against clock time with its overview, the cursor,
 // markers A and B with the statistics between them, and export of the range looked at. It reads
-// the samples where they are: they must outlive the window and not change while it is open.
+// the samples where they are: they must outlive the window and not change while it is open. It
+// marks the alarm events its caller loaded with the recording.
 class AnalysisWindow : public QWidget {
     Q_OBJECT
 
 public:
     AnalysisWindow(const SampleList& samples, const std::vector<MeterConfig>& configs,
                    const QString& basePath, const AlarmSettings& alarms,
-                   AnalysisPrompts* prompts = nullptr, QWidget* parent = nullptr);
+                   const std::vector<AlarmTransition>& events, AnalysisPrompts* prompts = nullptr,
+                   QWidget* parent = nullptr);
     ~AnalysisWindow() override;
 
     AnalysisView& View() { return m_view; }

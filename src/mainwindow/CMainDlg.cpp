@@ -79,7 +79,7 @@ CMainDlg::CMainDlg(WindowPrompts* prompts, QWidget* parent)
     // bar adds its height below.
     const int width = kDialogWidth * kDialogUnit;
     setFixedSize(width / 2 + 10, kDialogHeight * kDialogUnit + m_top + m_statusBar->height());
-    m_state.chartShown = false;
+    m_chartShown = false;
     PlaceReplayControls();
 
     UpdateChartButtons(meter::kNoSensor, true);
@@ -91,7 +91,8 @@ CMainDlg::~CMainDlg() {
     Shutdown();
     // The displays go before the session and the player: nothing may reach them from here on.
     m_session.disconnect(this);
-    m_replayFeed.disconnect(this);
+    m_replay.Feed().disconnect(this);
+    m_replay.disconnect(this);
 }
 
 void CMainDlg::SetLogFolder(const QString& folder) {
@@ -201,7 +202,7 @@ void CMainDlg::BuildToolBar() {
     m_progress = new CReplayProgressBar(m_toolBar);
     m_progress->setObjectName(QString::number(cmd::kProgress));
     m_progress->setToolTip(tr("Replay Position"));
-    m_progress->SetTimeAt([this](int position) { return TimeAtPosition(position); });
+    m_progress->SetTimeAt([this](int position) { return m_replay.TimeAt(position); });
     m_progress->setRange(0, 0);
     m_progress->setValue(0);
     m_progress->hide();
@@ -225,14 +226,6 @@ void CMainDlg::BuildStatusBar() {
     m_statusBar->addWidget(m_recordingSpan, 1);
     m_statusBar->setGeometry(0, kDialogHeight * kDialogUnit + m_top, kDialogWidth * kDialogUnit,
                              m_statusBar->sizeHint().height());
-}
-
-QString CMainDlg::TimeAtPosition(int position) const {
-    if (!m_state.fileLoaded || position < 0 ||
-        static_cast<std::size_t>(position) >= m_player.Samples().size()) {
-        return {};
-    }
-    return m_span.TimeOf(m_player.Samples()[static_cast<std::size_t>(position)]);
 }
 
 QPushButton* CMainDlg::MakeButton(int id, int x, int y, int width, int height) {
@@ -315,7 +308,7 @@ void CMainDlg::BuildControls() {
 
 void CMainDlg::PlaceReplayControls() {
     const int top = m_toolBar->y();
-    if (m_state.chartShown) {
+    if (m_chartShown) {
         m_speedSlider->setGeometry(
             QRect(QPoint(252, top + 2), QPoint(436, top + 28) - QPoint(1, 1)));
         m_progress->setGeometry(QRect(QPoint(442, 5), QPoint(872, 26) - QPoint(1, 1)));
@@ -414,8 +407,17 @@ void CMainDlg::done(int result) {
 }
 
 void CMainDlg::Shutdown() {
-    m_player.Stop();
+    m_replay.Shutdown();
     m_session.Disconnect();
-    m_logFile.Close();
-    m_state.recording = false;
+}
+
+WindowState CMainDlg::State() const {
+    WindowState state;
+    state.chartShown = m_chartShown;
+    state.connected = m_connected;
+    state.recording = m_session.IsRecording();
+    state.fileLoaded = m_replay.IsLoaded();
+    state.replaying = m_replay.IsPlaying();
+    state.rewindPending = m_replay.RewindPending();
+    return state;
 }

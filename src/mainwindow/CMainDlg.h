@@ -11,16 +11,12 @@
 #include "display/CTrendChart.h"
 #include "link/CMeterLink.h"
 #include "link/MeterConfig.h"
-#include "link/PowerArithmetic.h"
-#include "mainwindow/RecordingSpan.h"
 #include "mainwindow/ReplayAlarms.h"
+#include "mainwindow/ReplayController.h"
 #include "mainwindow/WindowState.h"
-#include "recording/CLogFile.h"
-#include "replay/CReplayPlayer.h"
 #include "session/AlarmCenter.h"
 #include "session/MeterSession.h"
 #include "session/MeterStatus.h"
-#include "session/ReplayFeed.h"
 #include "settings/SettingsRecord.h"
 
 #include <QDialog>
@@ -48,9 +44,9 @@ class QToolBar;
 class WindowPrompts;
 
 // The application's one top-level window: menu, toolbar, readout, sensor strip and chart; it
-// drives the meter session (link and recording) and the replay player, and shows what either of
-// them delivers through one path. The state and its rules live in WindowState and
-// ChartButtonRules.
+// drives the meter session (link and recording) and the replay, and shows what either of them
+// delivers through one path. The replay lives in ReplayController, the state's rules in
+// WindowState and ChartButtonRules.
 class CMainDlg : public QDialog {
     Q_OBJECT
 
@@ -68,7 +64,8 @@ public:
     // Every way of ending the window (Exit, title bar, termination request) passes here.
     void done(int result) override;
 
-    const WindowState& State() const { return m_state; }
+    // What the window is doing, as the session, the replay and the window itself tell it.
+    WindowState State() const;
     QString LogFolder() const;
     void SetLogFolder(const QString& folder);
     // The base path of the recording being written; empty when none.
@@ -76,12 +73,12 @@ public:
 
     // The connection and its recording; tests and tools give it their own serial line.
     MeterSession& Session() { return m_session; }
-    const CReplayPlayer& Player() const { return m_player; }
+    const ReplayController& Replay() const { return m_replay; }
     const SettingsRecord& Settings() const { return m_settings; }
     // The configuration in force, live or replayed; its `features` is the sensor type code.
     const MeterConfig& Config() const { return m_config; }
     // Whether the recording read for replay is still open (Stop Record and Close File close it).
-    bool ReplayFilesOpen() const { return m_logFile.IsOpen(); }
+    bool ReplayFilesOpen() const { return m_replay.FilesOpen(); }
     const CReadoutPanel& Readout() const { return *m_readout; }
     const CTrendChart& Chart() const { return *m_chart; }
     const CSensorInfoPanel& SensorInfo() const { return *m_sensorInfo; }
@@ -92,7 +89,7 @@ public:
     // The beep of a critical alarm; tests replace the sound.
     AlarmSound& Sound() { return m_alarmSound; }
     // The alarm transitions stored beside the recording Open File loaded; empty without them.
-    const std::vector<AlarmTransition>& LoadedAlarmEvents() const { return m_loadedEvents; }
+    const std::vector<AlarmTransition>& LoadedAlarmEvents() const { return m_replay.Events(); }
 
 protected:
     bool event(QEvent* event) override;
@@ -118,16 +115,11 @@ private:
     MeterConfig m_config;
     MeterSession m_session;
     CMeterLink& m_link = m_session.Link();
-    // Answers for the replayed sensor while a recording is loaded.
-    PowerArithmetic m_replayArithmetic;
-    CLogFile m_logFile;  // the recording read for replay; the session writes its own
-    CReplayPlayer m_player;
-    ReplayFeed m_replayFeed{m_player};
+    ReplayController m_replay;
     AlarmCenter m_alarms;
     AlarmSound m_alarmSound;
     QTimer m_alarmTick;  // lets alarm delays complete while no reading arrives
-    ReplayAlarms m_replayAlarms{m_player, m_alarms};
-    std::vector<AlarmTransition> m_loadedEvents;
+    ReplayAlarms m_replayAlarms{m_replay.Player(), m_alarms};
 
     // --- building (CMainDlg.cpp)
     void BuildControls();
@@ -140,7 +132,6 @@ private:
     void PlaceReplayControls();
     void SetChartCaptions(bool reflected);
     void UpdateButtonTips();
-    QString TimeAtPosition(int position) const;
 
     // --- commands (CMainDlgCommands.cpp)
     void OnConnect();
@@ -149,6 +140,8 @@ private:
     void OnStopRecord();
     void OnToolStop();
     void OnOpenFile();
+    // Open File's message for a load that failed; none for a cancelled one.
+    void ShowLoadFailure(ReplayController::LoadResult result);
     void OnCloseFile();
     void OnStartReplay();
     void OnStopReplay();
@@ -201,24 +194,21 @@ private:
     void OnAlarmSettings();
     // The bar, the sound and the window's height follow the alarms.
     void ShowAlarms();
-    void LoadAlarmEvents(const QString& base);
     void PlaceBottom();
 
     std::unique_ptr<WindowPrompts> m_ownPrompts;
     WindowPrompts* m_prompts;
-    WindowState m_state;
+    bool m_connected = false;  // from Connect to Disconnect, while the device may come and go
+    bool m_chartShown = false;
     QMenuBar* m_menuBar = nullptr;
     QButtonGroup* m_chartGroup = nullptr;
     std::map<int, QRadioButton*> m_radios;
     std::multimap<int, QAction*> m_actions;  // by command id; a command may have two
-    QString m_loadedFile;
-    QString m_loadedBase;
-    QPointer<AnalysisWindow> m_analysis;  // open while a recording is loaded
-    QStatusBar* m_statusBar = nullptr;    // below the displays, not part of them
-    QLabel* m_readingTime = nullptr;      // date and time of the reading on the readout
-    QLabel* m_replayPosition = nullptr;   // which reading of the loaded recording is shown
-    QLabel* m_recordingSpan = nullptr;    // start, end, length and size of the loaded recording
-    RecordingSpan m_span;                 // of the loaded recording
-    AlarmBar* m_alarmBar = nullptr;       // between the displays and the status bar
-    int m_top = 0;                        // height of menu and toolbar above the controls
+    QPointer<AnalysisWindow> m_analysis;     // open while a recording is loaded
+    QStatusBar* m_statusBar = nullptr;       // below the displays, not part of them
+    QLabel* m_readingTime = nullptr;         // date and time of the reading on the readout
+    QLabel* m_replayPosition = nullptr;      // which reading of the loaded recording is shown
+    QLabel* m_recordingSpan = nullptr;       // start, end, length and size of the loaded recording
+    AlarmBar* m_alarmBar = nullptr;          // between the displays and the status bar
+    int m_top = 0;                           // height of menu and toolbar above the controls
 };

@@ -10,7 +10,6 @@
 #include "mainwindow/CommandIds.h"
 #include "mainwindow/ReadingTime.h"
 #include "mainwindow/WindowPrompts.h"
-#include "platform/DebugOutput.h"
 
 #include <chrono>
 
@@ -68,7 +67,7 @@ void CMainDlg::ConnectAlarms() {
     connect(&m_session, &MeterSession::recordingFailed, this, [this] { m_alarms.StopRecording(); });
 
     // Every step of the replay, ticks and seeks alike, tells the position it shows.
-    connect(&m_replayFeed, &ReplayFeed::positionChanged, this, [this](int position) {
+    connect(&m_replay.Feed(), &ReplayFeed::positionChanged, this, [this](int position) {
         m_replayAlarms.JudgeUpTo(position);
         ShowAlarms();
     });
@@ -106,12 +105,4 @@ void CMainDlg::ShowAlarms() {
         PlaceBottom();
     }
     m_alarmSound.SetDue(m_alarms.SoundDue());
-}
-
-void CMainDlg::LoadAlarmEvents(const QString& base) {
-    m_loadedEvents.clear();
-    if (!AlarmEventsFile::Read(base, &m_loadedEvents)) {
-        m_loadedEvents.clear();
-        qCDebug(lcDebugOutput) << "No alarm events beside" << base;
-    }
 }

@@ -61,7 +61,7 @@ int PlotFor(int radioId) {
 }  // namespace
 
 bool CMainDlg::RunCommand(int id) {
-    if (!m_state.IsEnabled(id)) {
+    if (!State().IsEnabled(id)) {
         return false;
     }
     // Nothing may escape into the event loop.
@@ -122,10 +122,10 @@ void CMainDlg::Dispatch(int id) {
             OnStopReplay();
             break;
         case cmd::kToolFirst:
-            m_player.Seek(0);
+            m_replay.SeekFirst();
             break;
         case cmd::kToolLast:
-            m_player.Seek(m_player.SampleCount() - 1);
+            m_replay.SeekLast();
             break;
         case cmd::kContent:
             m_prompts->OpenHelp(this);
@@ -157,11 +157,9 @@ void CMainDlg::OnConnect() {
     if (result != CMeterLink::kDone) {
         return;
     }
-    m_state.fileLoaded = false;
-    m_state.connected = true;
+    m_replay.Unload();
+    m_connected = true;
     m_readout->SetArithmetic(&m_link.Arithmetic(), false);
-    m_loadedFile.clear();
-    m_loadedEvents.clear();
     m_alarms.SetReplay(false);
     ShowRecordingSpan();
     SelectChartView();
@@ -176,11 +174,9 @@ void CMainDlg::OnDisconnect() {
     m_alarms.StopRecording();
     // Nothing is watched any more: what stood is left behind with the connection.
     m_alarms.Reset();
-    m_logFile.Close();
+    m_replay.CloseFiles();
     m_readout->SetLogging(false);
-    m_state.connected = false;
-    m_state.fileLoaded = false;
-    m_state.recording = false;
+    m_connected = false;
     ResetConfig();
     UpdateCommandUI();
     ShowSensorType(meter::kNoMeter);
@@ -194,15 +190,15 @@ void CMainDlg::OnStartRecord() {
 void CMainDlg::OnStopRecord() {
     m_session.StopRecording();
     // During replay this closes the recording read for it; replay goes on from memory.
-    m_logFile.Close();
+    m_replay.CloseFiles();
     OnRecordingStopped();
 }
 
 void CMainDlg::OnToolStop() {
-    if (m_state.replaying) {
+    if (m_replay.IsPlaying()) {
         OnStopReplay();
     }
-    if (m_state.recording) {
+    if (m_session.IsRecording()) {
         OnStopRecord();
     }
 }
@@ -212,63 +208,46 @@ void CMainDlg::OnOpenFile() {
     if (chosen.isEmpty()) {
         return;
     }
-    const QString base = recording_path::BaseOfChosen(chosen);
-    SampleList samples;
-    std::vector<MeterConfig> configs;
+    ReplayController::LoadResult result = ReplayController::LoadResult::Cancelled;
     {
         BusyCursor busy;
-        if (!m_logFile.Open(base, false)) {
-            m_logFile.Close();
-            m_prompts->ShowMessage(
-                this, tr("Failed to Open File!"),
-                QStringLiteral("%1: %2").arg(m_logFile.FailedFile(), m_logFile.FailureReason()));
-            return;
-        }
-        // Read beside the player: a file that fails or is cancelled leaves the loaded recording
-        // as it was.
-        std::unique_ptr<LoadProgress> shown =
-            m_prompts->StartLoading(this, QFileInfo(chosen).fileName());
-        bool cancelled = false;
-        const auto progress = [&](qint64 done, qint64 total) {
-            cancelled = shown != nullptr && !shown->Step(done, total);
-            return !cancelled;
-        };
-        const bool read = m_logFile.ReadAll(samples, configs, progress);
-        shown.reset();
-        if (!read) {
-            m_logFile.Close();
-            if (!cancelled) {
-                m_prompts->ShowMessage(this, tr("Failed to read data!"),
-                                       QStringLiteral("%1: %2").arg(m_logFile.FailedFile(),
-                                                                    m_logFile.FailureReason()));
-            }
-            return;
-        }
-        delete m_analysis;  // it reads the samples about to be replaced
-        m_player.Load(std::move(samples), std::move(configs));
+        result = m_replay.Load(chosen, [this, &chosen] {
+            return m_prompts->StartLoading(this, QFileInfo(chosen).fileName());
+        });
     }
-    m_state.fileLoaded = true;
-    m_state.rewindPending = true;
-    m_loadedFile = QFileInfo(chosen).fileName();
-    LoadAlarmEvents(base);
+    if (result != ReplayController::LoadResult::Loaded) {
+        ShowLoadFailure(result);
+        return;
+    }
     m_alarms.SetReplay(true);
     m_replayAlarms.Restart();
-    m_loadedBase = base;
-    m_span = RecordingSpan::Of(m_player.Samples());
     ShowRecordingSpan();
     UpdateCommandUI();
-    m_progress->setRange(0, std::max(m_player.SampleCount() - 1, 0));
+    m_progress->setRange(0, std::max(m_replay.Player().SampleCount() - 1, 0));
     m_progress->setValue(0);
-    m_readout->SetArithmetic(&m_replayArithmetic, true);
+    m_readout->SetArithmetic(&m_replay.Arithmetic(), true);
     // The first reading shown as a paused replay shows it; Start plays on from there.
     SelectChartView();
-    m_player.Seek(0);
+    m_replay.ShowFirst();
+}
+
+void CMainDlg::ShowLoadFailure(ReplayController::LoadResult result) {
+    // A cancelled read was the user's own choice.
+    if (result == ReplayController::LoadResult::OpenFailed ||
+        result == ReplayController::LoadResult::ReadFailed) {
+        m_prompts->ShowMessage(
+            this,
+            result == ReplayController::LoadResult::OpenFailed ? tr("Failed to Open File!")
+                                                               : tr("Failed to read data!"),
+            QStringLiteral("%1: %2").arg(m_replay.FailedFile(), m_replay.FailureReason()));
+    }
 }
 
 void CMainDlg::OnAnalyse() {
     if (m_analysis == nullptr) {
-        m_analysis = new AnalysisWindow(m_player.Samples(), m_player.Configs(), m_loadedBase,
-                                        m_alarms.Settings(), nullptr, this);
+        m_analysis = new AnalysisWindow(m_replay.Player().Samples(), m_replay.Player().Configs(),
+                                        m_replay.Base(), m_alarms.Settings(), m_replay.Events(),
+                                        nullptr, this);
         m_analysis->setAttribute(Qt::WA_DeleteOnClose);
     }
     m_analysis->show();
@@ -278,12 +257,7 @@ void CMainDlg::OnAnalyse() {
 
 void CMainDlg::OnCloseFile() {
     delete m_analysis;
-    m_state.replaying = false;
-    m_state.recording = false;
-    m_player.Stop();
-    m_state.fileLoaded = false;
-    m_loadedFile.clear();
-    m_loadedEvents.clear();
+    m_replay.Unload();
     m_alarms.SetReplay(false);
     ShowRecordingSpan();
     UpdateCommandUI();
@@ -291,23 +265,15 @@ void CMainDlg::OnCloseFile() {
 }
 
 void CMainDlg::OnStartReplay() {
-    m_state.replaying = true;
-    if (m_state.rewindPending) {
+    if (m_replay.RewindPending()) {
         SelectChartView();
-        // From the start as the first play went: the reset chart has forgotten the reflected
-        // channel, so the configuration in force at the first sample must be announced again.
-        m_player.Stop();
-        m_player.Seek(0);
-        m_state.rewindPending = false;
     }
-    m_player.Play();
+    m_replay.Start();
     UpdateCommandUI();
 }
 
 void CMainDlg::OnStopReplay() {
-    m_state.replaying = false;
-    m_state.recording = false;
-    m_player.Pause();
+    m_replay.Pause();
     UpdateCommandUI();
 }
 
@@ -346,14 +312,14 @@ void CMainDlg::OnReflectedButton() {
 }
 
 const PowerArithmetic& CMainDlg::ShownArithmetic() const {
-    return m_state.fileLoaded ? m_replayArithmetic : m_link.Arithmetic();
+    return m_replay.IsLoaded() ? m_replay.Arithmetic() : m_link.Arithmetic();
 }
 
 void CMainDlg::OnChartToggle() {
-    m_state.chartShown = !m_state.chartShown;
+    m_chartShown = !m_chartShown;
     const QRect frame = geometry();
     const int w = frame.width();
-    if (m_state.chartShown) {
+    if (m_chartShown) {
         m_chart->show();
         m_chartToggle->setIcon(m_bmpCollapse);
         const int a = w - 10;
@@ -381,15 +347,12 @@ void CMainDlg::OnAutoScale() {
 }
 
 void CMainDlg::OnSpeed(int position) {
-    m_player.SetSpeed(position);
+    m_replay.SetSpeed(position);
     m_speedSlider->setToolTip(ReplaySpeed::ToolTip(position));
 }
 
 void CMainDlg::OnProgressAppointed() {
-    const int position = std::max(m_progress->value(), 0);
-    if (position != m_player.Position()) {
-        m_player.Seek(position);
-    }
+    m_replay.SeekTo(std::max(m_progress->value(), 0));
 }
 
 void CMainDlg::SelectChartView() {
@@ -426,10 +389,11 @@ void CMainDlg::UpdateChartButtons(std::int32_t sensorType, bool noSensorYet) {
 }
 
 void CMainDlg::UpdateCommandUI() {
+    const WindowState state = State();
     for (const auto& [id, action] : m_actions) {
-        action->setEnabled(m_state.IsEnabled(id));
+        action->setEnabled(state.IsEnabled(id));
     }
-    const bool visible = m_state.ReplayControlsVisible();
+    const bool visible = state.ReplayControlsVisible();
     m_speedSlider->setVisible(visible);
     m_progress->setVisible(visible);
     if (visible) {
@@ -440,11 +404,11 @@ void CMainDlg::UpdateCommandUI() {
 
 void CMainDlg::UpdateTitle() {
     QString title = tr("7300-QX VOVaze");
-    if (m_state.recording && m_session.IsRecording()) {
+    if (m_session.IsRecording()) {
         title = tr("7300-QX VOVaze — %1")
                     .arg(QFileInfo(m_session.RecordingBase() + QStringLiteral(".log")).fileName());
-    } else if (m_state.fileLoaded && !m_loadedFile.isEmpty()) {
-        title = tr("7300-QX VOVaze — %1").arg(m_loadedFile);
+    } else if (m_replay.IsLoaded() && !m_replay.FileName().isEmpty()) {
+        title = tr("7300-QX VOVaze — %1").arg(m_replay.FileName());
     }
     setWindowTitle(title);
 }
@@ -460,12 +424,15 @@ void CMainDlg::ConnectSources() {
     connect(&m_session, &MeterSession::recordingStopped, this, &CMainDlg::OnRecordingStopped);
     connect(&m_session, &MeterSession::recordingFailed, this, &CMainDlg::OnRecordingFailed);
 
-    connect(&m_replayFeed, &ReplayFeed::configReceived, this, &CMainDlg::ApplyConfig);
-    connect(&m_replayFeed, &ReplayFeed::positionChanged, this, &CMainDlg::ShowReplayPosition);
-    connect(&m_replayFeed, &ReplayFeed::sampleReceived, this, &CMainDlg::ShowReading);
-    connect(&m_replayFeed, &ReplayFeed::samplesRewound, this, &CMainDlg::ShowRewound);
-    connect(&m_replayFeed, &ReplayFeed::samplesAdvanced, this, &CMainDlg::ShowAdvanced);
-    connect(&m_replayFeed, &ReplayFeed::ended, this, &CMainDlg::OnReplayEnded);
+    const ReplayFeed* feed = &m_replay.Feed();
+    connect(feed, &ReplayFeed::configReceived, this, &CMainDlg::ApplyConfig);
+    connect(feed, &ReplayFeed::positionChanged, this, &CMainDlg::ShowReplayPosition);
+    connect(feed, &ReplayFeed::sampleReceived, this, &CMainDlg::ShowReading);
+    connect(feed, &ReplayFeed::samplesRewound, this, &CMainDlg::ShowRewound);
+    connect(feed, &ReplayFeed::samplesAdvanced, this, &CMainDlg::ShowAdvanced);
+    connect(feed, &ReplayFeed::ended, this, &CMainDlg::OnReplayEnded);
+    // Whatever reads the loaded lists lets go before they are replaced.
+    connect(&m_replay, &ReplayController::replacing, this, [this] { delete m_analysis; });
 }
 
 void CMainDlg::ShowSensorType(std::int32_t sensorType) {
@@ -483,10 +450,9 @@ void CMainDlg::ApplyConfig(const MeterConfig& config) {
 
 void CMainDlg::ShowConfig(const MeterConfig& config, bool showReflected) {
     MeterConfig shown = config;
-    if (m_state.fileLoaded) {
-        // The replayed sensor answers for the units and decimals; the live link keeps its own.
-        m_replayArithmetic.SetConfig(config);
-        m_replayArithmetic.UpdateFloors(static_cast<double>(config.dynRange));
+    if (m_replay.IsLoaded()) {
+        // The replayed sensor answers for the units and decimals (the controller follows its
+        // configuration); the live link keeps its own.
         ChartButtonRules::UseFallbackFullScales(config.features, &shown);
     }
     m_readout->SetConfig(shown);
@@ -508,8 +474,8 @@ void CMainDlg::ShowReading(const MeasurementSample& sample) {
 
 void CMainDlg::ShowOnReadout(const MeasurementSample& sample) {
     m_readout->SetSample(sample);
-    m_readingTime->setText(m_state.fileLoaded ? m_span.TimeOf(sample)
-                                              : ReadingTime::Text(sample.date, sample.timeMs));
+    m_readingTime->setText(m_replay.IsLoaded() ? m_replay.Span().TimeOf(sample)
+                                               : ReadingTime::Text(sample.date, sample.timeMs));
 }
 
 void CMainDlg::ShowMeterStatus(MeterStatus) {
@@ -520,16 +486,15 @@ void CMainDlg::ShowMeterStatus(MeterStatus) {
 }
 
 void CMainDlg::ShowReplayPosition(int position) {
-    m_state.rewindPending = false;
     m_progress->setValue(position);
-    m_replayPosition->setText(m_span.PositionText(position));
+    m_replayPosition->setText(m_replay.Span().PositionText(position));
 }
 
 void CMainDlg::ShowRecordingSpan() {
-    const QString text = m_state.fileLoaded ? m_span.Text() : QString();
+    const QString text = m_replay.IsLoaded() ? m_replay.Span().Text() : QString();
     m_recordingSpan->setText(text);
     m_recordingSpan->setToolTip(text);
-    if (!m_state.fileLoaded) {
+    if (!m_replay.IsLoaded()) {
         m_replayPosition->clear();
     }
 }
@@ -555,19 +520,15 @@ void CMainDlg::ShowAdvanced(ReplayFeed::Samples samples) {
 }
 
 void CMainDlg::OnReplayEnded() {
-    m_state.rewindPending = true;
-    m_state.replaying = false;
     UpdateCommandUI();
 }
 
 void CMainDlg::OnRecordingStarted() {
-    m_state.recording = true;
     m_readout->SetLogging(true);
     UpdateCommandUI();
 }
 
 void CMainDlg::OnRecordingStopped() {
-    m_state.recording = false;
     m_readout->SetLogging(false);
     UpdateCommandUI();
 }

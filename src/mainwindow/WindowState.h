@@ -3,8 +3,10 @@
 
 #pragma once
 
-// The main window's state flags and what they allow: which commands are enabled and whether the
-// replay controls (speed slider, position bar) are shown.
+// What the main window is doing, as one value, and what that allows: which commands are enabled and
+// whether the replay controls (speed slider, position bar) are shown. The window builds it afresh
+// from the session, the replay and its own two flags (chart shown, connected), so it holds no copy
+// that could fall behind.
 struct WindowState {
     bool chartShown = false;
     bool recording = false;

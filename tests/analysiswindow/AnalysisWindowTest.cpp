@@ -12,6 +12,7 @@
 #include "analysiswindow/OverviewStrip.h"
 #include "recording/CLogFile.h"
 #include "recording/CTextLog.h"
+#include "session/AlarmEventsFile.h"
 
 #include <gtest/gtest.h>
 
@@ -93,8 +94,8 @@ protected:
         vswr.warning = 2.0;
         vswr.critical = 5.0;
         alarms.SetLimit(AlarmQuantity::VswrHigh, vswr);
-        m_window =
-            std::make_unique<AnalysisWindow>(m_samples, m_configs, m_base, alarms, &m_prompts);
+        m_window = std::make_unique<AnalysisWindow>(m_samples, m_configs, m_base, alarms,
+                                                    std::vector<AlarmTransition>{}, &m_prompts);
         m_window->resize(1100, 700);
         m_window->show();
         m_window->SetQuantities({Quantity::FwdW, Quantity::Vswr, Quantity::ReturnLoss});
@@ -166,6 +167,31 @@ TEST_F(AnalysisWindowTest, cursorShowsTheNearestReading) {
             << c.reading << " " << qPrintable(text);
         EXPECT_TRUE(text.contains(QString::fromLatin1(c.vswr))) << qPrintable(text);
     }
+}
+
+TEST_F(AnalysisWindowTest, marksTheAlarmEventsItIsGivenRatherThanTheFileBeside) {
+    // The file beside the recording says one thing, the caller another: the caller's list (what
+    // the main window loaded with the recording) is the one marked.
+    AlarmTransition stored;
+    stored.timeMs = EpochOf(10);
+    stored.level = AlarmLevel::Warning;
+    stored.state = AlarmState::ActiveUnacknowledged;
+    AlarmEventsFile file;
+    ASSERT_TRUE(file.Open(m_base));
+    ASSERT_TRUE(file.Write(stored));
+    file.Close();
+
+    AlarmTransition raised = stored;
+    raised.timeMs = EpochOf(kHighFirst);
+    AlarmTransition cleared = raised;
+    cleared.timeMs = EpochOf(kHighFirst + kHighCount);
+    cleared.state = AlarmState::ClearedUnacknowledged;
+    const std::vector<AlarmTransition> given{raised, cleared};
+    AnalysisWindow window(m_samples, m_configs, m_base, AlarmSettings(), given, &m_prompts);
+    EXPECT_EQ(window.Plot().EventMarks(), (std::vector<qint64>{raised.timeMs, cleared.timeMs}));
+
+    AnalysisWindow withoutEvents(m_samples, m_configs, m_base, AlarmSettings(), {}, &m_prompts);
+    EXPECT_TRUE(withoutEvents.Plot().EventMarks().empty());
 }
 
 TEST_F(AnalysisWindowTest, overviewStripPansByTheRangeAndZoomsByItsEdges) {

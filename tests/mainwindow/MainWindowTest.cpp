@@ -3,6 +3,7 @@
 
 // The main window offscreen: its controls, commands, states and message boxes. The serial line is
 // scripted; the link's notifications are sent as the link sends them.
+#include "analysiswindow/AnalysisPlot.h"
 #include "analysiswindow/AnalysisWindow.h"
 #include "display/PixelProbe.h"
 #include "mainwindow/CAboutDlg.h"
@@ -15,6 +16,7 @@
 #include "platform/SerialCommDevice.h"
 #include "recording/HostileRecordings.h"
 #include "scripted/ScriptedCommDevice.h"
+#include "session/AlarmEventsFile.h"
 #include "support/FileSizeLimit.h"
 #include "support/PortsFolderFixture.h"
 
@@ -430,18 +432,19 @@ TEST_F(MainWindow, statusBarShowsTheTimeOfTheReadingLiveAndReplayed) {
 TEST_F(MainWindow, openFileShowsTheFirstReadingPaused) {
     Load(4);
     EXPECT_FALSE(W().State().replaying);
-    EXPECT_FALSE(W().Player().IsPlaying());
-    EXPECT_EQ(W().Player().Position(), 0);
+    EXPECT_FALSE(W().Replay().Player().IsPlaying());
+    EXPECT_EQ(W().Replay().Player().Position(), 0);
     EXPECT_EQ(W().Progress().value(), 0);
     ASSERT_EQ(W().Chart().Data().Samples().size(), 1u);
-    EXPECT_TRUE(recording::SameSample(W().Chart().Data().Samples()[0], W().Player().Samples()[0]));
+    EXPECT_TRUE(
+        recording::SameSample(W().Chart().Data().Samples()[0], W().Replay().Player().Samples()[0]));
     EXPECT_TRUE(W().Chart().Data().ShowsReflected());
     const std::int32_t features = W().Config().features;  // a packed record's field
     EXPECT_EQ(features, meter::kSensor7310);
     EXPECT_TRUE(Action(W(), cmd::kStartReplay)->isEnabled());
 
     ASSERT_TRUE(Trigger(W(), cmd::kStartReplay));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return W().Player().Position() == 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return W().Replay().Player().Position() == 1; }, 10000));
     EXPECT_EQ(W().Chart().Data().Samples().size(), 2u);
 }
 
@@ -464,6 +467,32 @@ TEST_F(MainWindow, analysisWindowLooksAtTheLoadedRecordingAndClosesWithIt) {
     ASSERT_TRUE(Trigger(W(), cmd::kCloseFile));
     EXPECT_TRUE(open().isEmpty());
     EXPECT_FALSE(Trigger(W(), cmd::kAnalyse));
+}
+
+TEST_F(MainWindow, analysisWindowMarksTheAlarmEventsOpenFileLoaded) {
+    const QString base = m_dir.filePath(QStringLiteral("alarmed"));
+    m_prompts.m_chosen = harness::WriteRecording(base, 4);
+    std::vector<qint64> times;
+    {
+        AlarmEventsFile events;
+        ASSERT_TRUE(events.Open(base));
+        for (const qint64 t : {qint64{1'204'711'200'500}, qint64{1'204'711'201'000}}) {
+            AlarmTransition transition;
+            transition.timeMs = t;
+            transition.level = AlarmLevel::Warning;
+            transition.state = AlarmState::ActiveUnacknowledged;
+            ASSERT_TRUE(events.Write(transition));
+            times.push_back(t);
+        }
+    }
+    ASSERT_TRUE(Trigger(W(), cmd::kOpenFile));
+    ASSERT_EQ(W().LoadedAlarmEvents().size(), 2u);
+    // What was loaded is what the analysis shows, whatever became of the file since.
+    ASSERT_TRUE(QFile::remove(AlarmEventsFile::PathFor(base)));
+    ASSERT_TRUE(Trigger(W(), cmd::kAnalyse));
+    const auto open = W().findChildren<AnalysisWindow*>();
+    ASSERT_EQ(open.size(), 1);
+    EXPECT_EQ(open.front()->Plot().EventMarks(), times);
 }
 
 TEST_F(MainWindow, togglingTheChartTwiceRestoresPositionAndWidth) {
@@ -670,7 +699,7 @@ TEST_F(MainWindow, failedOpenFileKeepsThePreviousRecordingLoaded) {
         ASSERT_EQ(m_prompts.m_messages.size(), 1u) << c.name;
         EXPECT_EQ(m_prompts.m_messages[0].text, QString::fromLatin1(c.message)) << c.name;
         EXPECT_TRUE(W().State().fileLoaded) << c.name;
-        EXPECT_EQ(W().Player().SampleCount(), 3) << c.name;
+        EXPECT_EQ(W().Replay().Player().SampleCount(), 3) << c.name;
         EXPECT_EQ(W().Progress().maximum(), 2) << c.name;
         EXPECT_EQ(W().windowTitle(), QStringLiteral("7300-QX VOVaze — good.log")) << c.name;
         EXPECT_EQ(QApplication::overrideCursor(), nullptr) << c.name << ": busy cursor left on";
@@ -695,7 +724,7 @@ TEST_F(MainWindow, cancelledLoadingKeepsThePreviousRecordingPlayable) {
         EXPECT_EQ(m_prompts.m_loadingFiles.back(), QStringLiteral("big.log"));
         EXPECT_TRUE(m_prompts.m_messages.empty()) << "Cancel is no failure";
         EXPECT_TRUE(W().State().fileLoaded);
-        EXPECT_EQ(W().Player().SampleCount(), 3);
+        EXPECT_EQ(W().Replay().Player().SampleCount(), 3);
         EXPECT_EQ(W().Progress().maximum(), 2);
         EXPECT_EQ(W().windowTitle(), QStringLiteral("7300-QX VOVaze — good.log"));
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -708,7 +737,7 @@ TEST_F(MainWindow, cancelledLoadingKeepsThePreviousRecordingPlayable) {
     m_prompts.m_steps.clear();
     m_prompts.m_onStep = nullptr;
     ASSERT_TRUE(Trigger(W(), cmd::kOpenFile));
-    EXPECT_EQ(W().Player().SampleCount(), 30'000);
+    EXPECT_EQ(W().Replay().Player().SampleCount(), 30'000);
     ASSERT_GE(m_prompts.m_steps.size(), 2u);
     EXPECT_EQ(m_prompts.m_steps.back().first, QFileInfo(big).size());
     EXPECT_EQ(m_prompts.m_steps.back().second, QFileInfo(big).size());
@@ -730,9 +759,11 @@ TEST_F(MainWindow, hostileRecordingsEndInTheirMessageOrLoad) {
         if (c.outcome == hostile::Outcome::Loads) {
             EXPECT_TRUE(m_prompts.m_messages.empty()) << c.name;
             if (c.exactly) {
-                EXPECT_EQ(W().Player().SampleCount(), static_cast<int>(c.samples)) << c.name;
+                EXPECT_EQ(W().Replay().Player().SampleCount(), static_cast<int>(c.samples))
+                    << c.name;
             } else {
-                EXPECT_GE(W().Player().SampleCount(), static_cast<int>(c.samples)) << c.name;
+                EXPECT_GE(W().Replay().Player().SampleCount(), static_cast<int>(c.samples))
+                    << c.name;
             }
             EXPECT_EQ(W().windowTitle(), QStringLiteral("7300-QX VOVaze — hostile.log")) << c.name;
             // Followed step by step to its end, so that a long load shows progress.
@@ -752,7 +783,7 @@ TEST_F(MainWindow, hostileRecordingsEndInTheirMessageOrLoad) {
         EXPECT_TRUE(detail.contains(base + QString::fromLatin1(c.failedFile))) << c.name;
         EXPECT_TRUE(detail.contains(QString::fromLatin1(c.reason))) << qPrintable(detail);
         EXPECT_TRUE(W().State().fileLoaded) << c.name;
-        EXPECT_EQ(W().Player().SampleCount(), 3) << c.name;
+        EXPECT_EQ(W().Replay().Player().SampleCount(), 3) << c.name;
         EXPECT_EQ(W().windowTitle(), QStringLiteral("7300-QX VOVaze — good.log")) << c.name;
     }
 }
@@ -860,7 +891,7 @@ TEST_F(MainWindow, positionBarCoversRecordingsBeyondSixteenBits) {
     EXPECT_EQ(W().Progress().maximum(), 69'999);
     ASSERT_TRUE(Trigger(W(), cmd::kToolLast));
     EXPECT_EQ(W().Progress().value(), 69'999);
-    EXPECT_EQ(W().Player().Position(), 69'999);
+    EXPECT_EQ(W().Replay().Player().Position(), 69'999);
 }
 
 TEST_F(MainWindow, stopRecordDuringReplayClosesTheFilesAndKeepsPlaying) {
@@ -871,14 +902,14 @@ TEST_F(MainWindow, stopRecordDuringReplayClosesTheFilesAndKeepsPlaying) {
     ASSERT_TRUE(Trigger(W(), cmd::kStopRecord));
     EXPECT_FALSE(W().ReplayFilesOpen());
     EXPECT_TRUE(W().State().replaying);
-    EXPECT_TRUE(W().Player().IsPlaying());
-    EXPECT_EQ(W().Player().SampleCount(), 5);
+    EXPECT_TRUE(W().Replay().Player().IsPlaying());
+    EXPECT_EQ(W().Replay().Player().SampleCount(), 5);
 }
 
 TEST_F(MainWindow, replayStartsFromTheFirstSampleAfterTheEnd) {
     Load(4);
     ASSERT_TRUE(Trigger(W(), cmd::kStartReplay));
-    EXPECT_EQ(W().Player().Position(), 0);
+    EXPECT_EQ(W().Replay().Player().Position(), 0);
     EXPECT_EQ(W().Chart().Data().Samples().size(), 1u);
     ASSERT_TRUE(Trigger(W(), cmd::kToolLast));
     EXPECT_FALSE(W().State().replaying);
@@ -887,11 +918,11 @@ TEST_F(MainWindow, replayStartsFromTheFirstSampleAfterTheEnd) {
     EXPECT_TRUE(Action(W(), cmd::kStartReplay)->isEnabled());
     EXPECT_EQ(W().Chart().Data().Samples().size(), 4u);
     ASSERT_TRUE(Trigger(W(), cmd::kStartReplay));
-    EXPECT_EQ(W().Player().Position(), 0);
+    EXPECT_EQ(W().Replay().Player().Position(), 0);
     EXPECT_EQ(W().Chart().Data().Samples().size(), 1u);
     EXPECT_TRUE(W().State().replaying);
     ASSERT_TRUE(Trigger(W(), cmd::kStopReplay));
-    EXPECT_FALSE(W().Player().IsPlaying());
+    EXPECT_FALSE(W().Replay().Player().IsPlaying());
     ASSERT_TRUE(Trigger(W(), cmd::kCloseFile));
     EXPECT_FALSE(W().State().fileLoaded);
     EXPECT_TRUE(Control<QWidget>(cmd::kProgress)->isHidden());
@@ -976,7 +1007,7 @@ TEST_F(MainWindow, speedSliderSetsThePlayersSpeed) {
     EXPECT_EQ(slider->toolTip(), ReplaySpeed::ToolTip(3));
     for (const int speed : {1, 5, 2, 3}) {
         slider->setValue(speed);
-        EXPECT_EQ(W().Player().Speed(), speed);
+        EXPECT_EQ(W().Replay().Player().Speed(), speed);
         EXPECT_EQ(slider->toolTip(), ReplaySpeed::ToolTip(speed));
     }
 }

@@ -230,22 +230,22 @@ TEST_F(WindowEndToEnd, liveRecordingAcrossASilentMeterThenItsReplay) {
     ASSERT_TRUE(Trigger(W(), cmd::kToolOpen));
     ASSERT_TRUE(m_prompts.m_messages.empty());
     ASSERT_TRUE(W().State().fileLoaded);
-    const int count = W().Player().SampleCount();
+    const int count = W().Replay().Player().SampleCount();
     ASSERT_EQ(static_cast<std::size_t>(count), expected.size());
     EXPECT_EQ(W().Progress().maximum(), count - 1);
     EXPECT_FALSE(W().Progress().isHidden());
 
     ASSERT_TRUE(Trigger(W(), cmd::kToolStart));
-    EXPECT_EQ(W().Player().Position(), 0);
+    EXPECT_EQ(W().Replay().Player().Position(), 0);
     EXPECT_EQ(W().Readout().SensorType(), meter::kSensor7310);
-    ASSERT_TRUE(WaitFor([&] { return W().Player().Position() >= 1; }));
+    ASSERT_TRUE(WaitFor([&] { return W().Replay().Player().Position() >= 1; }));
 
     // A click on the position bar seeks there.
     auto* bar = W().findChild<CReplayProgressBar*>(QString::number(cmd::kProgress));
     QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, QPoint(bar->width() / 2, 3));
     const int target = static_cast<int>(bar->PositionFor(bar->width() / 2));
-    EXPECT_EQ(W().Player().Position(), std::clamp(target, 0, count - 1));
-    EXPECT_EQ(bar->value(), W().Player().Position());
+    EXPECT_EQ(W().Replay().Player().Position(), std::clamp(target, 0, count - 1));
+    EXPECT_EQ(bar->value(), W().Replay().Player().Position());
 
     // Seeking to the last sample ends the replay; the next Start begins from the first.
     ASSERT_TRUE(Trigger(W(), cmd::kToolLast));
@@ -256,7 +256,7 @@ TEST_F(WindowEndToEnd, liveRecordingAcrossASilentMeterThenItsReplay) {
                                                   : W().Readout().Sample().timeMs);
     EXPECT_TRUE(harness::Action(W(), cmd::kToolStart)->isEnabled());
     ASSERT_TRUE(Trigger(W(), cmd::kToolStart));
-    EXPECT_EQ(W().Player().Position(), 0);
+    EXPECT_EQ(W().Replay().Player().Position(), 0);
     EXPECT_EQ(W().Chart().Data().Samples().size(), 1u);
     ASSERT_TRUE(Trigger(W(), cmd::kCloseFile));
     EXPECT_FALSE(W().State().fileLoaded);

@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
     alarms.SetLimit(AlarmQuantity::VswrHigh, vswr);
 
     QTemporaryDir dir;
-    AnalysisWindow window(samples, configs, dir.filePath(QStringLiteral("night")), alarms);
+    AnalysisWindow window(samples, configs, dir.filePath(QStringLiteral("night")), alarms, {});
     window.resize(1100, 720);
     window.SetQuantities({Quantity::FwdW, Quantity::Vswr});
     window.show();

@@ -240,7 +240,7 @@ int main(int argc, char** argv) {
     Trigger(window, cmd::kStartReplay);
     // As a click on the position bar picks it.
     window.findChild<CReplayProgressBar*>(QString::number(cmd::kProgress))
-        ->setValue(window.Player().SampleCount() * 2 / 3);
+        ->setValue(window.Replay().Player().SampleCount() * 2 / 3);
     platform::SendMessage(&window, platform::RegisterWindowMessage("ProgressAppointed"), 0, 0);
     Trigger(window, cmd::kStopReplay);
     Trigger(window, cmd::kAcknowledgeAlarms);
