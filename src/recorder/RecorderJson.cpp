@@ -143,19 +143,27 @@ QByteArray RecorderJson::Status(const ReadingStore& store, qint64 nowEpochMs) {
     return QJsonDocument(StatusObject(store, nowEpochMs)).toJson(QJsonDocument::Indented);
 }
 
+QByteArray RecorderJson::ReadingsHead(int seconds, qint64 nowEpochMs) {
+    return "{\"seconds\":" + QByteArray::number(seconds) +
+           ",\"t\":" + QByteArray::number(nowEpochMs) + ",\"readings\":[";
+}
+
+qint64 RecorderJson::ReadingsFrom(int seconds, qint64 nowEpochMs) {
+    return nowEpochMs - static_cast<qint64>(seconds) * 1000;
+}
+
 QByteArray RecorderJson::Readings(const ReadingStore& store, int seconds, qint64 nowEpochMs) {
     const std::vector<StoredReading> readings =
-        store.Readings().Since(nowEpochMs - static_cast<qint64>(seconds) * 1000);
+        store.Readings().Since(ReadingsFrom(seconds, nowEpochMs));
     QByteArray out;
     out.reserve(static_cast<qsizetype>(readings.size()) * 200 + 64);
-    out += "{\"seconds\":" + QByteArray::number(seconds) +
-           ",\"t\":" + QByteArray::number(nowEpochMs) + ",\"readings\":[";
+    out += ReadingsHead(seconds, nowEpochMs);
     for (std::size_t i = 0; i < readings.size(); ++i) {
         if (i > 0) {
             out += ',';
         }
         out += ReadingText(store, readings[i]);
     }
-    out += "]}";
+    out += kReadingsTail;
     return out;
 }

@@ -25,6 +25,11 @@ public:
     static QByteArray Status(const ReadingStore& store, qint64 nowEpochMs);
     // GET /api/v1/readings?seconds=N: the readings that arrived in the last N seconds.
     static QByteArray Readings(const ReadingStore& store, int seconds, qint64 nowEpochMs);
+    // The same answer in pieces: the head, the readings that arrived after ReadingsFrom, each
+    // as ReadingText and separated by commas, and the tail.
+    static QByteArray ReadingsHead(int seconds, qint64 nowEpochMs);
+    static qint64 ReadingsFrom(int seconds, qint64 nowEpochMs);
+    static constexpr const char* kReadingsTail = "]}";
     // N of "seconds=N": a whole number from 1 to kMaxSeconds, else nothing.
     static std::optional<int> ParseSeconds(const QString& text);
 

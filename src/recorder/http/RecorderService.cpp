@@ -1,11 +1,11 @@
 // SPDX-FileCopyrightText: 2026 The VOVaze developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "recorder/RecorderService.h"
+#include "recorder/http/RecorderService.h"
 
 #include "recorder/MetricsText.h"
 #include "recorder/RecorderJson.h"
-#include "recorder/RecorderPage.h"
+#include "recorder/http/RecorderPage.h"
 
 #include <QDateTime>
 #include <QUrlQuery>
@@ -199,11 +199,10 @@ HttpResponse RecorderService::ReadingsAnswer(int seconds, qint64 now) {
     auto cursor = std::make_shared<Cursor>();
     {
         const std::lock_guard lock(m_storeMutex);
-        cursor->next = m_store.Readings().SequenceSince(now - static_cast<qint64>(seconds) * 1000);
+        cursor->next = m_store.Readings().SequenceSince(RecorderJson::ReadingsFrom(seconds, now));
         cursor->end = m_store.Readings().EndSequence();
     }
-    const QByteArray head = "{\"seconds\":" + QByteArray::number(seconds) +
-                            ",\"t\":" + QByteArray::number(now) + ",\"readings\":[";
+    const QByteArray head = RecorderJson::ReadingsHead(seconds, now);
     HttpResponse response = HttpResponse::Whole(200, kJson, {});
     response.pieces = [this, cursor, head]() -> QByteArray {
         if (cursor->done) {
@@ -226,7 +225,7 @@ HttpResponse RecorderService::ReadingsAnswer(int seconds, qint64 now) {
             }
         }
         if (cursor->next >= cursor->end) {
-            piece += "]}";
+            piece += RecorderJson::kReadingsTail;
             cursor->done = true;
         }
         return piece;
