@@ -29,21 +29,6 @@ QByteArray RecorderJson::Compact(const QJsonObject& object) {
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
-std::optional<int> RecorderJson::ParseSeconds(const QString& text) {
-    bool ok = false;
-    const int seconds = text.toInt(&ok, 10);
-    // toInt takes a sign and surrounding blanks; the API takes digits only.
-    for (const QChar c : text) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
-            return std::nullopt;
-        }
-    }
-    if (!ok || seconds < 1 || seconds > kMaxSeconds) {
-        return std::nullopt;
-    }
-    return seconds;
-}
-
 QByteArray RecorderJson::ReadingText(const ReadingStore& store, const StoredReading& reading) {
     // Written directly rather than through QJsonObject: an hour of readings is 7200 of these, made
     // on the thread that also takes the readings in.

@@ -10,6 +10,7 @@
 #include "recorder/RecorderFields.h"
 #include "recorder/RecorderJson.h"
 #include "recorder/http/HttpRequest.h"
+#include "recorder/http/RecorderService.h"
 #include "recorder/http/RequestGate.h"
 #include "recorder/http/SignIn.h"
 
@@ -580,7 +581,7 @@ struct SecondsCase {
 class SecondsTest : public ::testing::TestWithParam<SecondsCase> {};
 
 TEST_P(SecondsTest, acceptsWholeSecondsFromOneToAnHour) {
-    EXPECT_EQ(RecorderJson::ParseSeconds(GetParam().text), GetParam().seconds);
+    EXPECT_EQ(RecorderService::ParseSeconds(GetParam().text), GetParam().seconds);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -49,6 +49,21 @@ qint64 RecorderService::Now() const {
     return m_options.clock ? m_options.clock() : QDateTime::currentMSecsSinceEpoch();
 }
 
+std::optional<int> RecorderService::ParseSeconds(const QString& text) {
+    bool ok = false;
+    const int seconds = text.toInt(&ok, 10);
+    // toInt takes a sign and surrounding blanks; the API takes digits only.
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
+            return std::nullopt;
+        }
+    }
+    if (!ok || seconds < 1 || seconds > kMaxSeconds) {
+        return std::nullopt;
+    }
+    return seconds;
+}
+
 QByteArray RecorderService::Event(const QByteArray& name, const QByteArray& json) {
     // Compact JSON holds no line feed, so the data is one "data:" line.
     return "event: " + name + "\ndata: " + json + "\n\n";
@@ -256,9 +271,10 @@ HttpResponse RecorderService::Route(const HttpRequest& request) {
         int seconds = 60;
         if (query.hasQueryItem(QStringLiteral("seconds"))) {
             const std::optional<int> asked =
-                RecorderJson::ParseSeconds(query.queryItemValue(QStringLiteral("seconds")));
+                ParseSeconds(query.queryItemValue(QStringLiteral("seconds")));
             if (!asked) {
-                return HttpResponse::Text(400, "seconds must be a whole number from 1 to 3600");
+                return HttpResponse::Text(400, "seconds must be a whole number from 1 to " +
+                                                   QByteArray::number(kMaxSeconds));
             }
             seconds = *asked;
         }
