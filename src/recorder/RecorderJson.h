@@ -11,7 +11,6 @@
 #include <QJsonObject>
 #include <QtGlobal>
 
-
 class ReadingStore;
 
 // The JSON of the API and of the stream's events. A quantity without a value is null.
