@@ -15,8 +15,8 @@
 // Target: /metrics at no less than 0.8 x the bare server's rate.
 #include "link/MeterCodes.h"
 #include "recorder/MetricsText.h"
-#include "recorder/RecorderService.h"
 #include "recorder/http/HttpServer.h"
+#include "recorder/http/RecorderService.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

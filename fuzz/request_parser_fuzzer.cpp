@@ -9,7 +9,7 @@
 #include "link/MeterCodes.h"
 #include "link/MeterConfig.h"
 #include "platform/SocketHandle.h"
-#include "recorder/RecorderService.h"
+#include "recorder/http/RecorderService.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

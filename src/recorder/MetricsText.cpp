@@ -5,6 +5,7 @@
 
 #include "link/MeterCodes.h"
 #include "recorder/ReadingStore.h"
+#include "recorder/RecorderFields.h"
 #include "recorder/ValueText.h"
 
 #include <cmath>
@@ -80,23 +81,15 @@ QByteArray MetricsText::Render(const ReadingStore& store, qint64 nowEpochMs) {
     const std::optional<StoredReading> last = store.LastReading();
     const bool haveReading = up && last.has_value();
     const MeasurementSample sample = last ? last->sample : MeasurementSample{};
-    const bool fwd = haveReading && store.HasForward(sample);
-    const bool rfl = fwd && store.HasReflected(sample);
+    const FieldPresence presence =
+        haveReading ? RecorderFields::Presence(store, sample) : FieldPresence{};
 
-    w.Family("vovaze_forward_power_watts", "gauge",
-             "Forward power corrected by the configured offset, in watts.");
-    w.Gauge("vovaze_forward_power_watts", sample.cfwdW, fwd);
-    w.Family("vovaze_reflected_power_watts", "gauge",
-             "Reflected power corrected by the configured offset, in watts.");
-    w.Gauge("vovaze_reflected_power_watts", sample.crflW, rfl);
-    w.Family("vovaze_vswr", "gauge", "Voltage standing wave ratio.");
-    w.Gauge("vovaze_vswr", sample.vswr, rfl);
-    w.Family("vovaze_return_loss_decibels", "gauge",
-             "Return loss in dB, 20 log10(rho): negative while rho is below 1.");
-    w.Gauge("vovaze_return_loss_decibels", sample.returnLoss, rfl);
-    w.Family("vovaze_match_efficiency_ratio", "gauge",
-             "Match efficiency, the share of forward power not reflected (0 to 1).");
-    w.Gauge("vovaze_match_efficiency_ratio", sample.matchPct / 100.0F, rfl);
+    for (const ReadingField& field : RecorderFields::Reading()) {
+        if (field.metric != nullptr) {
+            w.Family(field.metric, "gauge", field.help);
+            w.Gauge(field.metric, sample.*field.real / field.divisor, presence.Of(field.channel));
+        }
+    }
 
     w.Family("vovaze_meter_up", "gauge", "1 while readings arrive from the meter, else 0.");
     w.Sample("vovaze_meter_up", up ? "1" : "0");
@@ -112,14 +105,9 @@ QByteArray MetricsText::Render(const ReadingStore& store, qint64 nowEpochMs) {
     }
 
     const RecorderCounters& c = store.Counters();
-    w.Counter("vovaze_samples_received_total", "Readings received from the meter.",
-              c.samplesReceived);
-    w.Counter("vovaze_meter_losses_total", "Times the meter stopped answering.", c.meterLosses);
-    w.Counter("vovaze_device_losses_total", "Times the serial device went away.", c.deviceLosses);
-    w.Counter("vovaze_samples_recorded_total",
-              "Lines written to the recording: readings and status-only lines.", c.samplesRecorded);
-    w.Counter("vovaze_recording_bytes_total", "Bytes written to the recording files.",
-              c.recordingBytes);
+    for (const CounterField& field : RecorderFields::Counters()) {
+        w.Counter(field.metric, field.help, c.*field.value);
+    }
 
     w.Family("vovaze_alarm_state", "gauge",
              "1 for the state each alarm (quantity and level) is in, 0 for the others.");

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "recorder/RecorderOptions.h"
-#include "recorder/RecorderService.h"
 #include "recorder/RotationRule.h"
+#include "recorder/http/RecorderService.h"
 #include "session/AlarmCenter.h"
 #include "session/MeterSession.h"
 #include "settings/SettingsRecord.h"

@@ -3,8 +3,8 @@
 
 #include "recorder/RecorderJson.h"
 
-#include "link/MeterCodes.h"
 #include "recorder/ReadingStore.h"
+#include "recorder/RecorderFields.h"
 #include "recorder/ValueText.h"
 
 #include <QJsonArray>
@@ -15,20 +15,13 @@
 #include <vector>
 
 namespace {
-QJsonValue Number(float value, bool present) {
-    if (!present || !std::isfinite(value)) {
-        return QJsonValue::Null;
-    }
-    return ValueText::Widen(value);
+QJsonValue Number(float value) {
+    return std::isfinite(value) ? QJsonValue(ValueText::Widen(value))
+                                : QJsonValue(QJsonValue::Null);
 }
 
 QJsonValue Number(double value) {
     return std::isfinite(value) ? QJsonValue(value) : QJsonValue(QJsonValue::Null);
-}
-
-QString Model(std::int32_t code) {
-    const std::string_view model = meter::SensorModel(code);
-    return QString::fromLatin1(model.data(), static_cast<qsizetype>(model.size()));
 }
 }  // namespace
 
@@ -36,49 +29,30 @@ QByteArray RecorderJson::Compact(const QJsonObject& object) {
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
-std::optional<int> RecorderJson::ParseSeconds(const QString& text) {
-    bool ok = false;
-    const int seconds = text.toInt(&ok, 10);
-    // toInt takes a sign and surrounding blanks; the API takes digits only.
-    for (const QChar c : text) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
-            return std::nullopt;
-        }
-    }
-    if (!ok || seconds < 1 || seconds > kMaxSeconds) {
-        return std::nullopt;
-    }
-    return seconds;
-}
-
 QByteArray RecorderJson::ReadingText(const ReadingStore& store, const StoredReading& reading) {
     // Written directly rather than through QJsonObject: an hour of readings is 7200 of these, made
     // on the thread that also takes the readings in.
-    const MeasurementSample& s = reading.sample;
-    const bool fwd = store.HasForward(s);
-    const bool rfl = fwd && store.HasReflected(s);
+    const FieldPresence presence = RecorderFields::Presence(store, reading.sample);
     QByteArray o;
     o.reserve(256);
-    o += "{\"t\":" + QByteArray::number(reading.epochMs);
-    o += ",\"date\":" + QByteArray::number(s.date);
-    o += ",\"timeMs\":" + QByteArray::number(s.timeMs);
-    o += ",\"sensor\":" + QByteArray::number(s.status);
-    const auto number = [&o](const char* key, float value, bool present) {
-        o += ",\"";
-        o += key;
+    char separator = '{';
+    for (const ReadingField& field : RecorderFields::Reading()) {
+        if (field.key == nullptr) {
+            continue;
+        }
+        o += separator;
+        separator = ',';
+        o += '"';
+        o += field.key;
         o += "\":";
-        o += present && std::isfinite(value) ? ValueText::FromFloat(value) : QByteArray("null");
-    };
-    number("fwdW", s.fwdW, fwd);
-    number("cfwdW", s.cfwdW, fwd);
-    number("fwdDbm", s.fwdDbm, fwd);
-    number("rflW", s.rflW, rfl);
-    number("crflW", s.crflW, rfl);
-    number("rflDbm", s.rflDbm, rfl);
-    number("matchPct", s.matchPct, rfl);
-    number("rho", s.rho, rfl);
-    number("vswr", s.vswr, rfl);
-    number("returnLoss", s.returnLoss, rfl);
+        if (field.whole != nullptr) {
+            o += QByteArray::number(field.whole(reading));
+            continue;
+        }
+        const float value = reading.sample.*field.real;
+        o += presence.Of(field.channel) && std::isfinite(value) ? ValueText::FromFloat(value)
+                                                                : QByteArray("null");
+    }
     o += '}';
     return o;
 }
@@ -89,18 +63,16 @@ QJsonObject RecorderJson::Reading(const ReadingStore& store, const StoredReading
 
 QJsonObject RecorderJson::Configuration(const MeterConfig& c) {
     QJsonObject o;
-    o[QStringLiteral("date")] = c.date;
-    o[QStringLiteral("timeMs")] = c.timeMs;
-    o[QStringLiteral("sensor")] = c.features;
-    o[QStringLiteral("model")] = Model(c.features);
-    o[QStringLiteral("elemType")] = c.elemType;
-    o[QStringLiteral("measType")] = c.measType;
-    o[QStringLiteral("fwdFullScale")] = Number(c.fwdFullScale, true);
-    o[QStringLiteral("rflFullScale")] = Number(c.rflFullScale, true);
-    o[QStringLiteral("offset")] = Number(c.offset, true);
-    o[QStringLiteral("setupNum")] = c.setupNum;
-    o[QStringLiteral("fwdRflRatio")] = Number(c.fwdRflRatio, true);
-    o[QStringLiteral("dynRange")] = Number(c.dynRange, true);
+    for (const ConfigurationField& field : RecorderFields::Configuration()) {
+        const QString key = QLatin1String(field.key);
+        if (field.whole != nullptr) {
+            o[key] = field.whole(c);
+        } else if (field.real != nullptr) {
+            o[key] = Number(field.real(c));
+        } else {
+            o[key] = field.text(c);
+        }
+    }
     return o;
 }
 
@@ -130,11 +102,9 @@ QJsonObject RecorderJson::StatusObject(const ReadingStore& store, qint64 nowEpoc
     }
     const RecorderCounters& c = store.Counters();
     QJsonObject counters;
-    counters[QStringLiteral("samplesReceived")] = static_cast<double>(c.samplesReceived);
-    counters[QStringLiteral("meterLosses")] = static_cast<double>(c.meterLosses);
-    counters[QStringLiteral("deviceLosses")] = static_cast<double>(c.deviceLosses);
-    counters[QStringLiteral("samplesRecorded")] = static_cast<double>(c.samplesRecorded);
-    counters[QStringLiteral("recordingBytes")] = static_cast<double>(c.recordingBytes);
+    for (const CounterField& field : RecorderFields::Counters()) {
+        counters[QLatin1String(field.key)] = static_cast<double>(c.*field.value);
+    }
 
     QJsonObject o;
     o[QStringLiteral("meter")] = meterObject;
@@ -158,19 +128,27 @@ QByteArray RecorderJson::Status(const ReadingStore& store, qint64 nowEpochMs) {
     return QJsonDocument(StatusObject(store, nowEpochMs)).toJson(QJsonDocument::Indented);
 }
 
+QByteArray RecorderJson::ReadingsHead(int seconds, qint64 nowEpochMs) {
+    return "{\"seconds\":" + QByteArray::number(seconds) +
+           ",\"t\":" + QByteArray::number(nowEpochMs) + ",\"readings\":[";
+}
+
+qint64 RecorderJson::ReadingsFrom(int seconds, qint64 nowEpochMs) {
+    return nowEpochMs - static_cast<qint64>(seconds) * 1000;
+}
+
 QByteArray RecorderJson::Readings(const ReadingStore& store, int seconds, qint64 nowEpochMs) {
     const std::vector<StoredReading> readings =
-        store.Readings().Since(nowEpochMs - static_cast<qint64>(seconds) * 1000);
+        store.Readings().Since(ReadingsFrom(seconds, nowEpochMs));
     QByteArray out;
     out.reserve(static_cast<qsizetype>(readings.size()) * 200 + 64);
-    out += "{\"seconds\":" + QByteArray::number(seconds) +
-           ",\"t\":" + QByteArray::number(nowEpochMs) + ",\"readings\":[";
+    out += ReadingsHead(seconds, nowEpochMs);
     for (std::size_t i = 0; i < readings.size(); ++i) {
         if (i > 0) {
             out += ',';
         }
         out += ReadingText(store, readings[i]);
     }
-    out += "]}";
+    out += kReadingsTail;
     return out;
 }

@@ -11,22 +11,21 @@
 #include <QJsonObject>
 #include <QtGlobal>
 
-#include <optional>
-
 class ReadingStore;
 
 // The JSON of the API and of the stream's events. A quantity without a value is null.
 class RecorderJson {
 public:
-    static constexpr int kMaxSeconds = 3600;
-
     // GET /api/v1/status: the meter's state, the configuration, the last reading, the alarms,
     // the recording and the port.
     static QByteArray Status(const ReadingStore& store, qint64 nowEpochMs);
     // GET /api/v1/readings?seconds=N: the readings that arrived in the last N seconds.
     static QByteArray Readings(const ReadingStore& store, int seconds, qint64 nowEpochMs);
-    // N of "seconds=N": a whole number from 1 to kMaxSeconds, else nothing.
-    static std::optional<int> ParseSeconds(const QString& text);
+    // The same answer in pieces: the head, the readings that arrived after ReadingsFrom, each
+    // as ReadingText and separated by commas, and the tail.
+    static QByteArray ReadingsHead(int seconds, qint64 nowEpochMs);
+    static qint64 ReadingsFrom(int seconds, qint64 nowEpochMs);
+    static constexpr const char* kReadingsTail = "]}";
 
     // One reading as compact JSON (also the stream's "reading" event), and as an object.
     static QByteArray ReadingText(const ReadingStore& store, const StoredReading& reading);

@@ -7,8 +7,10 @@
 #include "recorder/MetricsText.h"
 #include "recorder/ReadingRing.h"
 #include "recorder/ReadingStore.h"
+#include "recorder/RecorderFields.h"
 #include "recorder/RecorderJson.h"
 #include "recorder/http/HttpRequest.h"
+#include "recorder/http/RecorderService.h"
 #include "recorder/http/RequestGate.h"
 #include "recorder/http/SignIn.h"
 
@@ -379,6 +381,197 @@ TEST(RecorderJsonTest, readingsAreThoseOfTheLastNSecondsOldestFirst) {
     EXPECT_EQ(readings.last().toObject()[QStringLiteral("cfwdW")], 19.0);
 }
 
+// ---- The fields both the JSON and the metrics are made from ----
+
+// Every number a different one, so a field that reads its neighbour's member shows.
+MeasurementSample DistinctReading() {
+    MeasurementSample s;
+    s.date = 20261213;
+    s.timeMs = 21600000;
+    s.status = meter::kSensor7310;
+    s.fwdW = 11.0F;
+    s.cfwdW = 12.5F;
+    s.rflW = 0.25F;
+    s.crflW = 0.5F;
+    s.fwdDbm = 40.5F;
+    s.rflDbm = 27.0F;
+    s.matchPct = 96.0F;
+    s.rho = 0.2F;
+    s.vswr = 1.5F;
+    s.returnLoss = -13.98F;
+    s.valid = 1;
+    return s;
+}
+
+TEST(RecorderFieldsTest, eachFieldOfAReadingShowsItsOwnValueInTheJsonAndTheMetrics) {
+    ReadingStore store;
+    store.SetConfiguration(Configuration());
+    store.AddReading(kNow - 100, DistinctReading());
+
+    const std::vector<std::pair<const char*, double>> json = {
+        {"t", static_cast<double>(kNow - 100)},
+        {"date", 20261213},
+        {"timeMs", 21600000},
+        {"sensor", meter::kSensor7310},
+        {"fwdW", 11.0},
+        {"cfwdW", 12.5},
+        {"fwdDbm", 40.5},
+        {"rflW", 0.25},
+        {"crflW", 0.5},
+        {"rflDbm", 27.0},
+        {"matchPct", 96.0},
+        {"rho", 0.2},
+        {"vswr", 1.5},
+        {"returnLoss", -13.98}};
+    const QByteArray text = RecorderJson::ReadingText(store, *store.LastReading());
+    const QJsonObject reading = Parse(text);
+    EXPECT_EQ(reading.size(), static_cast<qsizetype>(json.size())) << text.constData();
+    for (const auto& [key, value] : json) {
+        EXPECT_EQ(reading[QLatin1String(key)], value) << key;
+    }
+    // The stream and the readings list write the fields in this order.
+    EXPECT_TRUE(text.startsWith("{\"t\":1799999999900,\"date\":20261213,\"timeMs\":21600000,"))
+        << text.constData();
+
+    const std::vector<std::pair<QByteArray, double>> metrics = {
+        {"vovaze_forward_power_watts", 12.5},
+        {"vovaze_reflected_power_watts", 0.5},
+        {"vovaze_vswr", 1.5},
+        {"vovaze_return_loss_decibels", -13.98},
+        {"vovaze_match_efficiency_ratio", 0.96},
+    };
+    const QByteArray exposition = MetricsText::Render(store, kNow);
+    for (const auto& [name, value] : metrics) {
+        EXPECT_DOUBLE_EQ(recorder_test::Metric(exposition, name), value) << name.constData();
+    }
+    for (const ReadingField& field : RecorderFields::Reading()) {
+        if (field.key != nullptr) {
+            EXPECT_TRUE(reading.contains(QLatin1String(field.key))) << field.key;
+        }
+        if (field.metric != nullptr) {
+            EXPECT_FALSE(std::isnan(recorder_test::Metric(exposition, field.metric)))
+                << field.metric;
+        }
+    }
+}
+
+TEST(RecorderFieldsTest, eachCounterShowsTheSameValueInTheStatusAndTheMetrics) {
+    ReadingStore store;
+    store.AddReading(kNow, Reading());
+    store.SetMeterStatus(MeterStatus::Lost);
+    store.SetMeterStatus(MeterStatus::Present);
+    store.SetMeterStatus(MeterStatus::Lost);
+    for (const bool present : {false, true, false, true, false, true}) {
+        store.SetDevicePresent(present);
+    }
+    store.AddRecorded(4, 5000);
+
+    struct Expected {
+        const char* key;
+        QByteArray metric;
+        double value;
+    };
+    const std::vector<Expected> counters = {
+        {"samplesReceived", "vovaze_samples_received_total", 1},
+        {"meterLosses", "vovaze_meter_losses_total", 2},
+        {"deviceLosses", "vovaze_device_losses_total", 3},
+        {"samplesRecorded", "vovaze_samples_recorded_total", 4},
+        {"recordingBytes", "vovaze_recording_bytes_total", 5000}};
+    const QJsonObject json =
+        Parse(RecorderJson::Status(store, kNow))[QStringLiteral("counters")].toObject();
+    const QByteArray exposition = MetricsText::Render(store, kNow);
+    EXPECT_EQ(json.size(), static_cast<qsizetype>(counters.size()));
+    for (const Expected& c : counters) {
+        EXPECT_EQ(json[QLatin1String(c.key)], c.value) << c.key;
+        EXPECT_EQ(recorder_test::Metric(exposition, c.metric), c.value) << c.key;
+    }
+}
+
+TEST(RecorderFieldsTest, eachFieldOfTheConfigurationShowsItsOwnValue) {
+    MeterConfig c;
+    c.date = 20261213;
+    c.timeMs = 21599000;
+    c.elemType = 3;
+    c.measType = meter::mode::kAverage;
+    c.fwdFullScale = 100.0F;
+    c.rflFullScale = 5.0F;
+    c.offset = -0.5F;
+    c.setupNum = 7;
+    c.fwdRflRatio = 20.0F;
+    c.features = meter::kSensor7311;
+    c.dynRange = std::numeric_limits<float>::quiet_NaN();
+    const QJsonObject json = RecorderJson::Configuration(c);
+    const QJsonObject expected{
+        {"date", 20261213},      {"timeMs", 21599000},  {"sensor", meter::kSensor7311},
+        {"model", "7311"},       {"elemType", 3},       {"measType", meter::mode::kAverage},
+        {"fwdFullScale", 100.0}, {"rflFullScale", 5.0}, {"offset", -0.5},
+        {"setupNum", 7},         {"fwdRflRatio", 20.0}, {"dynRange", QJsonValue::Null}};
+    EXPECT_EQ(json, expected) << RecorderJson::Compact(json).constData();
+}
+
+// Prometheus refuses a scrape with a family twice or a name outside its alphabet; names say
+// their base unit, and counters end in _total. JSON keys are camelCase and unique per object.
+TEST(RecorderFieldsTest, namesAreUniqueAndFollowTheirConventions) {
+    const QRegularExpression metricName(QStringLiteral("^vovaze_[a-z][a-z0-9]*(_[a-z0-9]+)*$"));
+    const QRegularExpression jsonKey(QStringLiteral("^[a-z][A-Za-z0-9]*$"));
+    QStringList metrics;
+    QStringList readingKeys;
+    for (const ReadingField& field : RecorderFields::Reading()) {
+        EXPECT_NE((field.whole != nullptr), (field.real != nullptr)) << field.key;
+        EXPECT_TRUE(field.key != nullptr || field.metric != nullptr);
+        if (field.key != nullptr) {
+            readingKeys << QLatin1String(field.key);
+        }
+        if (field.metric != nullptr) {
+            const QString name = QLatin1String(field.metric);
+            metrics << name;
+            EXPECT_NE(field.real, nullptr) << field.metric;
+            EXPECT_FALSE(QByteArray(field.help).isEmpty()) << field.metric;
+            EXPECT_TRUE(QByteArray(field.unit).isEmpty() ||
+                        name.endsWith(QLatin1Char('_') + QLatin1String(field.unit)))
+                << field.metric;
+            EXPECT_FALSE(name.endsWith(QLatin1String("_total"))) << "a gauge: " << field.metric;
+        }
+    }
+    QStringList counterKeys;
+    for (const CounterField& field : RecorderFields::Counters()) {
+        metrics << QLatin1String(field.metric);
+        counterKeys << QLatin1String(field.key);
+        EXPECT_TRUE(QLatin1String(field.metric).endsWith(QLatin1String("_total"))) << field.metric;
+        EXPECT_FALSE(QByteArray(field.help).isEmpty()) << field.metric;
+    }
+    QStringList configurationKeys;
+    for (const ConfigurationField& field : RecorderFields::Configuration()) {
+        configurationKeys << QLatin1String(field.key);
+        EXPECT_EQ((field.whole != nullptr) + (field.real != nullptr) + (field.text != nullptr), 1)
+            << field.key;
+    }
+
+    // The exposition's families, the table's among them, each once.
+    ReadingStore store;
+    store.SetConfiguration(Configuration());
+    store.AddReading(kNow, Reading());
+    QStringList families;
+    for (const QString& line : QString::fromUtf8(MetricsText::Render(store, kNow)).split('\n')) {
+        if (line.startsWith(QLatin1String("# TYPE "))) {
+            families << line.section(QLatin1Char(' '), 2, 2);
+        }
+    }
+    for (const QString& name : families) {
+        EXPECT_TRUE(metricName.match(name).hasMatch()) << name.toStdString();
+        EXPECT_EQ(families.count(name), 1) << name.toStdString();
+    }
+    for (const QString& name : metrics) {
+        EXPECT_TRUE(families.contains(name)) << name.toStdString();
+    }
+    for (const QStringList* keys : {&readingKeys, &counterKeys, &configurationKeys}) {
+        for (const QString& key : *keys) {
+            EXPECT_TRUE(jsonKey.match(key).hasMatch()) << key.toStdString();
+            EXPECT_EQ(keys->count(key), 1) << key.toStdString();
+        }
+    }
+}
+
 struct SecondsCase {
     std::string name;
     QString text;
@@ -388,7 +581,7 @@ struct SecondsCase {
 class SecondsTest : public ::testing::TestWithParam<SecondsCase> {};
 
 TEST_P(SecondsTest, acceptsWholeSecondsFromOneToAnHour) {
-    EXPECT_EQ(RecorderJson::ParseSeconds(GetParam().text), GetParam().seconds);
+    EXPECT_EQ(RecorderService::ParseSeconds(GetParam().text), GetParam().seconds);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -7,7 +7,7 @@
 #include "support/RequireProgram.h"
 #include "support/StopProcess.h"
 
-#include "recorder/RecorderService.h"
+#include "recorder/http/RecorderService.h"
 
 #include <gtest/gtest.h>
 

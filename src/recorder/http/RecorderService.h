@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 // The recorder's read-only HTTP face: the feed methods take what the session and the alarms
 // report, keep it in the store and pass it on to stream clients; the routes answer from the
@@ -69,6 +70,11 @@ public:
 
     // One Server-Sent Event: "event: <name>" and the data on one line.
     static QByteArray Event(const QByteArray& name, const QByteArray& json);
+
+    // The readings answer reaches back as far as the store keeps readings.
+    static constexpr int kMaxSeconds = static_cast<int>(ReadingRing::kSpanMs / 1000);
+    // N of "seconds=N": a whole number from 1 to kMaxSeconds, else nothing.
+    static std::optional<int> ParseSeconds(const QString& text);
 
 private:
     HttpResponse Answer(const HttpRequest& request);

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The VOVaze developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "recorder/RecorderPage.h"
+#include "recorder/http/RecorderPage.h"
 
 #include "platform/LanguageSetting.h"
 

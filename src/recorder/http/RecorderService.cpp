@@ -1,11 +1,11 @@
 // SPDX-FileCopyrightText: 2026 The VOVaze developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "recorder/RecorderService.h"
+#include "recorder/http/RecorderService.h"
 
 #include "recorder/MetricsText.h"
 #include "recorder/RecorderJson.h"
-#include "recorder/RecorderPage.h"
+#include "recorder/http/RecorderPage.h"
 
 #include <QDateTime>
 #include <QUrlQuery>
@@ -47,6 +47,21 @@ QString RecorderService::ErrorString() const {
 
 qint64 RecorderService::Now() const {
     return m_options.clock ? m_options.clock() : QDateTime::currentMSecsSinceEpoch();
+}
+
+std::optional<int> RecorderService::ParseSeconds(const QString& text) {
+    bool ok = false;
+    const int seconds = text.toInt(&ok, 10);
+    // toInt takes a sign and surrounding blanks; the API takes digits only.
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
+            return std::nullopt;
+        }
+    }
+    if (!ok || seconds < 1 || seconds > kMaxSeconds) {
+        return std::nullopt;
+    }
+    return seconds;
 }
 
 QByteArray RecorderService::Event(const QByteArray& name, const QByteArray& json) {
@@ -199,11 +214,10 @@ HttpResponse RecorderService::ReadingsAnswer(int seconds, qint64 now) {
     auto cursor = std::make_shared<Cursor>();
     {
         const std::lock_guard lock(m_storeMutex);
-        cursor->next = m_store.Readings().SequenceSince(now - static_cast<qint64>(seconds) * 1000);
+        cursor->next = m_store.Readings().SequenceSince(RecorderJson::ReadingsFrom(seconds, now));
         cursor->end = m_store.Readings().EndSequence();
     }
-    const QByteArray head = "{\"seconds\":" + QByteArray::number(seconds) +
-                            ",\"t\":" + QByteArray::number(now) + ",\"readings\":[";
+    const QByteArray head = RecorderJson::ReadingsHead(seconds, now);
     HttpResponse response = HttpResponse::Whole(200, kJson, {});
     response.pieces = [this, cursor, head]() -> QByteArray {
         if (cursor->done) {
@@ -226,7 +240,7 @@ HttpResponse RecorderService::ReadingsAnswer(int seconds, qint64 now) {
             }
         }
         if (cursor->next >= cursor->end) {
-            piece += "]}";
+            piece += RecorderJson::kReadingsTail;
             cursor->done = true;
         }
         return piece;
@@ -257,9 +271,10 @@ HttpResponse RecorderService::Route(const HttpRequest& request) {
         int seconds = 60;
         if (query.hasQueryItem(QStringLiteral("seconds"))) {
             const std::optional<int> asked =
-                RecorderJson::ParseSeconds(query.queryItemValue(QStringLiteral("seconds")));
+                ParseSeconds(query.queryItemValue(QStringLiteral("seconds")));
             if (!asked) {
-                return HttpResponse::Text(400, "seconds must be a whole number from 1 to 3600");
+                return HttpResponse::Text(400, "seconds must be a whole number from 1 to " +
+                                                   QByteArray::number(kMaxSeconds));
             }
             seconds = *asked;
         }

@@ -1,0 +1,108 @@
+#include "recorder/RecorderFields.h"
+
+#include "link/MeterCodes.h"
+
+#include <string_view>
+
+namespace {
+
+using S = MeasurementSample;
+
+constexpr ReadingField kReading[] = {
+    {.key = "t", .whole = [](const StoredReading& r) -> qint64 { return r.epochMs; }},
+    {.key = "date", .whole = [](const StoredReading& r) -> qint64 { return r.sample.date; }},
+    {.key = "timeMs", .whole = [](const StoredReading& r) -> qint64 { return r.sample.timeMs; }},
+    {.key = "sensor", .whole = [](const StoredReading& r) -> qint64 { return r.sample.status; }},
+    {.key = "fwdW", .channel = FieldChannel::Forward, .real = &S::fwdW},
+    {.key = "cfwdW",
+     .channel = FieldChannel::Forward,
+     .real = &S::cfwdW,
+     .metric = "vovaze_forward_power_watts",
+     .unit = "watts",
+     .help = "Forward power corrected by the configured offset, in watts."},
+    {.key = "fwdDbm", .channel = FieldChannel::Forward, .real = &S::fwdDbm},
+    {.key = "rflW", .channel = FieldChannel::Reflected, .real = &S::rflW},
+    {.key = "crflW",
+     .channel = FieldChannel::Reflected,
+     .real = &S::crflW,
+     .metric = "vovaze_reflected_power_watts",
+     .unit = "watts",
+     .help = "Reflected power corrected by the configured offset, in watts."},
+    {.key = "rflDbm", .channel = FieldChannel::Reflected, .real = &S::rflDbm},
+    {.key = "matchPct", .channel = FieldChannel::Reflected, .real = &S::matchPct},
+    {.key = "rho", .channel = FieldChannel::Reflected, .real = &S::rho},
+    {.key = "vswr",
+     .channel = FieldChannel::Reflected,
+     .real = &S::vswr,
+     .metric = "vovaze_vswr",
+     .help = "Voltage standing wave ratio."},
+    {.key = "returnLoss",
+     .channel = FieldChannel::Reflected,
+     .real = &S::returnLoss,
+     .metric = "vovaze_return_loss_decibels",
+     .unit = "decibels",
+     .help = "Return loss in dB, 20 log10(rho): negative while rho is below 1."},
+    // The metrics give the match as a ratio, the JSON as the percentage above.
+    {.channel = FieldChannel::Reflected,
+     .real = &S::matchPct,
+     .metric = "vovaze_match_efficiency_ratio",
+     .unit = "ratio",
+     .help = "Match efficiency, the share of forward power not reflected (0 to 1).",
+     .divisor = 100.0F},
+};
+
+constexpr CounterField kCounters[] = {
+    {"samplesReceived", "vovaze_samples_received_total", "Readings received from the meter.",
+     &RecorderCounters::samplesReceived},
+    {"meterLosses", "vovaze_meter_losses_total", "Times the meter stopped answering.",
+     &RecorderCounters::meterLosses},
+    {"deviceLosses", "vovaze_device_losses_total", "Times the serial device went away.",
+     &RecorderCounters::deviceLosses},
+    {"samplesRecorded", "vovaze_samples_recorded_total",
+     "Lines written to the recording: readings and status-only lines.",
+     &RecorderCounters::samplesRecorded},
+    {"recordingBytes", "vovaze_recording_bytes_total", "Bytes written to the recording files.",
+     &RecorderCounters::recordingBytes},
+};
+
+// MeterConfig is packed: its members are read by value, never through member pointers.
+constexpr ConfigurationField kConfiguration[] = {
+    {.key = "date", .whole = [](const MeterConfig& c) -> qint64 { return c.date; }},
+    {.key = "timeMs", .whole = [](const MeterConfig& c) -> qint64 { return c.timeMs; }},
+    {.key = "sensor", .whole = [](const MeterConfig& c) -> qint64 { return c.features; }},
+    {.key = "model",
+     .text =
+         [](const MeterConfig& c) {
+             const std::string_view model = meter::SensorModel(c.features);
+             return QString::fromLatin1(model.data(), static_cast<qsizetype>(model.size()));
+         }},
+    {.key = "elemType", .whole = [](const MeterConfig& c) -> qint64 { return c.elemType; }},
+    {.key = "measType", .whole = [](const MeterConfig& c) -> qint64 { return c.measType; }},
+    {.key = "fwdFullScale", .real = [](const MeterConfig& c) { return c.fwdFullScale; }},
+    {.key = "rflFullScale", .real = [](const MeterConfig& c) { return c.rflFullScale; }},
+    {.key = "offset", .real = [](const MeterConfig& c) { return c.offset; }},
+    {.key = "setupNum", .whole = [](const MeterConfig& c) -> qint64 { return c.setupNum; }},
+    {.key = "fwdRflRatio", .real = [](const MeterConfig& c) { return c.fwdRflRatio; }},
+    {.key = "dynRange", .real = [](const MeterConfig& c) { return c.dynRange; }},
+};
+
+}  // namespace
+
+std::span<const ReadingField> RecorderFields::Reading() {
+    return kReading;
+}
+
+std::span<const CounterField> RecorderFields::Counters() {
+    return kCounters;
+}
+
+std::span<const ConfigurationField> RecorderFields::Configuration() {
+    return kConfiguration;
+}
+
+FieldPresence RecorderFields::Presence(const ReadingStore& store, const MeasurementSample& sample) {
+    FieldPresence presence;
+    presence.forward = store.HasForward(sample);
+    presence.reflected = presence.forward && store.HasReflected(sample);
+    return presence;
+}
