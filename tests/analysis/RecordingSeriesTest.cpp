@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The reading nearest a moment, as the analysis window's cursor asks for it: its edges at both
 // ends of the recording, ties, status lines, time gaps and time running backwards.
 #include "support/CaseName.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Replay without a window: Open File's load of real recordings in a temporary folder, what a
 // failed or cancelled load keeps, the alarm events read with the recording, and the playback steps
 // the window's commands take.
