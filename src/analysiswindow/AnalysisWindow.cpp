@@ -3,12 +3,12 @@
 
 #include "analysiswindow/AnalysisWindow.h"
 
+#include "alarms/AlarmEventsFile.h"
 #include "analysis/RangeExport.h"
 #include "analysis/TimeText.h"
 #include "analysiswindow/AnalysisPlot.h"
 #include "analysiswindow/OverviewStrip.h"
 #include "recording/CTextLog.h"
-#include "session/AlarmEventsFile.h"
 
 #include <QCheckBox>
 #include <QFile>

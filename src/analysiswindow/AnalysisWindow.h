@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "alarms/AlarmSettings.h"
 #include "analysis/Quantity.h"
 #include "analysis/RecordingSeries.h"
 #include "analysis/RecordingSummary.h"
@@ -10,7 +11,6 @@
 #include "analysiswindow/AnalysisView.h"
 #include "link/MeterConfig.h"
 #include "recording/SampleList.h"
-#include "session/AlarmSettings.h"
 
 #include <QString>
 #include <QStringList>

@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "alarms/AlarmCenter.h"
+#include "alarms/SessionAlarms.h"
 #include "analysiswindow/AnalysisWindow.h"
 #include "display/AlarmSound.h"
 #include "display/CReadoutPanel.h"
@@ -13,11 +15,9 @@
 #include "link/MeterConfig.h"
 #include "link/PowerArithmetic.h"
 #include "mainwindow/RecordingSpan.h"
-#include "mainwindow/ReplayAlarms.h"
 #include "mainwindow/WindowState.h"
 #include "recording/CLogFile.h"
 #include "replay/CReplayPlayer.h"
-#include "session/AlarmCenter.h"
 #include "session/MeterSession.h"
 #include "session/MeterStatus.h"
 #include "session/ReplayFeed.h"
@@ -125,8 +125,7 @@ private:
     ReplayFeed m_replayFeed{m_player};
     AlarmCenter m_alarms;
     AlarmSound m_alarmSound;
-    QTimer m_alarmTick;  // lets alarm delays complete while no reading arrives
-    ReplayAlarms m_replayAlarms{m_player, m_alarms};
+    SessionAlarms m_sessionAlarms{m_alarms};  // feeds m_alarms, live or replayed
     std::vector<AlarmTransition> m_loadedEvents;
 
     // --- building (CMainDlg.cpp)
@@ -195,7 +194,6 @@ private:
 
     // --- alarms (CMainDlgAlarms.cpp)
     void BuildAlarms();
-    void ConnectAlarms();
     void ApplyAlarmSettings(const AlarmSettings& settings);
     void OnAcknowledgeAlarms();
     void OnAlarmSettings();

@@ -23,6 +23,10 @@ QString Join(const QString& folder, const QString& baseName) {
     return folder + QLatin1Char('/') + baseName;
 }
 
+QString EventsFile(const QString& base) {
+    return base + QStringLiteral(".events.csv");
+}
+
 QString BaseOfChosen(const QString& path) {
     return path.left(path.size() - 4);
 }

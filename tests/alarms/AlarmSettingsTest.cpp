@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The VOVaze developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "session/AlarmSettings.h"
+#include "alarms/AlarmSettings.h"
 
 #include "support/CaseName.h"
 #include "support/DebugOutputCapture.h"
