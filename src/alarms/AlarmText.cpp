@@ -34,11 +34,10 @@ QString AlarmText::QuantityName(AlarmQuantity quantity) {
             return tr("Forward power");
         case AlarmQuantity::ReflectedHigh:
             return tr("Reflected power");
-        // The meter's own words, as the readout shows them.
+        // The meter's own words, as the readout shows them: the table's captions.
         case AlarmQuantity::MeterLost:
-            return QStringLiteral("No ZUZ");
         case AlarmQuantity::NoSensor:
-            return QStringLiteral("No Sensor");
+            return LimitName(quantity);
     }
     return {};
 }
