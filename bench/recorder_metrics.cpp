@@ -142,7 +142,8 @@ int main(int argc, char** argv) {
         service = std::make_unique<RecorderService>(options);
         service->OnConfiguration(Config());
         service->OnSample(Sample());
-        service->OnAlarm({"vswr", "warning", "normal", 1.5, 1.5, kNow});
+        service->OnAlarm(
+            {kNow, AlarmQuantity::VswrHigh, AlarmLevel::Warning, AlarmState::Normal, 1.5, 1.5});
         service->Listen(QHostAddress::LocalHost, 0);
         return service->Port();
     });

@@ -8,7 +8,8 @@ cmake_minimum_required(VERSION 3.21)
 # Layers, lowest first; a folder may include its own layer and those below it.
 set(layers
     "platform=0" "timer=1" "link=2" "recording=3" "replay=3" "session=4" "analysis=4"
-    "display=5" "settings=5" "analysiswindow=5" "mainwindow=6" "app=7" "logtool=7" "recorder=7")
+    "alarms=5" "display=6" "settings=6" "analysiswindow=6" "mainwindow=7" "app=8" "logtool=8"
+    "recorder=8")
 # Shared records every layer may use.
 set(shared_headers "settings/SettingsRecord.h")
 set(os_headers unistd.h fcntl.h termios.h signal.h pthread.h dirent.h pwd.h pty.h

@@ -3,6 +3,7 @@
 
 #include "analysiswindow/AnalysisWindow.h"
 
+#include "alarms/AlarmEventsFile.h"
 #include "analysis/RangeExport.h"
 #include "analysis/TimeText.h"
 #include "analysiswindow/AnalysisPlot.h"

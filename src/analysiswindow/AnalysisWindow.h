@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "alarms/AlarmSettings.h"
+#include "alarms/AlarmTypes.h"
 #include "analysis/Quantity.h"
 #include "analysis/RecordingSeries.h"
 #include "analysis/RecordingSummary.h"
@@ -10,8 +12,6 @@
 #include "analysiswindow/AnalysisView.h"
 #include "link/MeterConfig.h"
 #include "recording/SampleList.h"
-#include "session/AlarmSettings.h"
-#include "session/AlarmTypes.h"
 
 #include <QString>
 #include <QStringList>

@@ -3,7 +3,7 @@
 
 #include "display/AlarmBar.h"
 
-#include "session/AlarmText.h"
+#include "alarms/AlarmText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "session/AlarmSettings.h"
+#include "alarms/AlarmSettings.h"
 
 #include <vector>
 

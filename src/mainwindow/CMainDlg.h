@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "alarms/AlarmCenter.h"
+#include "alarms/SessionAlarms.h"
 #include "analysiswindow/AnalysisWindow.h"
 #include "display/AlarmSound.h"
 #include "display/CReadoutPanel.h"
@@ -11,10 +13,8 @@
 #include "display/CTrendChart.h"
 #include "link/CMeterLink.h"
 #include "link/MeterConfig.h"
-#include "mainwindow/ReplayAlarms.h"
 #include "mainwindow/ReplayController.h"
 #include "mainwindow/WindowState.h"
-#include "session/AlarmCenter.h"
 #include "session/MeterSession.h"
 #include "session/MeterStatus.h"
 #include "settings/SettingsRecord.h"
@@ -118,8 +118,7 @@ private:
     ReplayController m_replay;
     AlarmCenter m_alarms;
     AlarmSound m_alarmSound;
-    QTimer m_alarmTick;  // lets alarm delays complete while no reading arrives
-    ReplayAlarms m_replayAlarms{m_replay.Player(), m_alarms};
+    SessionAlarms m_sessionAlarms{m_alarms};  // feeds m_alarms, live or replayed
 
     // --- building (CMainDlg.cpp)
     void BuildControls();
@@ -188,7 +187,6 @@ private:
 
     // --- alarms (CMainDlgAlarms.cpp)
     void BuildAlarms();
-    void ConnectAlarms();
     void ApplyAlarmSettings(const AlarmSettings& settings);
     void OnAcknowledgeAlarms();
     void OnAlarmSettings();

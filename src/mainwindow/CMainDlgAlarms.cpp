@@ -5,19 +5,9 @@
 // the monitor, live or replayed.
 #include "display/AlarmBar.h"
 #include "display/AlarmLevelLine.h"
-#include "link/MeterCodes.h"
 #include "mainwindow/CMainDlg.h"
 #include "mainwindow/CommandIds.h"
-#include "mainwindow/ReadingTime.h"
 #include "mainwindow/WindowPrompts.h"
-
-#include <chrono>
-
-namespace {
-
-constexpr std::chrono::milliseconds kAlarmTick{500};
-
-}  // namespace
 
 void CMainDlg::BuildAlarms() {
     m_alarmBar = new AlarmBar(this);
@@ -32,56 +22,25 @@ void CMainDlg::BuildAlarms() {
                                    problems.join(QLatin1Char('\n')), MessageKind::Warning);
         });
     }
-    ConnectAlarms();
-    m_alarmTick.setInterval(kAlarmTick);
-    connect(&m_alarmTick, &QTimer::timeout, this, [this] {
-        // Replay runs on the recording's clock: only its readings move time on.
-        if (!m_alarms.IsReplay()) {
-            m_alarms.OnTime(ReadingTime::NowMs());
-        }
-    });
-    m_alarmTick.start();
-}
-
-void CMainDlg::ConnectAlarms() {
-    connect(&m_alarms, &AlarmCenter::alarmsChanged, this, &CMainDlg::ShowAlarms);
-
-    connect(&m_session, &MeterSession::sampleReceived, this, [this](const MeasurementSample& s) {
-        m_alarms.OnSample(s, ReadingTime::EpochMs(s.date, s.timeMs).value_or(ReadingTime::NowMs()));
-    });
-    connect(&m_session, &MeterSession::meterStatusChanged, this,
-            [this](MeterStatus status) { m_alarms.OnMeterStatus(status, ReadingTime::NowMs()); });
-    connect(&m_session, &MeterSession::configReceived, this, [this](const MeterConfig& config) {
-        m_alarms.OnSensorType(config.features, ReadingTime::NowMs());
-    });
-    connect(&m_session, &MeterSession::recordingStarted, this, [this](const QString& base) {
-        QString reason;
-        if (!m_alarms.StartRecording(base, ReadingTime::NowMs(), &reason)) {
-            // The readings are recorded all the same; only the alarm changes are not.
-            m_prompts->ShowMessage(this, tr("The alarm events cannot be recorded."), reason,
-                                   MessageKind::Warning);
-        }
-    });
-    connect(&m_session, &MeterSession::recordingStopped, this,
-            [this] { m_alarms.StopRecording(); });
-    connect(&m_session, &MeterSession::recordingFailed, this, [this] { m_alarms.StopRecording(); });
-
-    // Every step of the replay, ticks and seeks alike, tells the position it shows.
-    connect(&m_replay.Feed(), &ReplayFeed::positionChanged, this, [this](int position) {
-        m_replayAlarms.JudgeUpTo(position);
-        ShowAlarms();
-    });
+    connect(&m_sessionAlarms, &SessionAlarms::alarmsChanged, this, &CMainDlg::ShowAlarms);
+    connect(&m_sessionAlarms, &SessionAlarms::eventsNotRecorded, this,
+            [this](const QString& reason) {
+                // The readings are recorded all the same; only the alarm changes are not.
+                m_prompts->ShowMessage(this, tr("The alarm events cannot be recorded."), reason,
+                                       MessageKind::Warning);
+            });
+    m_sessionAlarms.Follow(m_session);
+    m_sessionAlarms.Follow(m_replay.Feed(), m_replay.Player());
 }
 
 void CMainDlg::ApplyAlarmSettings(const AlarmSettings& settings) {
-    m_alarms.SetSettings(settings,
-                         m_alarms.IsReplay() ? m_replayAlarms.TimeMs() : ReadingTime::NowMs());
+    m_sessionAlarms.SetSettings(settings);
     m_chart->SetAlarmLevels(AlarmLevelLines(settings));
     ShowAlarms();
 }
 
 void CMainDlg::OnAcknowledgeAlarms() {
-    m_alarms.AcknowledgeAll(m_alarms.IsReplay() ? m_replayAlarms.TimeMs() : ReadingTime::NowMs());
+    m_sessionAlarms.AcknowledgeAll();
 }
 
 void CMainDlg::OnAlarmSettings() {

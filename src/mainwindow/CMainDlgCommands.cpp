@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The main window's commands and its answers to the link and the player.
+#include "alarms/AlarmSettings.h"
 #include "link/MeterCodes.h"
 #include "mainwindow/CMainDlg.h"
 #include "mainwindow/ChartButtonRules.h"
@@ -12,7 +13,6 @@
 #include "mainwindow/WindowPrompts.h"
 #include "platform/CommError.h"
 #include "platform/SerialPortList.h"
-#include "session/AlarmSettings.h"
 #include "session/RecordingPath.h"
 
 #include <QAction>
@@ -220,7 +220,7 @@ void CMainDlg::OnOpenFile() {
         return;
     }
     m_alarms.SetReplay(true);
-    m_replayAlarms.Restart();
+    m_sessionAlarms.RestartReplay();
     ShowRecordingSpan();
     UpdateCommandUI();
     m_progress->setRange(0, std::max(m_replay.Player().SampleCount() - 1, 0));

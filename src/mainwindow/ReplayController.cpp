@@ -3,8 +3,8 @@
 
 #include "mainwindow/ReplayController.h"
 
+#include "alarms/AlarmEventsFile.h"
 #include "platform/DebugOutput.h"
-#include "session/AlarmEventsFile.h"
 #include "session/RecordingPath.h"
 
 #include <QFileInfo>

@@ -3,12 +3,12 @@
 
 #pragma once
 
+#include "alarms/AlarmTypes.h"
 #include "link/PowerArithmetic.h"
 #include "mainwindow/LoadProgress.h"
 #include "mainwindow/RecordingSpan.h"
 #include "recording/CLogFile.h"
 #include "replay/CReplayPlayer.h"
-#include "session/AlarmTypes.h"
 #include "session/ReplayFeed.h"
 
 #include <QObject>

@@ -13,10 +13,6 @@
 
 namespace {
 
-// Alarm states, each a 0/1 series of its own so alert rules match one state by label.
-constexpr const char* kAlarmStates[] = {"normal", "active_unacknowledged", "active_acknowledged",
-                                        "cleared_unacknowledged"};
-
 class Writer {
 public:
     Writer() { m_text.reserve(4096); }
@@ -111,12 +107,14 @@ QByteArray MetricsText::Render(const ReadingStore& store, qint64 nowEpochMs) {
 
     w.Family("vovaze_alarm_state", "gauge",
              "1 for the state each alarm (quantity and level) is in, 0 for the others.");
-    for (const AlarmEntry& alarm : store.Alarms()) {
-        const QByteArray prefix = "quantity=\"" + EscapeLabel(alarm.quantity) + "\",level=\"" +
-                                  EscapeLabel(alarm.level) + "\",state=\"";
-        for (const char* state : kAlarmStates) {
-            w.Sample("vovaze_alarm_state", alarm.state == QLatin1String(state) ? "1" : "0",
-                     prefix + state + '"');
+    for (const AlarmTransition& alarm : store.Alarms()) {
+        const QByteArray prefix = "quantity=\"" + EscapeLabel(AlarmQuantityKey(alarm.quantity)) +
+                                  "\",level=\"" + EscapeLabel(AlarmLevelKey(alarm.level)) +
+                                  "\",state=\"";
+        // Each state a 0/1 series of its own, so alert rules match one state by label.
+        for (const AlarmState state : kAlarmStates) {
+            w.Sample("vovaze_alarm_state", alarm.state == state ? "1" : "0",
+                     prefix + AlarmStateKey(state).toLatin1() + '"');
         }
     }
 

@@ -43,9 +43,9 @@ void ReadingStore::SetDevicePresent(bool present) {
     m_devicePresent = present;
 }
 
-void ReadingStore::SetAlarm(const AlarmEntry& alarm) {
+void ReadingStore::SetAlarm(const AlarmTransition& alarm) {
     ++m_version;
-    for (AlarmEntry& known : m_alarms) {
+    for (AlarmTransition& known : m_alarms) {
         if (known.quantity == alarm.quantity && known.level == alarm.level) {
             known = alarm;
             return;

@@ -3,9 +3,9 @@
 
 #pragma once
 
+#include "alarms/AlarmTypes.h"
 #include "link/MeasurementSample.h"
 #include "link/MeterConfig.h"
-#include "recorder/AlarmEntry.h"
 #include "recorder/ReadingRing.h"
 #include "session/MeterStatus.h"
 
@@ -44,7 +44,7 @@ public:
     void SetMeterStatus(MeterStatus status);
     // Counts a device loss on each change into lost.
     void SetDevicePresent(bool present);
-    void SetAlarm(const AlarmEntry& alarm);
+    void SetAlarm(const AlarmTransition& alarm);
     void SetRecordingFile(const QString& file);  // empty: not recording
     void AddRecorded(std::uint64_t samples, std::uint64_t bytes);
     void SetPort(const QString& port);
@@ -56,7 +56,7 @@ public:
     const RecorderCounters& Counters() const { return m_counters; }
     std::optional<StoredReading> LastReading() const { return m_last; }
     // Alarms in the order their quantity and level were first seen.
-    const std::vector<AlarmEntry>& Alarms() const { return m_alarms; }
+    const std::vector<AlarmTransition>& Alarms() const { return m_alarms; }
     const QString& RecordingFile() const { return m_recordingFile; }
     const QString& Port() const { return m_port; }
     // Changes with every change above, so a text made from the store can be kept until then.
@@ -78,7 +78,7 @@ private:
     bool m_devicePresent = true;
     RecorderCounters m_counters;
     std::optional<StoredReading> m_last;
-    std::vector<AlarmEntry> m_alarms;
+    std::vector<AlarmTransition> m_alarms;
     QString m_recordingFile;
     QString m_port;
     std::uint64_t m_version = 0;

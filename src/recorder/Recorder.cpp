@@ -3,11 +3,11 @@
 
 #include "recorder/Recorder.h"
 
+#include "alarms/AlarmSettings.h"
 #include "link/CMeterLink.h"
 #include "platform/CommError.h"
 #include "platform/LocalClock.h"
 #include "platform/SerialCommDevice.h"
-#include "session/AlarmSettings.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -38,7 +38,7 @@ Recorder::Recorder(const RecorderOptions& options, QByteArray token, QString lan
     if (options.onAlarm) {
         alarms.SetCommand(*options.onAlarm);
     }
-    m_alarms.SetSettings(alarms, NowMs());
+    m_sessionAlarms.SetSettings(alarms);
 
     if (options.listen) {
         RecorderService::Options serviceOptions;
@@ -56,19 +56,16 @@ Recorder::Recorder(const RecorderOptions& options, QByteArray token, QString lan
 
     connect(&m_session, &MeterSession::sampleReceived, this,
             [this](const MeasurementSample& sample) {
-                m_alarms.OnSample(sample, NowMs());
                 if (m_service) {
                     m_service->OnSample(sample);
                 }
             });
     connect(&m_session, &MeterSession::configReceived, this, [this](const MeterConfig& config) {
-        m_alarms.OnSensorType(config.features, NowMs());
         if (m_service) {
             m_service->OnConfiguration(config);
         }
     });
     connect(&m_session, &MeterSession::meterStatusChanged, this, [this](MeterStatus status) {
-        m_alarms.OnMeterStatus(status, NowMs());
         if (status == MeterStatus::Lost) {
             Say(QStringLiteral("No ZUZ: the meter does not answer"));
         } else if (status == MeterStatus::NoSensor) {
@@ -103,7 +100,12 @@ Recorder::Recorder(const RecorderOptions& options, QByteArray token, QString lan
                 // try waits from now.
                 m_lastRecordingTryMs = NowMs();
             });
-    connect(&m_alarms.Monitor(), &AlarmMonitor::transition, this, &Recorder::OnTransition);
+    // After the rotation above: a reading opens its recording before its alarms are judged.
+    m_sessionAlarms.Follow(m_session);
+    connect(&m_sessionAlarms, &SessionAlarms::transition, this, &Recorder::OnTransition);
+    connect(&m_sessionAlarms, &SessionAlarms::eventsNotRecorded, this, [this](const QString& why) {
+        Say(QStringLiteral("alarm events are not recorded: %1").arg(why));
+    });
 
     m_tick.setInterval(kTickMs);
     connect(&m_tick, &QTimer::timeout, this, &Recorder::OnTick);
@@ -158,7 +160,6 @@ void Recorder::Stop() {
     m_connectRetry.stop();
     m_session.StopRecording();
     m_session.Disconnect();
-    m_alarms.StopRecording();
 }
 
 void Recorder::TryConnect() {
@@ -201,7 +202,6 @@ void Recorder::CheckRotation() {
 
 void Recorder::OnTick() {
     const qint64 now = NowMs();
-    m_alarms.OnTime(now);
     CheckRotation();
     if (!m_session.IsRecording() && now - m_lastRecordingTryMs >= kRecordingRetryMs) {
         StartRecording();
@@ -249,17 +249,12 @@ void Recorder::OnRecordingStarted(const QString& base) {
     m_countedLog.open(QIODevice::ReadOnly);
     m_countedDatBytes = 0;
     m_headerPending = true;
-    QString reason;
-    if (!m_alarms.StartRecording(base, NowMs(), &reason)) {
-        Say(QStringLiteral("alarm events are not recorded: %1").arg(reason));
-    }
     if (m_service) {
         m_service->OnRecordingStarted(base + QStringLiteral(".log"));
     }
 }
 
 void Recorder::OnRecordingStopped() {
-    m_alarms.StopRecording();
     // The last lines of the pair count too.
     CountRecorded();
     m_countedLog.close();
@@ -277,5 +272,5 @@ void Recorder::OnTransition(const AlarmTransition& transition) {
     if (!m_service) {
         return;
     }
-    m_service->OnAlarm(AlarmEntry::From(transition));
+    m_service->OnAlarm(transition);
 }

@@ -3,10 +3,11 @@
 
 #pragma once
 
+#include "alarms/AlarmCenter.h"
+#include "alarms/SessionAlarms.h"
 #include "recorder/RecorderOptions.h"
 #include "recorder/RotationRule.h"
 #include "recorder/http/RecorderService.h"
-#include "session/AlarmCenter.h"
 #include "session/MeterSession.h"
 #include "settings/SettingsRecord.h"
 
@@ -60,6 +61,7 @@ private:
     SettingsRecord m_settings;
     MeterSession m_session;
     AlarmCenter m_alarms;
+    SessionAlarms m_sessionAlarms{m_alarms};
     std::unique_ptr<RecorderService> m_service;
     RotationRule m_rotation;
     platform::LocalDateTime m_recordingStarted;

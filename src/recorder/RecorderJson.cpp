@@ -76,14 +76,14 @@ QJsonObject RecorderJson::Configuration(const MeterConfig& c) {
     return o;
 }
 
-QJsonObject RecorderJson::Alarm(const AlarmEntry& a) {
+QJsonObject RecorderJson::Alarm(const AlarmTransition& a) {
     QJsonObject o;
-    o[QStringLiteral("quantity")] = a.quantity;
-    o[QStringLiteral("level")] = a.level;
-    o[QStringLiteral("state")] = a.state;
+    o[QStringLiteral("quantity")] = AlarmQuantityKey(a.quantity);
+    o[QStringLiteral("level")] = AlarmLevelKey(a.level);
+    o[QStringLiteral("state")] = AlarmStateKey(a.state);
     o[QStringLiteral("value")] = Number(a.value);
     o[QStringLiteral("limit")] = Number(a.limit);
-    o[QStringLiteral("t")] = static_cast<double>(a.epochMs);
+    o[QStringLiteral("t")] = static_cast<double>(a.timeMs);
     return o;
 }
 
@@ -97,7 +97,7 @@ QJsonObject RecorderJson::StatusObject(const ReadingStore& store, qint64 nowEpoc
         store.DevicePresent() ? QStringLiteral("present") : QStringLiteral("lost");
 
     QJsonArray alarms;
-    for (const AlarmEntry& alarm : store.Alarms()) {
+    for (const AlarmTransition& alarm : store.Alarms()) {
         alarms.append(Alarm(alarm));
     }
     const RecorderCounters& c = store.Counters();

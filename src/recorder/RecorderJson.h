@@ -3,8 +3,8 @@
 
 #pragma once
 
+#include "alarms/AlarmTypes.h"
 #include "link/MeterConfig.h"
-#include "recorder/AlarmEntry.h"
 #include "recorder/ReadingRing.h"
 
 #include <QByteArray>
@@ -31,7 +31,7 @@ public:
     static QByteArray ReadingText(const ReadingStore& store, const StoredReading& reading);
     static QJsonObject Reading(const ReadingStore& store, const StoredReading& reading);
     static QJsonObject Configuration(const MeterConfig& config);
-    static QJsonObject Alarm(const AlarmEntry& alarm);
+    static QJsonObject Alarm(const AlarmTransition& alarm);
     static QJsonObject StatusObject(const ReadingStore& store, qint64 nowEpochMs);
     static QByteArray Compact(const QJsonObject& object);
 };

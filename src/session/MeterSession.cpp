@@ -7,7 +7,6 @@
 #include "platform/CommDevice.h"
 #include "platform/DebugOutput.h"
 #include "platform/LocalClock.h"
-#include "session/AlarmEventsFile.h"
 #include "session/RecordingPath.h"
 #include "session/SensorMessage.h"
 
@@ -74,7 +73,7 @@ bool MeterSession::StartRecording(const QString& folder, std::int32_t intervalSe
     QString base;
     for (int n = 1; n <= kMaxSameName && base.isEmpty(); ++n) {
         const QString candidate = recording_path::Numbered(name, n);
-        const QFileInfo events(AlarmEventsFile::PathFor(candidate));
+        const QFileInfo events(recording_path::EventsFile(candidate));
         if (events.exists() || events.isSymLink()) {
             continue;
         }

@@ -23,6 +23,10 @@ QString Join(const QString& folder, const QString& baseName) {
     return folder + QLatin1Char('/') + baseName;
 }
 
+QString EventsFile(const QString& base) {
+    return base + QStringLiteral(".events.csv");
+}
+
 QString BaseOfChosen(const QString& path) {
     const qsizetype nameStart = path.lastIndexOf(QLatin1Char('/')) + 1;
     const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));

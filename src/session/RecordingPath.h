@@ -17,6 +17,9 @@ QString BaseName(const platform::LocalDateTime& time);
 QString Numbered(const QString& base, int n);
 // The folder and the base name with one separator between them.
 QString Join(const QString& folder, const QString& baseName);
+// The alarm events file that goes with the recording of base `base`: "<base>.events.csv". The
+// session keeps its name free with the .log and .dat; the alarms write it.
+QString EventsFile(const QString& base);
 // The base of a chosen recording: the path without the extension of its file name (".log" as
 // a rule, in any case), or the whole path when the name has none. Dots in folder names count
 // for nothing.

@@ -3,7 +3,7 @@
 
 #include "settings/AlarmSettingsDlg.h"
 
-#include "session/AlarmText.h"
+#include "alarms/AlarmText.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

@@ -3,7 +3,7 @@
 
 #include "settings/AlarmSettingsForm.h"
 
-#include "session/AlarmText.h"
+#include "alarms/AlarmText.h"
 
 #include <QLocale>
 

@@ -6,13 +6,13 @@
 #include "support/RecordingFixture.h"
 #include "support/RequireProgram.h"
 
+#include "alarms/AlarmEventsFile.h"
 #include "analysis/TimeText.h"
 #include "analysiswindow/AnalysisPlot.h"
 #include "analysiswindow/AnalysisWindow.h"
 #include "analysiswindow/OverviewStrip.h"
 #include "recording/CLogFile.h"
 #include "recording/CTextLog.h"
-#include "session/AlarmEventsFile.h"
 
 #include <gtest/gtest.h>
 

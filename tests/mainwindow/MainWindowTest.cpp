@@ -3,6 +3,7 @@
 
 // The main window offscreen: its controls, commands, states and message boxes. The serial line is
 // scripted; the link's notifications are sent as the link sends them.
+#include "alarms/AlarmEventsFile.h"
 #include "analysiswindow/AnalysisPlot.h"
 #include "analysiswindow/AnalysisWindow.h"
 #include "display/PixelProbe.h"
@@ -16,7 +17,6 @@
 #include "platform/SerialCommDevice.h"
 #include "recording/HostileRecordings.h"
 #include "scripted/ScriptedCommDevice.h"
-#include "session/AlarmEventsFile.h"
 #include "support/FileSizeLimit.h"
 #include "support/PortsFolderFixture.h"
 

@@ -6,9 +6,9 @@
 // the window's commands take.
 #include "support/RecordingFixture.h"
 
+#include "alarms/AlarmEventsFile.h"
 #include "link/MeterCodes.h"
 #include "mainwindow/ReplayController.h"
-#include "session/AlarmEventsFile.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,8 @@
 // The window's alarms: live against the meter simulator on a real pseudo-terminal (a bad match
 // rises, latches, is acknowledged and lands in the events file; a silent meter is reported), and a
 // replayed excursion shown without a sound or a file written.
+#include "alarms/AlarmEventsFile.h"
+#include "alarms/AlarmSettings.h"
 #include "display/AlarmBar.h"
 #include "mainwindow/ReadingTime.h"
 #include "mainwindow/SimulatedWindowFixture.h"
@@ -11,8 +13,6 @@
 #include "platform/LocalClock.h"
 #include "platform/SerialPortList.h"
 #include "scripted/ScriptedCommDevice.h"
-#include "session/AlarmEventsFile.h"
-#include "session/AlarmSettings.h"
 #include "support/PortsFolderFixture.h"
 #include "support/ReadAll.h"
 #include "support/SimulatorProcess.h"
@@ -111,9 +111,9 @@ TEST_F(WindowAlarms, badMatchRaisesACriticalAlarmThatIsAcknowledgedAndRecorded) 
     const QList<QByteArray> lines = text.trimmed().split('\n');
     ASSERT_EQ(lines.size(), 3) << text.constData();
     EXPECT_EQ(lines[0], AlarmEventsFile::Header().toUtf8());
-    EXPECT_TRUE(lines[1].contains(",vswr-high,critical,active-unacknowledged,2.5")) << text.data();
+    EXPECT_TRUE(lines[1].contains(",vswr_high,critical,active_unacknowledged,2.5")) << text.data();
     EXPECT_TRUE(lines[1].endsWith(",2")) << text.constData();
-    EXPECT_TRUE(lines[2].contains(",vswr-high,critical,active-acknowledged,")) << text.data();
+    EXPECT_TRUE(lines[2].contains(",vswr_high,critical,active_acknowledged,")) << text.data();
     std::vector<AlarmTransition> read;
     ASSERT_TRUE(AlarmEventsFile::Read(base, &read));
     ASSERT_EQ(read.size(), 2u);

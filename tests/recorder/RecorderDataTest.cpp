@@ -283,7 +283,6 @@ INSTANTIATE_TEST_SUITE_P(
                                  AlarmState::ActiveUnacknowledged, 2.31, 2.0, kNow));
                 s.SetAlarm(Alarm(AlarmQuantity::VswrHigh, AlarmLevel::Critical,
                                  AlarmState::ActiveAcknowledged, 2.31, 2.0, kNow));
-                s.SetAlarm({"odd\"name\\", "warning", "normal", 0, 0, kNow});
             },
             {"vovaze_device_losses_total 1", "vovaze_samples_recorded_total 3",
              "vovaze_recording_bytes_total 250",
@@ -291,11 +290,16 @@ INSTANTIATE_TEST_SUITE_P(
              "vovaze_alarm_state{quantity=\"vswr_high\",level=\"critical\",state=\"active_"
              "acknowledged\"} 1",
              "vovaze_alarm_state{quantity=\"vswr_high\",level=\"critical\",state=\"active_"
-             "unacknowledged\"} 0",
-             "vovaze_alarm_state{quantity=\"odd\\\"name\\\\\",level=\"warning\","
-             "state=\"normal\"} 1"},
+             "unacknowledged\"} 0"},
             {}}),
     CaseName{});
+
+// Label values are written as the exposition format escapes them: a quote, a backslash and a line
+// end can never end the label early.
+TEST(MetricsTextTest, labelValuesAreEscaped) {
+    EXPECT_EQ(MetricsText::EscapeLabel(QStringLiteral("odd\"name\\")), "odd\\\"name\\\\");
+    EXPECT_EQ(MetricsText::EscapeLabel(QStringLiteral("two\nlines")), "two\\nlines");
+}
 
 TEST(MetricsTextTest, eachAlarmHasOneLinePerState) {
     ReadingStore store;

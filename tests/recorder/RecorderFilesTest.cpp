@@ -11,11 +11,13 @@
 #include "support/SmallDisk.h"
 #include "support/StopProcess.h"
 
+#include "alarms/AlarmEventsFile.h"
 #include "recording/CLogFile.h"
-#include "session/AlarmEventsFile.h"
+#include "session/ReadingClock.h"
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -27,6 +29,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -204,6 +207,60 @@ TEST_F(RecorderFilesTest, twoRecordersInOneFolderKeepTheirOwnFilesAcrossARotatio
         EXPECT_EQ(recordingsOf[m], 2) << "meter " << m;
         // No reading lost or written twice.
         EXPECT_EQ(static_cast<double>(readings[m]), received[m]) << "meter " << m;
+    }
+}
+
+// Under the test clock, far from the machine's own, an alarm raised by a reading carries that
+// reading's time in the events file: the two files of a recording tell the same moment.
+TEST_F(RecorderFilesTest, alarmIsRecordedAtTheTimeOfTheReadingThatRaisedIt) {
+    struct Case {
+        int com;
+        double vswr;
+        AlarmLevel level;
+    };
+    for (const Case c : {Case{7, 2.5, AlarmLevel::Critical}, Case{8, 1.7, AlarmLevel::Warning}}) {
+        SCOPED_TRACE(c.vswr);
+        QDir(m_logs).removeRecursively();
+        StartMeter(c.com, 100, c.vswr);
+        RecorderRun& run = StartRecorder(c.com, QStringLiteral("2026-06-30T12:00:00"));
+        const auto raised = [&]() -> std::optional<AlarmTransition> {
+            for (const QString& log : Logs()) {
+                std::vector<AlarmTransition> events;
+                AlarmEventsFile::Read(QDir(m_logs).filePath(log.chopped(4)), &events);
+                for (const AlarmTransition& event : events) {
+                    if (event.quantity == AlarmQuantity::VswrHigh &&
+                        event.state == AlarmState::ActiveUnacknowledged) {
+                        return event;
+                    }
+                }
+            }
+            return std::nullopt;
+        };
+        ASSERT_TRUE(WaitUntil([&] { return raised().has_value(); }, kLongWaitMs))
+            << run.output.constData();
+        StopProcess(run.process, kLongWaitMs);
+        m_simulators.back()->Stop();
+
+        const AlarmTransition event = *raised();
+        EXPECT_EQ(event.level, c.level);
+        const std::map<QString, Recording> recordings = Recordings();
+        ASSERT_EQ(recordings.size(), 1U);
+        const SampleList& samples = recordings.begin()->second.samples;
+        ASSERT_FALSE(samples.empty());
+        std::size_t at = 0;
+        while (at < samples.size() &&
+               !(samples[at].valid != 0 &&
+                 reading_clock::EpochMs(samples[at].date, samples[at].timeMs) == event.timeMs)) {
+            ++at;
+        }
+        ASSERT_LT(at, samples.size()) << "no reading of the .log at "
+                                      << QDateTime::fromMSecsSinceEpoch(event.timeMs)
+                                             .toString(Qt::ISODateWithMs)
+                                             .toStdString();
+        EXPECT_NEAR(event.value, static_cast<double>(samples[at].vswr), 1e-3);
+        // The delay passed over readings of the .log before this one.
+        const qint64 first = *reading_clock::EpochMs(samples[0].date, samples[0].timeMs);
+        EXPECT_GE(event.timeMs - first, 2000);
     }
 }
 

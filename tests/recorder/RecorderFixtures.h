@@ -6,11 +6,10 @@
 #include "support/EventWait.h"
 #include "support/FullReading.h"
 
+#include "alarms/AlarmTypes.h"
 #include "link/MeasurementSample.h"
 #include "link/MeterCodes.h"
 #include "link/MeterConfig.h"
-#include "recorder/AlarmEntry.h"
-#include "session/AlarmTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -35,10 +34,10 @@ inline MeasurementSample Reading(std::int32_t sensor = meter::kSensor7310, float
     return s;
 }
 
-// An alarm as the recorder hands it to its service, named as the program names it.
-inline AlarmEntry Alarm(AlarmQuantity quantity, AlarmLevel level, AlarmState state, double value,
-                        double limit, qint64 timeMs) {
-    return AlarmEntry::From({timeMs, quantity, level, state, value, limit});
+// An alarm as the recorder hands it to its service; the service names it as the program does.
+inline AlarmTransition Alarm(AlarmQuantity quantity, AlarmLevel level, AlarmState state,
+                             double value, double limit, qint64 timeMs) {
+    return {timeMs, quantity, level, state, value, limit};
 }
 
 inline MeterConfig Configuration(std::int32_t sensor = meter::kSensor7310) {

@@ -711,6 +711,38 @@ TEST_F(RecorderBrowserTest, showsTheSimulatorsReadingOnThePage) {
     }
 }
 
+// An alarm on the page reads as people name it, in the page's language, never as the API's
+// machine name.
+TEST_F(RecorderBrowserTest, showsAnAlarmByItsCaption) {
+    const QString alarms = m_home.filePath(QStringLiteral("alarms.ini"));
+    QFile file(alarms);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    // The simulator's VSWR of 1.5 stands above this warning level at once.
+    file.write("[vswr_high]\nenabled=true\nwarning=1.2\ncritical=3\ndelay=0\n");
+    file.close();
+    StartSimulator();
+    StartRecorder({QStringLiteral("--alarms"), alarms});
+    WaitForReadings();
+
+    Browser browser;
+    ASSERT_TRUE(browser.Start(m_chromium, m_home.filePath(QStringLiteral("profile"))));
+    const QString session = browser.OpenPage(m_base + '/');
+    ASSERT_FALSE(session.isEmpty());
+    QString shown;
+    WaitUntil(
+        [&] {
+            shown = browser.Evaluate(
+                session, QStringLiteral("document.getElementById('alarms').textContent"));
+            return shown.contains(QStringLiteral("1.50"));
+        },
+        kLongWaitMs);
+    EXPECT_TRUE(
+        shown.startsWith(QStringLiteral("VSWR high 1.50 / 1.20 \u2014 warning, active, "
+                                        "unacknowledged")))
+        << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QLatin1Char('_'))) << shown.toStdString();
+}
+
 // With a token the page first asks for it; signed in, its own requests (the readings, the event
 // stream) go with the session cookie and the reading shows.
 TEST_F(RecorderBrowserTest, signsInWithTheTokenAndSeesTheReading) {

@@ -40,16 +40,16 @@ protected:
 };
 
 TEST_F(AlarmSettingsDlgTest, showsTheSettingsAndKeepsTheEditsOnOk) {
-    EXPECT_EQ(Field(QStringLiteral("warning-vswr-high"))->text(), QStringLiteral("1.5"));
-    EXPECT_EQ(Field(QStringLiteral("critical-vswr-high"))->text(), QStringLiteral("2"));
-    EXPECT_TRUE(Box(QStringLiteral("enabled-meter-lost"))->isChecked());
+    EXPECT_EQ(Field(QStringLiteral("warning-vswr_high"))->text(), QStringLiteral("1.5"));
+    EXPECT_EQ(Field(QStringLiteral("critical-vswr_high"))->text(), QStringLiteral("2"));
+    EXPECT_TRUE(Box(QStringLiteral("enabled-meter_lost"))->isChecked());
     // Levels and hysteresis mean nothing for alarms raised by the meter's status.
-    EXPECT_EQ(m_dialog.findChild<QLineEdit*>(QStringLiteral("warning-meter-lost")), nullptr);
+    EXPECT_EQ(m_dialog.findChild<QLineEdit*>(QStringLiteral("warning-meter_lost")), nullptr);
 
-    Box(QStringLiteral("enabled-forward-low"))->setChecked(true);
-    Field(QStringLiteral("warning-forward-low"))->setText(QStringLiteral(" 50.5 "));
-    Field(QStringLiteral("critical-forward-low"))->setText(QStringLiteral("25"));
-    Field(QStringLiteral("delay-no-sensor"))->setText(QStringLiteral("4"));
+    Box(QStringLiteral("enabled-forward_low"))->setChecked(true);
+    Field(QStringLiteral("warning-forward_low"))->setText(QStringLiteral(" 50.5 "));
+    Field(QStringLiteral("critical-forward_low"))->setText(QStringLiteral("25"));
+    Field(QStringLiteral("delay-no_sensor"))->setText(QStringLiteral("4"));
     Box(QStringLiteral("sound"))->setChecked(false);
     Field(QStringLiteral("command"))->setText(QStringLiteral("/usr/local/bin/page-site"));
     m_dialog.accept();
@@ -65,7 +65,7 @@ TEST_F(AlarmSettingsDlgTest, showsTheSettingsAndKeepsTheEditsOnOk) {
 }
 
 TEST_F(AlarmSettingsDlgTest, cancelKeepsTheSettingsGiven) {
-    Field(QStringLiteral("warning-vswr-high"))->setText(QStringLiteral("1.2"));
+    Field(QStringLiteral("warning-vswr_high"))->setText(QStringLiteral("1.2"));
     m_dialog.reject();
     EXPECT_EQ(m_dialog.Settings(), m_given);
 }
@@ -97,23 +97,23 @@ TEST_P(AlarmSettingsDlgRefuses, aFieldThatMakesNoSense) {
 INSTANTIATE_TEST_SUITE_P(
     Fields, AlarmSettingsDlgRefuses,
     ::testing::Values(
-        BadFieldCase{"vswrWarningBelowOne", QStringLiteral("warning-vswr-high"),
+        BadFieldCase{"vswrWarningBelowOne", QStringLiteral("warning-vswr_high"),
                      QStringLiteral("0.9"), QStringLiteral("VSWR high, warning level")},
-        BadFieldCase{"criticalBelowWarning", QStringLiteral("critical-vswr-high"),
+        BadFieldCase{"criticalBelowWarning", QStringLiteral("critical-vswr_high"),
                      QStringLiteral("1.4"), QStringLiteral("VSWR high, critical level")},
-        BadFieldCase{"lowCriticalAboveWarning", QStringLiteral("critical-forward-low"),
+        BadFieldCase{"lowCriticalAboveWarning", QStringLiteral("critical-forward_low"),
                      QStringLiteral("50"), QStringLiteral("Forward power low, critical level")},
-        BadFieldCase{"negativeDelay", QStringLiteral("delay-reflected-high"), QStringLiteral("-2"),
+        BadFieldCase{"negativeDelay", QStringLiteral("delay-reflected_high"), QStringLiteral("-2"),
                      QStringLiteral("Reflected power high, delay")},
-        BadFieldCase{"statusDelayNegative", QStringLiteral("delay-meter-lost"),
+        BadFieldCase{"statusDelayNegative", QStringLiteral("delay-meter_lost"),
                      QStringLiteral("-1"), QStringLiteral("No ZUZ, delay")},
-        BadFieldCase{"hysteresisAsLargeAsTheLevel", QStringLiteral("hysteresis-forward-high"),
+        BadFieldCase{"hysteresisAsLargeAsTheLevel", QStringLiteral("hysteresis-forward_high"),
                      QStringLiteral("100"), QStringLiteral("Forward power high, hysteresis")},
-        BadFieldCase{"notANumber", QStringLiteral("warning-vswr-high"), QStringLiteral("abc"),
+        BadFieldCase{"notANumber", QStringLiteral("warning-vswr_high"), QStringLiteral("abc"),
                      QStringLiteral("VSWR high, warning level: \"abc\" is not a number")},
-        BadFieldCase{"commaDecimal", QStringLiteral("warning-vswr-high"), QStringLiteral("1,6"),
+        BadFieldCase{"commaDecimal", QStringLiteral("warning-vswr_high"), QStringLiteral("1,6"),
                      QStringLiteral("VSWR high, warning level")},
-        BadFieldCase{"empty", QStringLiteral("hysteresis-vswr-high"), QString(),
+        BadFieldCase{"empty", QStringLiteral("hysteresis-vswr_high"), QString(),
                      QStringLiteral("VSWR high, hysteresis")}),
     CaseName{});
 

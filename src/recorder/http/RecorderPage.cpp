@@ -5,7 +5,13 @@
 
 #include "platform/LanguageSetting.h"
 
+#include "alarms/AlarmTypes.h"
+
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cstring>
 
 #include <utility>
 
@@ -41,17 +47,60 @@ constexpr PageText kTexts[] = {
     {"streamLost", "connection to the recorder lost, retrying", "与记录器的连接中断，正在重试"},
     {"notRecording", "not recording", "未记录"},
     {"links", "Data", "数据"},
-    {"stateActiveUnack", "active, unacknowledged", "报警中，未确认"},
-    {"stateActiveAck", "active, acknowledged", "报警中，已确认"},
-    {"stateClearedUnack", "cleared, unacknowledged", "已清除，未确认"},
-    {"stateNormal", "normal", "正常"},
-    {"warning", "warning", "警告"},
-    {"critical", "critical", "严重"},
     {"signIn", "Sign in", "登录"},
     {"signOut", "Sign out", "退出登录"},
     {"token", "Token", "令牌"},
     {"wrongToken", "Wrong token.", "令牌错误。"},
 };
+
+// The alarms' captions in Chinese, by their English text (the alarms' table names them).
+struct CaptionText {
+    const char* english;
+    const char* chinese;
+};
+constexpr CaptionText kChineseCaptions[] = {
+    {"VSWR high", "驻波比过高"},
+    {"Forward power high", "正向功率过高"},
+    {"Forward power low", "正向功率过低"},
+    {"Reflected power high", "反射功率过高"},
+    {"warning", "警告"},
+    {"critical", "严重"},
+    {"normal", "正常"},
+    {"active, unacknowledged", "报警中，未确认"},
+    {"active, acknowledged", "报警中，已确认"},
+    {"cleared, unacknowledged", "已清除，未确认"},
+};
+
+QString Caption(const char* english, bool chinese) {
+    if (chinese) {
+        for (const CaptionText& text : kChineseCaptions) {
+            if (std::strcmp(text.english, english) == 0) {
+                return QString::fromUtf8(text.chinese);
+            }
+        }
+    }
+    return QString::fromUtf8(english);
+}
+
+// What the page's script needs of the alarms: a caption for every machine name the API sends,
+// and the two states it treats apart.
+QByteArray AlarmNames(bool chinese) {
+    QJsonObject captions;
+    for (const AlarmQuantity q : kAlarmQuantities) {
+        captions[AlarmQuantityKey(q)] = Caption(AlarmQuantityCaption(q), chinese);
+    }
+    for (const AlarmLevel l : kAlarmLevels) {
+        captions[AlarmLevelKey(l)] = Caption(AlarmLevelCaption(l), chinese);
+    }
+    for (const AlarmState s : kAlarmStates) {
+        captions[AlarmStateKey(s)] = Caption(AlarmStateCaption(s), chinese);
+    }
+    QJsonObject names;
+    names[QStringLiteral("captions")] = captions;
+    names[QStringLiteral("normal")] = AlarmStateKey(AlarmState::Normal);
+    names[QStringLiteral("cleared")] = AlarmStateKey(AlarmState::ClearedUnacknowledged);
+    return QJsonDocument(names).toJson(QJsonDocument::Compact);
+}
 
 // Page texts go into HTML and into a script string: nothing in them may close either.
 QByteArray Escaped(const char* text) {
@@ -103,5 +152,6 @@ QByteArray RecorderPage::Filled(const QString& resource, const QString& language
         page.replace("{{" + QByteArray(text.key) + "}}",
                      Escaped(chinese ? text.chinese : text.english));
     }
+    page.replace("{{alarmNames}}", Escaped(AlarmNames(chinese).constData()));
     return page;
 }

@@ -132,7 +132,7 @@ void RecorderService::OnDeviceBack() {
     BroadcastStatus();
 }
 
-void RecorderService::OnAlarm(const AlarmEntry& alarm) {
+void RecorderService::OnAlarm(const AlarmTransition& alarm) {
     {
         const std::lock_guard lock(m_storeMutex);
         m_store.SetAlarm(alarm);

@@ -3,9 +3,9 @@
 
 #pragma once
 
+#include "alarms/AlarmTypes.h"
 #include "link/MeasurementSample.h"
 #include "link/MeterConfig.h"
-#include "recorder/AlarmEntry.h"
 #include "recorder/ReadingStore.h"
 #include "recorder/http/HttpServer.h"
 #include "recorder/http/RequestGate.h"
@@ -55,7 +55,7 @@ public:
     void OnMeterStatus(MeterStatus status);
     void OnDeviceLost();
     void OnDeviceBack();
-    void OnAlarm(const AlarmEntry& alarm);
+    void OnAlarm(const AlarmTransition& alarm);
     void OnRecordingStarted(const QString& file);
     void OnRecordingStopped();
     void OnRecorded(std::uint64_t samples, std::uint64_t bytes);

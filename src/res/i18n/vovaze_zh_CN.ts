@@ -185,6 +185,22 @@
         <translation>严重</translation>
     </message>
     <message>
+        <source>normal</source>
+        <translation>正常</translation>
+    </message>
+    <message>
+        <source>active, unacknowledged</source>
+        <translation>报警中，未确认</translation>
+    </message>
+    <message>
+        <source>active, acknowledged</source>
+        <translation>报警中，已确认</translation>
+    </message>
+    <message>
+        <source>cleared, unacknowledged</source>
+        <translation>已清除，未确认</translation>
+    </message>
+    <message>
         <source>Acknowledge</source>
         <translation>确认</translation>
     </message>

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The VOVaze developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "session/AlarmCommand.h"
+#include "alarms/AlarmCommand.h"
 
 #include "support/CaseName.h"
 #include "support/DebugOutputCapture.h"
@@ -70,8 +70,8 @@ TEST_F(AlarmCommandTest, getsTheTransitionInItsEnvironmentNotItsArguments) {
     EXPECT_EQ(QString::fromUtf8(ReadAll(out)),
               QStringLiteral("VOVAZE_ALARM_LEVEL=critical\n"
                              "VOVAZE_ALARM_LIMIT=2\n"
-                             "VOVAZE_ALARM_QUANTITY=vswr-high\n"
-                             "VOVAZE_ALARM_STATE=active-unacknowledged\n"
+                             "VOVAZE_ALARM_QUANTITY=vswr_high\n"
+                             "VOVAZE_ALARM_STATE=active_unacknowledged\n"
                              "VOVAZE_ALARM_TIME=%1\n"
                              "VOVAZE_ALARM_VALUE=2.31\n"
                              "arguments: 1\n")
@@ -89,7 +89,7 @@ TEST_F(AlarmCommandTest, runsTheCommandLineAsAShellReadsIt) {
             .arg(out));
     m_command.Run(kRaised);
     ASSERT_TRUE(WaitForRuns(1));
-    EXPECT_EQ(ReadAll(out), "vswr-high 2.31|two  words\n");
+    EXPECT_EQ(ReadAll(out), "vswr_high 2.31|two  words\n");
 }
 
 TEST_F(AlarmCommandTest, runsOneInstanceAtATimeInOrder) {
@@ -111,8 +111,8 @@ TEST_F(AlarmCommandTest, runsOneInstanceAtATimeInOrder) {
     ASSERT_TRUE(WaitForRuns(3));
     EXPECT_FALSE(m_command.IsRunning());
     EXPECT_EQ(ReadAll(log),
-              "start active-unacknowledged\nend active-unacknowledged\n"
-              "start active-acknowledged\nend active-acknowledged\n"
+              "start active_unacknowledged\nend active_unacknowledged\n"
+              "start active_acknowledged\nend active_acknowledged\n"
               "start normal\nend normal\n");
 }
 

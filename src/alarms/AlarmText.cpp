@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The VOVaze developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "session/AlarmText.h"
+#include "alarms/AlarmText.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -10,6 +10,11 @@
 
 namespace {
 
+// A caption of the alarms' table in the user's language; the table marks them for translation.
+QString Translated(const char* caption) {
+    return QCoreApplication::translate("AlarmText", caption);
+}
+
 QString Clock(qint64 ms) {
     return QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("HH:mm:ss"));
 }
@@ -17,20 +22,7 @@ QString Clock(qint64 ms) {
 }  // namespace
 
 QString AlarmText::LimitName(AlarmQuantity quantity) {
-    switch (quantity) {
-        case AlarmQuantity::VswrHigh:
-            return tr("VSWR high");
-        case AlarmQuantity::ForwardHigh:
-            return tr("Forward power high");
-        case AlarmQuantity::ForwardLow:
-            return tr("Forward power low");
-        case AlarmQuantity::ReflectedHigh:
-            return tr("Reflected power high");
-        case AlarmQuantity::MeterLost:
-        case AlarmQuantity::NoSensor:
-            return QuantityName(quantity);
-    }
-    return {};
+    return Translated(AlarmQuantityCaption(quantity));
 }
 
 QString AlarmText::QuantityName(AlarmQuantity quantity) {
@@ -42,25 +34,20 @@ QString AlarmText::QuantityName(AlarmQuantity quantity) {
             return tr("Forward power");
         case AlarmQuantity::ReflectedHigh:
             return tr("Reflected power");
-        // The meter's own words, as the readout shows them.
+        // The meter's own words, as the readout shows them: the table's captions.
         case AlarmQuantity::MeterLost:
-            return QStringLiteral("No ZUZ");
         case AlarmQuantity::NoSensor:
-            return QStringLiteral("No Sensor");
+            return LimitName(quantity);
     }
     return {};
 }
 
 QString AlarmText::LevelName(AlarmLevel level) {
-    switch (level) {
-        case AlarmLevel::Warning:
-            return tr("warning");
-        case AlarmLevel::Critical:
-            return tr("critical");
-        case AlarmLevel::None:
-            break;
-    }
-    return {};
+    return Translated(AlarmLevelCaption(level));
+}
+
+QString AlarmText::StateName(AlarmState state) {
+    return Translated(AlarmStateCaption(state));
 }
 
 QString AlarmText::Value(AlarmQuantity quantity, double value) {

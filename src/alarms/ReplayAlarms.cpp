@@ -1,12 +1,12 @@
 // SPDX-FileCopyrightText: 2026 The VOVaze developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "mainwindow/ReplayAlarms.h"
+#include "alarms/ReplayAlarms.h"
 
+#include "alarms/AlarmCenter.h"
 #include "link/MeterCodes.h"
-#include "mainwindow/ReadingTime.h"
 #include "replay/CReplayPlayer.h"
-#include "session/AlarmCenter.h"
+#include "session/ReadingClock.h"
 
 #include <QSignalBlocker>
 
@@ -55,7 +55,7 @@ void ReplayAlarms::JudgeReading(int index) {
     const MeasurementSample& sample = m_player.Samples()[static_cast<std::size_t>(index)];
     // Status-only lines carry the time they were written too; a line without a readable time
     // keeps the clock where it was.
-    m_timeMs = ReadingTime::EpochMs(sample.date, sample.timeMs).value_or(m_timeMs);
+    m_timeMs = reading_clock::EpochMs(sample.date, sample.timeMs).value_or(m_timeMs);
 
     int found = std::max(m_configIndex, 0);
     const MeterConfig* config = m_player.FindConfigAt(sample.date, sample.timeMs, &found);

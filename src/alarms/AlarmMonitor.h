@@ -3,8 +3,8 @@
 
 #pragma once
 
-#include "session/AlarmSettings.h"
-#include "session/AlarmTypes.h"
+#include "alarms/AlarmSettings.h"
+#include "alarms/AlarmTypes.h"
 #include "session/MeterStatus.h"
 
 #include "link/MeasurementSample.h"

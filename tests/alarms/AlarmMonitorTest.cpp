@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The VOVaze developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "session/AlarmMonitor.h"
+#include "alarms/AlarmMonitor.h"
 
 #include "link/MeterCodes.h"
 #include "support/CaseName.h"
@@ -150,24 +150,24 @@ INSTANTIATE_TEST_SUITE_P(Sequences, AlarmMonitorTable,
                                                        {},
                                                        {V(0, 2.5), V(500, 2.5), V(1500, 2.5),
                                                         V(2000, 2.5), V(2500, 2.6)},
-                                                       {"2000 vswr-high critical "
-                                                        "active-unacknowledged 2.5 / 2"}},
+                                                       {"2000 vswr_high critical "
+                                                        "active_unacknowledged 2.5 / 2"}},
                                            MonitorCase{"conditionBrokenRestartsDelay",
                                                        {},
                                                        {V(0, 2.5), V(1500, 1.2), V(2000, 2.5),
                                                         V(3500, 2.5), V(4000, 2.5)},
-                                                       {"4000 vswr-high critical "
-                                                        "active-unacknowledged 2.5 / 2"}},
+                                                       {"4000 vswr_high critical "
+                                                        "active_unacknowledged 2.5 / 2"}},
                                            MonitorCase{
                                                "warningThenEscalationIsNewUnacknowledgedAlarm",
                                                {},
                                                {V(0, 1.6), V(2000, 1.6), Ack(2500), V(3000, 2.2),
                                                 V(4500, 2.2), V(5000, 2.2)},
-                                               {"2000 vswr-high warning active-unacknowledged 1.6 "
+                                               {"2000 vswr_high warning active_unacknowledged 1.6 "
                                                 "/ 1.5",
-                                                "2500 vswr-high warning active-acknowledged 1.6 / "
+                                                "2500 vswr_high warning active_acknowledged 1.6 / "
                                                 "1.5",
-                                                "5000 vswr-high critical active-unacknowledged 2.2 "
+                                                "5000 vswr_high critical active_unacknowledged 2.2 "
                                                 "/ 2"}},
                                            MonitorCase{
                                                "hysteresisHoldsThenStepsDownThenClears",
@@ -175,13 +175,13 @@ INSTANTIATE_TEST_SUITE_P(Sequences, AlarmMonitorTable,
                                                {V(0, 2.5), V(2000, 2.5), V(2500, 1.95),
                                                 V(3000, 1.89), V(3500, 1.45), V(4000, 1.42),
                                                 Ack(4500)},
-                                               {"2000 vswr-high critical active-unacknowledged 2.5 "
+                                               {"2000 vswr_high critical active_unacknowledged 2.5 "
                                                 "/ 2",
-                                                "3000 vswr-high warning active-unacknowledged 1.89 "
+                                                "3000 vswr_high warning active_unacknowledged 1.89 "
                                                 "/ 1.5",
-                                                "4000 vswr-high warning cleared-unacknowledged "
+                                                "4000 vswr_high warning cleared_unacknowledged "
                                                 "1.42 / 1.5",
-                                                "4500 vswr-high warning normal 1.42 / 1.5"}},
+                                                "4500 vswr_high warning normal 1.42 / 1.5"}},
                                            MonitorCase{"zeroHysteresisClearsJustBelowTheLevel",
                                                        [](AlarmSettings& s) {
                                                            AlarmLimit l =
@@ -191,59 +191,59 @@ INSTANTIATE_TEST_SUITE_P(Sequences, AlarmMonitorTable,
                                                            s.SetLimit(AlarmQuantity::VswrHigh, l);
                                                        },
                                                        {V(0, 1.5), V(500, 1.5), V(1000, 1.49)},
-                                                       {"0 vswr-high warning active-unacknowledged "
+                                                       {"0 vswr_high warning active_unacknowledged "
                                                         "1.5 / 1.5",
-                                                        "1000 vswr-high warning "
-                                                        "cleared-unacknowledged 1.49 / 1.5"}},
+                                                        "1000 vswr_high warning "
+                                                        "cleared_unacknowledged 1.49 / 1.5"}},
                                            MonitorCase{"clearedBeforeAcknowledgementWaitsForIt",
                                                        {},
                                                        {V(0, 2.5), V(2000, 2.5), V(2500, 1.1),
                                                         V(3000, 1.1), Ack(3500), Ack(4000)},
-                                                       {"2000 vswr-high critical "
-                                                        "active-unacknowledged 2.5 / 2",
-                                                        "2500 vswr-high critical "
-                                                        "cleared-unacknowledged 1.1 / 2",
-                                                        "3500 vswr-high critical normal 1.1 / 2"}},
+                                                       {"2000 vswr_high critical "
+                                                        "active_unacknowledged 2.5 / 2",
+                                                        "2500 vswr_high critical "
+                                                        "cleared_unacknowledged 1.1 / 2",
+                                                        "3500 vswr_high critical normal 1.1 / 2"}},
                                            MonitorCase{
                                                "acknowledgedThenClearedIsNormal",
                                                {},
                                                {V(0, 2.5), V(2000, 2.5), Ack(2200), V(2500, 1.1)},
-                                               {"2000 vswr-high critical active-unacknowledged 2.5 "
+                                               {"2000 vswr_high critical active_unacknowledged 2.5 "
                                                 "/ 2",
-                                                "2200 vswr-high critical active-acknowledged 2.5 / "
+                                                "2200 vswr_high critical active_acknowledged 2.5 / "
                                                 "2",
-                                                "2500 vswr-high critical normal 1.1 / 2"}},
+                                                "2500 vswr_high critical normal 1.1 / 2"}},
                                            MonitorCase{
                                                "notANumberNeitherRaisesNorClears",
                                                {},
                                                {V(0, 2.5), V(500, kNaN), Tick(2500),
                                                 V(3000, kInf), V(3500, 2.5), V(4000, kNaN),
                                                 Tick(6000), V(6500, -kInf), V(7000, 1.1)},
-                                               {"3500 vswr-high critical active-unacknowledged 2.5 "
+                                               {"3500 vswr_high critical active_unacknowledged 2.5 "
                                                 "/ 2",
-                                                "7000 vswr-high critical cleared-unacknowledged "
+                                                "7000 vswr_high critical cleared_unacknowledged "
                                                 "1.1 / 2"}},
                                            MonitorCase{
                                                "timePassingCompletesTheDelay",
                                                {},
                                                {V(0, 2.5), Tick(1000), Tick(2000)},
-                                               {"2000 vswr-high critical active-unacknowledged 2.5 "
+                                               {"2000 vswr_high critical active_unacknowledged 2.5 "
                                                 "/ 2"}},
                                            MonitorCase{
                                                "moreReflectedThanForwardIsBeyondEveryLevel",
                                                {},
                                                {Reversed(0), Reversed(2000)},
-                                               {"2000 vswr-high critical active-unacknowledged -3 "
+                                               {"2000 vswr_high critical active_unacknowledged -3 "
                                                 "/ 2"}},
                                            MonitorCase{"meterLostAndBack",
                                                        {},
                                                        {St(1000, MeterStatus::Lost), Tick(5000),
                                                         St(6000, MeterStatus::Present), Ack(6500)},
-                                                       {"1000 meter-lost critical "
-                                                        "active-unacknowledged",
-                                                        "6000 meter-lost critical "
-                                                        "cleared-unacknowledged",
-                                                        "6500 meter-lost critical normal"}},
+                                                       {"1000 meter_lost critical "
+                                                        "active_unacknowledged",
+                                                        "6000 meter_lost critical "
+                                                        "cleared_unacknowledged",
+                                                        "6500 meter_lost critical normal"}},
                                            MonitorCase{
                                                "meterLostWithDelayRisesOnTimePassing",
                                                [](AlarmSettings& s) {
@@ -253,15 +253,15 @@ INSTANTIATE_TEST_SUITE_P(Sequences, AlarmMonitorTable,
                                                },
                                                {St(1000, MeterStatus::Lost), Tick(2500),
                                                 Tick(3000)},
-                                               {"3000 meter-lost critical active-unacknowledged"}},
+                                               {"3000 meter_lost critical active_unacknowledged"}},
                                            MonitorCase{
                                                "sensorMissingGivesWayToMeterLost",
                                                {},
                                                {St(0, MeterStatus::NoSensor),
                                                 St(500, MeterStatus::Lost)},
-                                               {"0 no-sensor critical active-unacknowledged",
-                                                "500 meter-lost critical active-unacknowledged",
-                                                "500 no-sensor critical cleared-unacknowledged"}},
+                                               {"0 no_sensor critical active_unacknowledged",
+                                                "500 meter_lost critical active_unacknowledged",
+                                                "500 no_sensor critical cleared_unacknowledged"}},
                                            MonitorCase{"statusAlarmsOffRaiseNothing",
                                                        [](AlarmSettings& s) {
                                                            for (const AlarmQuantity q :
@@ -290,10 +290,10 @@ INSTANTIATE_TEST_SUITE_P(Sequences, AlarmMonitorTable,
                                                        {V(0, 2.5), V(2000, 2.5),
                                                         Sensor(2500, meter::kSensor7311),
                                                         V(3000, 2.5), V(6000, 2.5)},
-                                                       {"2000 vswr-high critical "
-                                                        "active-unacknowledged 2.5 / 2",
-                                                        "2500 vswr-high critical "
-                                                        "cleared-unacknowledged 2.5 / 2"}},
+                                                       {"2000 vswr_high critical "
+                                                        "active_unacknowledged 2.5 / 2",
+                                                        "2500 vswr_high critical "
+                                                        "cleared_unacknowledged 2.5 / 2"}},
                                            MonitorCase{"forwardPowerLowRisesAtOrBelowItsLevels",
                                                        [](AlarmSettings& s) {
                                                            Enable(s, AlarmQuantity::ForwardLow, 10,
@@ -301,14 +301,14 @@ INSTANTIATE_TEST_SUITE_P(Sequences, AlarmMonitorTable,
                                                        },
                                                        {F(0, 8), F(2000, 8), F(2500, 5), F(4500, 5),
                                                         F(5000, 10.4), F(5500, 10.6)},
-                                                       {"2000 forward-low warning "
-                                                        "active-unacknowledged 8 / 10",
-                                                        "4500 forward-low critical "
-                                                        "active-unacknowledged 5 / 5",
-                                                        "5000 forward-low warning "
-                                                        "active-unacknowledged 10.4 / 10",
-                                                        "5500 forward-low warning "
-                                                        "cleared-unacknowledged 10.6 / 10"}},
+                                                       {"2000 forward_low warning "
+                                                        "active_unacknowledged 8 / 10",
+                                                        "4500 forward_low critical "
+                                                        "active_unacknowledged 5 / 5",
+                                                        "5000 forward_low warning "
+                                                        "active_unacknowledged 10.4 / 10",
+                                                        "5500 forward_low warning "
+                                                        "cleared_unacknowledged 10.6 / 10"}},
                                            MonitorCase{
                                                "forwardHighAndReflectedHighRise",
                                                [](AlarmSettings& s) {
@@ -316,11 +316,11 @@ INSTANTIATE_TEST_SUITE_P(Sequences, AlarmMonitorTable,
                                                    Enable(s, AlarmQuantity::ReflectedHigh, 5, 10);
                                                },
                                                {F(0, 130), F(2000, 130), R(2500, 6), R(4500, 6)},
-                                               {"2000 forward-high critical active-unacknowledged "
+                                               {"2000 forward_high critical active_unacknowledged "
                                                 "130 / 120",
-                                                "2500 forward-high warning active-unacknowledged "
+                                                "2500 forward_high warning active_unacknowledged "
                                                 "100 / 100",
-                                                "4500 reflected-high warning active-unacknowledged "
+                                                "4500 reflected_high warning active_unacknowledged "
                                                 "6 / 5"}},
                                            MonitorCase{"disabledLimitRaisesNothing",
                                                        [](AlarmSettings& s) {
@@ -401,11 +401,11 @@ TEST(AlarmMonitorSettings, takeEffectAtOnceForTheMetersStatus) {
     monitor.SetSettings(settings, 9500);
 
     const std::vector<std::string> expected = {
-        "1000 meter-lost critical active-unacknowledged",
-        "2000 meter-lost critical cleared-unacknowledged",
-        "6000 meter-lost critical active-unacknowledged",
-        "9000 vswr-high critical active-unacknowledged 2.5 / 2",
-        "9500 vswr-high critical cleared-unacknowledged 2.5 / 2"};
+        "1000 meter_lost critical active_unacknowledged",
+        "2000 meter_lost critical cleared_unacknowledged",
+        "6000 meter_lost critical active_unacknowledged",
+        "9000 vswr_high critical active_unacknowledged 2.5 / 2",
+        "9500 vswr_high critical cleared_unacknowledged 2.5 / 2"};
     EXPECT_EQ(seen, expected);
 }
 

@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "session/AlarmTypes.h"
+#include "alarms/AlarmTypes.h"
 
 #include <QCoreApplication>
 #include <QString>

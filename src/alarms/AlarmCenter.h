@@ -3,10 +3,10 @@
 
 #pragma once
 
-#include "session/AlarmCommand.h"
-#include "session/AlarmEventsFile.h"
-#include "session/AlarmMonitor.h"
-#include "session/AlarmSettings.h"
+#include "alarms/AlarmCommand.h"
+#include "alarms/AlarmEventsFile.h"
+#include "alarms/AlarmMonitor.h"
+#include "alarms/AlarmSettings.h"
 
 #include <QObject>
 
@@ -39,6 +39,8 @@ public:
     // is not affected.
     bool StartRecording(const QString& base, qint64 timeMs, QString* reason = nullptr);
     void StopRecording();
+    // The events file of `base` goes: its recording left no files behind.
+    void DiscardEvents(const QString& base) { m_events.Discard(base); }
 
     void OnSample(const MeasurementSample& sample, qint64 timeMs) {
         m_monitor.OnSample(sample, timeMs);
@@ -58,6 +60,8 @@ public:
 signals:
     // The alarm to show, the sound or the chart's levels may have changed.
     void alarmsChanged();
+    // A live transition, after it went to the events file and the command.
+    void transition(const AlarmTransition& transition);
 
 private:
     void OnTransition(const AlarmTransition& transition);

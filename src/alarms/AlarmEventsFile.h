@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "session/AlarmTypes.h"
+#include "alarms/AlarmTypes.h"
 
 #include <QFile>
 #include <QString>
@@ -29,6 +29,8 @@ public:
     // False when the line could not be written.
     bool Write(const AlarmTransition& transition);
     void Close();
+    // Closes and removes the file this object created for `base`, if it did.
+    void Discard(const QString& base);
 
     // The transitions of the file of `base`; false when there is no such file or its first line is
     // not the header. Lines that do not read or are longer than any of ours are skipped; a last
@@ -37,4 +39,5 @@ public:
 
 private:
     QFile m_file;
+    bool m_created = false;  // m_file names a file this object made
 };

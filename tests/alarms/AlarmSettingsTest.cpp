@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The VOVaze developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "session/AlarmSettings.h"
+#include "alarms/AlarmSettings.h"
 
 #include "support/CaseName.h"
 #include "support/DebugOutputCapture.h"
@@ -50,6 +50,41 @@ TEST(AlarmSettingsFile, keepsEverySettingAcrossARunInAnyLocale) {
     EXPECT_TRUE(text.contains("warning=1.25")) << text.toStdString();
     EXPECT_TRUE(text.contains("warning=250.5")) << text.toStdString();
     EXPECT_FALSE(text.contains("1,25")) << text.toStdString();
+}
+
+// Sections are saved under the one spelling of the alarm names; a file saved with the older
+// hyphenated sections keeps its limits, and where both are there the current one counts.
+TEST(AlarmSettingsFile, readsSectionsInEitherSpellingAndSavesTheCurrentOne) {
+    struct Case {
+        const char* name;
+        QByteArray content;
+        double expectedWarning;
+    };
+    const Case cases[] = {
+        {"older", "[forward-low]\nenabled=true\nwarning=40\ncritical=20\n", 40},
+        {"current", "[forward_low]\nenabled=true\nwarning=40\ncritical=20\n", 40},
+        {"both",
+         "[forward-low]\nenabled=true\nwarning=30\ncritical=20\n"
+         "[forward_low]\nenabled=true\nwarning=40\ncritical=20\n",
+         40},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        QStringList problems;
+        const AlarmSettings read = AlarmSettings::Load(Write(dir, c.content), &problems);
+        EXPECT_TRUE(problems.isEmpty()) << c.name;
+        const AlarmLimit& limit = read.Limit(AlarmQuantity::ForwardLow);
+        EXPECT_TRUE(limit.enabled) << c.name;
+        EXPECT_EQ(limit.warning, c.expectedWarning) << c.name;
+        EXPECT_EQ(limit.critical, 20) << c.name;
+    }
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("alarms.ini"));
+    ASSERT_TRUE(AlarmSettings().Save(path));
+    const QByteArray saved = ReadAll(path);
+    EXPECT_TRUE(saved.contains("[forward_low]")) << saved.toStdString();
+    EXPECT_FALSE(saved.contains("[forward-low]")) << saved.toStdString();
 }
 
 TEST(AlarmSettingsFile, missingFileGivesTheDefaultsQuietly) {

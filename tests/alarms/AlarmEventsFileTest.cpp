@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The VOVaze developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "session/AlarmEventsFile.h"
+#include "alarms/AlarmEventsFile.h"
 
 #include "support/CaseName.h"
 #include "support/ReadAll.h"
@@ -65,12 +65,12 @@ TEST(AlarmEventsFileWriter, writesOneFlushedLinePerTransition) {
     // locale (the tests run under a comma-decimal one).
     const QString offset = QStringLiteral("(Z|[+-]\\d\\d:\\d\\d)");
     const QRegularExpression expected(QStringLiteral("^time,quantity,level,state,value,limit\n"
-                                                     "2026-03-05T14:07:09\\.250%1,vswr-high,"
-                                                     "critical,active-unacknowledged,2\\.31,2\n"
-                                                     "2026-03-05T14:07:30\\.005%1,meter-lost,"
-                                                     "critical,active-unacknowledged,,\n"
-                                                     "2026-03-05T23:59:59\\.999%1,forward-low,"
-                                                     "warning,cleared-unacknowledged,1234\\.5,"
+                                                     "2026-03-05T14:07:09\\.250%1,vswr_high,"
+                                                     "critical,active_unacknowledged,2\\.31,2\n"
+                                                     "2026-03-05T14:07:30\\.005%1,meter_lost,"
+                                                     "critical,active_unacknowledged,,\n"
+                                                     "2026-03-05T23:59:59\\.999%1,forward_low,"
+                                                     "warning,cleared_unacknowledged,1234\\.5,"
                                                      "1000\n$")
                                           .arg(offset));
     EXPECT_TRUE(expected.match(QString::fromUtf8(whole)).hasMatch()) << whole.toStdString();
@@ -102,6 +102,86 @@ TEST(AlarmEventsFileReader, readsBackWhatWasWritten) {
     EXPECT_EQ(read[0], kRaised);
     EXPECT_EQ(read[1], kLost);
     EXPECT_EQ(read[2], kCleared);
+}
+
+// Files written before the names took their one spelling ("vswr-high", "active-unacknowledged")
+// still load, line by line as the current spelling would.
+struct SpellingCase {
+    std::string name;
+    QByteArray quantity;
+    QByteArray state;
+    AlarmQuantity expectedQuantity;
+    AlarmState expectedState;
+};
+void PrintTo(const SpellingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class AlarmEventsFileSpelling : public ::testing::TestWithParam<SpellingCase> {};
+
+TEST_P(AlarmEventsFileSpelling, storedLinesReadInEitherSpelling) {
+    const SpellingCase& c = GetParam();
+    QTemporaryDir dir;
+    const QString base = dir.filePath(QStringLiteral("rec"));
+    QFile file(AlarmEventsFile::PathFor(base));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("time,quantity,level,state,value,limit\n2026-03-05T14:07:09.250," + c.quantity +
+               ",warning," + c.state + ",1.5,1.4\n");
+    file.close();
+    std::vector<AlarmTransition> read;
+    ASSERT_TRUE(AlarmEventsFile::Read(base, &read));
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].quantity, c.expectedQuantity);
+    EXPECT_EQ(read[0].state, c.expectedState);
+    EXPECT_EQ(read[0].level, AlarmLevel::Warning);
+    EXPECT_EQ(read[0].value, 1.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, AlarmEventsFileSpelling,
+    ::testing::Values(SpellingCase{"olderVswr", "vswr-high", "active-unacknowledged",
+                                   AlarmQuantity::VswrHigh, AlarmState::ActiveUnacknowledged},
+                      SpellingCase{"currentVswr", "vswr_high", "active_unacknowledged",
+                                   AlarmQuantity::VswrHigh, AlarmState::ActiveUnacknowledged},
+                      SpellingCase{"olderForwardLow", "forward-low", "cleared-unacknowledged",
+                                   AlarmQuantity::ForwardLow, AlarmState::ClearedUnacknowledged},
+                      SpellingCase{"currentForwardLow", "forward_low", "cleared_unacknowledged",
+                                   AlarmQuantity::ForwardLow, AlarmState::ClearedUnacknowledged},
+                      SpellingCase{"olderForwardHigh", "forward-high", "active-acknowledged",
+                                   AlarmQuantity::ForwardHigh, AlarmState::ActiveAcknowledged},
+                      SpellingCase{"olderReflected", "reflected-high", "normal",
+                                   AlarmQuantity::ReflectedHigh, AlarmState::Normal},
+                      SpellingCase{"currentReflected", "reflected_high", "normal",
+                                   AlarmQuantity::ReflectedHigh, AlarmState::Normal},
+                      SpellingCase{"olderMeterLost", "meter-lost", "active-unacknowledged",
+                                   AlarmQuantity::MeterLost, AlarmState::ActiveUnacknowledged},
+                      SpellingCase{"olderNoSensor", "no-sensor", "active-acknowledged",
+                                   AlarmQuantity::NoSensor, AlarmState::ActiveAcknowledged},
+                      SpellingCase{"currentNoSensor", "no_sensor", "active_acknowledged",
+                                   AlarmQuantity::NoSensor, AlarmState::ActiveAcknowledged}),
+    CaseName{});
+
+// Every name is written in the one spelling and read back as itself, whichever value it names.
+TEST(AlarmNames, everyNameIsWrittenWithUnderscoresAndReadsBack) {
+    const QRegularExpression machine(QStringLiteral("^[a-z]+(_[a-z]+)*$"));
+    for (const AlarmQuantity q : kAlarmQuantities) {
+        EXPECT_TRUE(machine.match(AlarmQuantityKey(q)).hasMatch())
+            << AlarmQuantityKey(q).toStdString();
+        EXPECT_EQ(AlarmQuantityFromKey(AlarmQuantityKey(q)), q);
+        EXPECT_EQ(AlarmQuantityFromKey(AlarmQuantityOlderKey(q)), q);
+        EXPECT_STRNE(AlarmQuantityCaption(q), "");
+    }
+    for (const AlarmLevel l : kAlarmLevels) {
+        EXPECT_TRUE(machine.match(AlarmLevelKey(l)).hasMatch());
+        EXPECT_EQ(AlarmLevelFromKey(AlarmLevelKey(l)), l);
+    }
+    for (const AlarmState s : kAlarmStates) {
+        EXPECT_TRUE(machine.match(AlarmStateKey(s)).hasMatch()) << AlarmStateKey(s).toStdString();
+        EXPECT_EQ(AlarmStateFromKey(AlarmStateKey(s)), s);
+        EXPECT_STRNE(AlarmStateCaption(s), "");
+    }
+    EXPECT_FALSE(AlarmQuantityFromKey(QStringLiteral("vswr")));
+    EXPECT_FALSE(AlarmStateFromKey(QStringLiteral("active")));
 }
 
 struct HostileCase {

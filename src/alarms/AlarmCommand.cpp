@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The VOVaze developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "session/AlarmCommand.h"
+#include "alarms/AlarmCommand.h"
 
-#include "session/AlarmEventsFile.h"
+#include "alarms/AlarmEventsFile.h"
 
 #include "platform/DebugOutput.h"
 #include "platform/ProcessGroup.h"

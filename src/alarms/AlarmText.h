@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "session/AlarmTypes.h"
+#include "alarms/AlarmTypes.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -18,6 +18,8 @@ public:
     // The quantity as the bar names it: "VSWR", "Forward power", "No ZUZ", ...
     static QString QuantityName(AlarmQuantity quantity);
     static QString LevelName(AlarmLevel level);
+    // "active, unacknowledged", ...
+    static QString StateName(AlarmState state);
     // A reading or a level with its unit: "2.31", "12.50 W".
     static QString Value(AlarmQuantity quantity, double value);
     // The button that acknowledges every alarm.

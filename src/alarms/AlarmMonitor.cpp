@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The VOVaze developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "session/AlarmMonitor.h"
+#include "alarms/AlarmMonitor.h"
 
 #include "link/MeterCodes.h"
 

@@ -1,9 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The VOVaze developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "session/AlarmEventsFile.h"
+#include "alarms/AlarmEventsFile.h"
 
 #include "platform/RegularFile.h"
+#include "session/RecordingPath.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -51,7 +52,7 @@ bool SkipRestOfLine(QFile& file) {
 }  // namespace
 
 QString AlarmEventsFile::PathFor(const QString& base) {
-    return base + QStringLiteral(".events.csv");
+    return recording_path::EventsFile(base);
 }
 
 QString AlarmEventsFile::Header() {
@@ -72,6 +73,7 @@ QString AlarmEventsFile::Line(const AlarmTransition& t) {
 
 bool AlarmEventsFile::Open(const QString& base, QString* reason) {
     Close();
+    m_created = false;
     m_file.setFileName(PathFor(base));
     // NewOnly: the events of another recording of that name are never cut short.
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
@@ -90,6 +92,7 @@ bool AlarmEventsFile::Open(const QString& base, QString* reason) {
         m_file.remove();
         return false;
     }
+    m_created = true;
     return true;
 }
 
@@ -104,6 +107,14 @@ bool AlarmEventsFile::Write(const AlarmTransition& transition) {
 void AlarmEventsFile::Close() {
     if (m_file.isOpen()) {
         m_file.close();
+    }
+}
+
+void AlarmEventsFile::Discard(const QString& base) {
+    Close();
+    if (m_created && m_file.fileName() == PathFor(base)) {
+        m_file.remove();
+        m_created = false;
     }
 }
 

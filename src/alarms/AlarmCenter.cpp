@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The VOVaze developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "session/AlarmCenter.h"
+#include "alarms/AlarmCenter.h"
 
 #include "platform/DebugOutput.h"
 
@@ -67,4 +67,5 @@ void AlarmCenter::OnTransition(const AlarmTransition& transition) {
         m_events.Close();
     }
     m_command.Run(transition);
+    emit this->transition(transition);
 }

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The VOVaze developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "session/AlarmCenter.h"
+#include "alarms/AlarmCenter.h"
 
 #include "link/MeterCodes.h"
 #include "support/EventWait.h"
@@ -79,7 +79,7 @@ TEST_F(AlarmCenterTest, liveTransitionsGoToTheEventsFileAndTheCommand) {
     EXPECT_EQ(events[1].state, AlarmState::ActiveAcknowledged);
 
     ASSERT_TRUE(WaitUntil([&] { return ReadAll(m_log).count('\n') == 3; }));
-    EXPECT_EQ(ReadAll(m_log), "active-unacknowledged\nactive-acknowledged\nnormal\n");
+    EXPECT_EQ(ReadAll(m_log), "active_unacknowledged\nactive_acknowledged\nnormal\n");
 }
 
 TEST_F(AlarmCenterTest, replayShowsTheAlarmButWritesRunsAndSoundsNothing) {
@@ -122,13 +122,13 @@ TEST_F(AlarmCenterTest, eventsFileBeginsWithTheAlarmsActiveAtItsStart) {
     const std::vector<Case> cases = {
         {"none", [](AlarmCenter&) {}, ""},
         {"unacknowledged", [this](AlarmCenter&) { Excursion(0); },
-         ",vswr-high,critical,active-unacknowledged,2.5,2\n"},
+         ",vswr_high,critical,active_unacknowledged,2.5,2\n"},
         {"acknowledged",
          [this](AlarmCenter& center) {
              Excursion(0);
              center.AcknowledgeAll(2500);
          },
-         ",vswr-high,critical,active-acknowledged,2.5,2\n"},
+         ",vswr_high,critical,active_acknowledged,2.5,2\n"},
         {"cleared before anyone saw it",
          [this](AlarmCenter& center) {
              Excursion(0);

@@ -54,13 +54,28 @@ struct AlarmStatus {
     qint64 clearedMs = 0;  // when it cleared, for ClearedUnacknowledged
 };
 
-// Stable machine names, used in the events file and the command's environment.
+inline constexpr std::array<AlarmLevel, 3> kAlarmLevels = {AlarmLevel::None, AlarmLevel::Warning,
+                                                           AlarmLevel::Critical};
+inline constexpr std::array<AlarmState, 4> kAlarmStates = {
+    AlarmState::Normal, AlarmState::ActiveUnacknowledged, AlarmState::ActiveAcknowledged,
+    AlarmState::ClearedUnacknowledged};
+
+// The one set of machine names ("vswr_high", "critical", "active_unacknowledged"), written by the
+// events file, the settings file, the command's environment, the JSON API and the metrics.
 QString AlarmQuantityKey(AlarmQuantity quantity);
 QString AlarmLevelKey(AlarmLevel level);
 QString AlarmStateKey(AlarmState state);
+// The spelling files written before used ("vswr-high"); levels kept theirs.
+QString AlarmQuantityOlderKey(AlarmQuantity quantity);
+// Either spelling.
 std::optional<AlarmQuantity> AlarmQuantityFromKey(const QString& key);
 std::optional<AlarmLevel> AlarmLevelFromKey(const QString& key);
 std::optional<AlarmState> AlarmStateFromKey(const QString& key);
+// What people read, untranslated (AlarmText translates it): "VSWR high", "No ZUZ", "warning",
+// "active, unacknowledged"; empty for AlarmLevel::None.
+const char* AlarmQuantityCaption(AlarmQuantity quantity);
+const char* AlarmLevelCaption(AlarmLevel level);
+const char* AlarmStateCaption(AlarmState state);
 
 // Limits above which the alarm rises (high) or below which it rises (low), and alarms raised by
 // the meter's status rather than by a value.

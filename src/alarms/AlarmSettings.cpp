@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The VOVaze developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "session/AlarmSettings.h"
+#include "alarms/AlarmSettings.h"
 
-#include "session/AlarmText.h"
+#include "alarms/AlarmText.h"
 
 #include "platform/AppPaths.h"
 #include "platform/DebugOutput.h"
@@ -232,8 +232,11 @@ AlarmSettings AlarmSettings::Load(const QString& path, QStringList* problems) {
     }
     settings.m_command = Text(file.value(kGeneral + QStringLiteral("/command")));
 
+    const QStringList groups = file.childGroups();
     for (const AlarmQuantity q : kAlarmQuantities) {
-        const QString group = AlarmQuantityKey(q);
+        // A file saved before names its sections in the older spelling.
+        const QString group =
+            groups.contains(AlarmQuantityKey(q)) ? AlarmQuantityKey(q) : AlarmQuantityOlderKey(q);
         AlarmLimit limit = DefaultLimit(q);
         const bool read = flag(group, kEnabled, &limit.enabled) &&
                           number(group, kWarning, &limit.warning) &&
