@@ -11,6 +11,7 @@
 #include "analysis/TimeText.h"
 #include "recording/CConfigLog.h"
 #include "recording/CTextLog.h"
+#include "recording/LogLine.h"
 #include "recording/SampleList.h"
 
 #include <QCommandLineParser>
@@ -253,7 +254,7 @@ QString Describe(const LogCheck::Finding& f) {
             return Lines(f) + QStringLiteral(": skipped: blank");
         case LogCheck::Kind::LongLine:
             return Lines(f) +
-                   QStringLiteral(": skipped: longer than %1 characters").arg(CTextLog::kMaxLine);
+                   QStringLiteral(": skipped: longer than %1 characters").arg(LogLine::kMaxLine);
         case LogCheck::Kind::UnknownStatus:
             return Lines(f) + QStringLiteral(": unknown status word, read as no sensor");
         case LogCheck::Kind::NoRealTime:

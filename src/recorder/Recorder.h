@@ -10,7 +10,6 @@
 #include "session/MeterSession.h"
 #include "settings/SettingsRecord.h"
 
-#include <QFile>
 #include <QObject>
 #include <QTextStream>
 #include <QTimer>
@@ -48,7 +47,6 @@ private:
     void StartRecording();
     void CheckRotation();
     void OnTick();
-    void CountRecorded();
     void OnRecordingStarted(const QString& base);
     void OnRecordingStopped();
     void OnTransition(const AlarmTransition& transition);
@@ -67,10 +65,4 @@ private:
     QTimer m_connectRetry;
     qint64 m_lastRecordingTryMs = 0;
     bool m_stopping = false;
-
-    // What of the current recording has been counted for the metrics.
-    QFile m_countedLog;
-    qint64 m_countedDatBytes = 0;
-    bool m_headerPending = false;
-    QString m_recordingBase;
 };
