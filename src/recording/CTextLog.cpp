@@ -89,8 +89,8 @@ bool CTextLog::ReadStream(QIODevice& in, SampleList& samples, const Progress& pr
         return false;
     };
     try {
+        LogLineReader reader = SampleLoader::Reader(threads);
         SampleLoader loader(samples, threads);
-        LogLineReader reader = loader.Reader();
         switch (reader.Read(in, loader, progress)) {
             case LogLineReader::Outcome::Read:
                 loader.Finish();

@@ -5,12 +5,11 @@
 #include <QIODevice>
 
 #include <algorithm>
-#include <memory>
 #include <utility>
 
 namespace {
 
-// Tells the visitor the end on every way out of a reading, before the buffers are freed.
+// Tells the visitor the end on every way out of a reading.
 class EndOfReading {
 public:
     explicit EndOfReading(LogLineReader::Visitor& visitor) : m_visitor(visitor) {}
@@ -32,9 +31,11 @@ LogLineReader::Outcome LogLineReader::Read(QIODevice& in, Visitor& visitor,
     constexpr std::size_t kMax = LogLine::kMaxLine;
     m_lines = 0;
     const std::size_t capacity = m_batchBytes;
-    const std::unique_ptr<char[]> buffers(new char[m_overlapped ? 2 * capacity : capacity]);
-    const EndOfReading ending(visitor);  // after the buffers: the visitor lets go of them first
-    char* buffer = buffers.get();
+    if (!m_buffers) {
+        m_buffers.reset(new char[m_overlapped ? 2 * capacity : capacity]);
+    }
+    const EndOfReading ending(visitor);
+    char* buffer = m_buffers.get();
     char* spare = m_overlapped ? buffer + capacity : buffer;
     const qint64 total = in.isSequential() ? -1 : in.size();
     qint64 done = 0;

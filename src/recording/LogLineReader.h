@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string_view>
 
 class QIODevice;
@@ -52,7 +53,8 @@ public:
     };
 
     // Batches of up to `batchBytes` (at least one line longer than the longest kept). With
-    // `overlapped` two buffers take turns, so a batch stays in place while the next is read.
+    // `overlapped` two buffers take turns, so a batch stays in place while the next is read. The
+    // buffers are made by the first Read and kept until the reader goes.
     explicit LogLineReader(std::size_t batchBytes = kChunk, bool overlapped = false);
 
     // Reads `in` from where it stands to its end.
@@ -74,5 +76,6 @@ public:
 private:
     std::size_t m_batchBytes;
     bool m_overlapped;
+    std::unique_ptr<char[]> m_buffers;
     qint64 m_lines = 0;
 };

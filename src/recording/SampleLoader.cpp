@@ -161,13 +161,15 @@ private:
     std::atomic<bool> m_outOfMemory{false};
 };
 
-SampleLoader::SampleLoader(SampleList& samples, int threads)
-    : m_samples(samples),
-      m_workers(threads > 0 ? static_cast<unsigned>(threads)
-                            : std::clamp(std::thread::hardware_concurrency(), 1U, 32U)) {
-    if (m_workers > 1) {
+unsigned SampleLoader::Workers(int threads) {
+    return threads > 0 ? static_cast<unsigned>(threads)
+                       : std::clamp(std::thread::hardware_concurrency(), 1U, 32U);
+}
+
+SampleLoader::SampleLoader(SampleList& samples, int threads) : m_samples(samples) {
+    if (const unsigned workers = Workers(threads); workers > 1) {
         try {
-            m_parsers = std::make_unique<Parsers>(m_workers);
+            m_parsers = std::make_unique<Parsers>(workers);
         } catch (const std::system_error&) {
             m_parsers.reset();  // the system gives no more threads: parse on this one
         }
@@ -176,10 +178,11 @@ SampleLoader::SampleLoader(SampleList& samples, int threads)
 
 SampleLoader::~SampleLoader() = default;
 
-LogLineReader SampleLoader::Reader() const {
-    // Two chunks per thread a batch, read while the threads parse the one before.
-    return LogLineReader(LogLineReader::kChunk * (m_workers == 1 ? 1 : 2 * std::size_t{m_workers}),
-                         m_parsers != nullptr);
+LogLineReader SampleLoader::Reader(int threads) {
+    const unsigned workers = Workers(threads);
+    // While the threads parse a batch, the next is read into the other buffer.
+    return LogLineReader(LogLineReader::kChunk * (workers == 1 ? 1 : 2 * std::size_t{workers}),
+                         workers > 1);
 }
 
 bool SampleLoader::Header(std::string_view line) {

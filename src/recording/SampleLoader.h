@@ -18,8 +18,9 @@ public:
     SampleLoader(const SampleLoader&) = delete;
     SampleLoader& operator=(const SampleLoader&) = delete;
 
-    // The reader this loader keeps busy.
-    LogLineReader Reader() const;
+    // The reader for a loader of `threads` threads: batches of two chunks a thread, overlapped
+    // while there is more than one. Made before the loader, so its batches outlive the threads.
+    static LogLineReader Reader(int threads);
 
     bool Header(std::string_view line) override;
     void Lines(const char* begin, const char* end, qint64 first) override;
@@ -31,7 +32,8 @@ public:
 private:
     class Parsers;
 
+    static unsigned Workers(int threads);
+
     SampleList& m_samples;
-    unsigned m_workers;
     std::unique_ptr<Parsers> m_parsers;  // none: parsed on the reader's thread
 };
