@@ -52,7 +52,7 @@ void LogCheck::EndStretch() {
     }
 }
 
-void LogCheck::TakeLine(std::string_view line, qint64 number) {
+void LogCheck::Line(std::string_view line, qint64 number) {
     MeasurementSample sample;
     if (!LogLine::Parse(line, &sample)) {
         Add({Kind::BlankLine, number, number, 0, {}});
@@ -96,10 +96,6 @@ bool LogCheck::Header(std::string_view line) {
     return LogLine::IsHeader(line);
 }
 
-void LogCheck::Lines(const char* begin, const char* end, qint64 first) {
-    LogLineReader::ForEachLine(begin, end, [&](std::string_view line) { TakeLine(line, first++); });
-}
-
 void LogCheck::LongLine(qint64 number) {
     Add({Kind::LongLine, number, number, 0, {}});
 }
@@ -115,7 +111,7 @@ bool LogCheck::Run(const QString& logPath) {
         return false;
     }
     try {
-        LogLineReader reader;
+        LogLineReader reader(LogLineReader::kChunk, LogLineReader::Handing::EachLine);
         switch (reader.Read(file, *this)) {
             case LogLineReader::Outcome::Read:
                 break;

@@ -59,13 +59,13 @@ public:
     std::uint64_t Total() const;
 
 private:
+    using LogLineReader::Visitor::Lines;  // line by line: see Line
     bool Header(std::string_view line) override;
-    void Lines(const char* begin, const char* end, qint64 first) override;
+    void Line(std::string_view line, qint64 number) override;
     void LongLine(qint64 number) override;
     void TornLastLine(qint64 number) override;
 
     void Add(Finding finding);
-    void TakeLine(std::string_view line, qint64 number);
     void EndStretch();
 
     RecordingClock m_clock;

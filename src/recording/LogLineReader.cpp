@@ -23,20 +23,22 @@ private:
 
 }  // namespace
 
-LogLineReader::LogLineReader(std::size_t batchBytes, bool overlapped)
-    : m_batchBytes(std::max(batchBytes, LogLine::kMaxLine + 2)), m_overlapped(overlapped) {}
+LogLineReader::LogLineReader(std::size_t batchBytes, Handing handing)
+    : m_batchBytes(std::max(batchBytes, LogLine::kMaxLine + 2)), m_handing(handing) {}
 
 LogLineReader::Outcome LogLineReader::Read(QIODevice& in, Visitor& visitor,
                                            const Progress& progress) {
     constexpr std::size_t kMax = LogLine::kMaxLine;
     m_lines = 0;
     const std::size_t capacity = m_batchBytes;
+    const bool overlapped = m_handing == Handing::OverlappedBatches;
+    const bool eachLine = m_handing == Handing::EachLine;
     if (!m_buffers) {
-        m_buffers.reset(new char[m_overlapped ? 2 * capacity : capacity]);
+        m_buffers.reset(new char[overlapped ? 2 * capacity : capacity]);
     }
     const EndOfReading ending(visitor);
     char* buffer = m_buffers.get();
-    char* spare = m_overlapped ? buffer + capacity : buffer;
+    char* spare = overlapped ? buffer + capacity : buffer;
     const qint64 total = in.isSequential() ? -1 : in.size();
     qint64 done = 0;
     qint64 number = 0;  // lines whose end has been seen
@@ -90,12 +92,21 @@ LogLineReader::Outcome LogLineReader::Read(QIODevice& in, Visitor& visitor,
         }
         bool handedOn = false;  // a batch of this buffer is with the visitor
         if (!skipping && headerSeen) {
-            // Runs of lines short enough to keep go on as batches; each longer one alone.
+            // Runs of lines short enough to keep go on as batches (or line by line); each longer
+            // one alone.
             const char* run = p;
             qint64 runFirst = number + 1;
             while (const char* lineEnd = nextLineEnd()) {
                 ++number;
-                if (static_cast<std::size_t>(lineEnd - p) > kMax) {
+                const auto length = static_cast<std::size_t>(lineEnd - p);
+                if (eachLine) {
+                    if (length > kMax) {
+                        visitor.LongLine(number);
+                    } else {
+                        visitor.Line(std::string_view(p, length), number);
+                    }
+                    run = lineEnd + 1;
+                } else if (length > kMax) {
                     if (run != p) {
                         visitor.Lines(run, p, runFirst);
                         handedOn = true;

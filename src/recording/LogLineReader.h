@@ -31,10 +31,18 @@ public:
         // ends there.
         virtual bool Header(std::string_view line) = 0;
         // Whole lines in [begin, end), each ending in '\n' and none longer than
-        // LogLine::kMaxLine before it; the first is line `first`. Without overlap the bytes are
-        // only there during the call; with it they stay in place until the next call of Lines
-        // or End has returned, so a visitor may go on working on them meanwhile.
-        virtual void Lines(const char* begin, const char* end, qint64 first) = 0;
+        // LogLine::kMaxLine before it; the first is line `first`. Handed out in batches, the
+        // bytes are only there during the call; overlapped, they stay in place until the next
+        // call of Lines or End has returned, so a visitor may go on working on them meanwhile.
+        // Unless overridden, each line goes to Line.
+        virtual void Lines(const char* begin, const char* end, qint64 first) {
+            ForEachLine(begin, end, [&](std::string_view line) { Line(line, first++); });
+        }
+        // One line, its '\n' left off (a CR before it is kept), and its number.
+        virtual void Line(std::string_view line, qint64 number) {
+            static_cast<void>(line);
+            static_cast<void>(number);
+        }
         // A line longer than LogLine::kMaxLine: skipped.
         virtual void LongLine(qint64 number) { static_cast<void>(number); }
         // The last line has no line end: a write cut short by a crash; not handed on.
@@ -52,10 +60,15 @@ public:
         Stopped,     // by progress
     };
 
-    // Batches of up to `batchBytes` (at least one line longer than the longest kept). With
-    // `overlapped` two buffers take turns, so a batch stays in place while the next is read. The
+    enum class Handing {
+        Batches,            // to Lines
+        OverlappedBatches,  // to Lines, two buffers taking turns
+        EachLine,           // to Line as each is found: no second pass over the lines
+    };
+
+    // Reads batches of up to `batchBytes` (at least one line longer than the longest kept). The
     // buffers are made by the first Read and kept until the reader goes.
-    explicit LogLineReader(std::size_t batchBytes = kChunk, bool overlapped = false);
+    explicit LogLineReader(std::size_t batchBytes = kChunk, Handing handing = Handing::Batches);
 
     // Reads `in` from where it stands to its end.
     Outcome Read(QIODevice& in, Visitor& visitor, const Progress& progress = {});
@@ -75,7 +88,7 @@ public:
 
 private:
     std::size_t m_batchBytes;
-    bool m_overlapped;
+    Handing m_handing;
     std::unique_ptr<char[]> m_buffers;
     qint64 m_lines = 0;
 };

@@ -181,8 +181,9 @@ SampleLoader::~SampleLoader() = default;
 LogLineReader SampleLoader::Reader(int threads) {
     const unsigned workers = Workers(threads);
     // While the threads parse a batch, the next is read into the other buffer.
-    return LogLineReader(LogLineReader::kChunk * (workers == 1 ? 1 : 2 * std::size_t{workers}),
-                         workers > 1);
+    return LogLineReader(
+        LogLineReader::kChunk * (workers == 1 ? 1 : 2 * std::size_t{workers}),
+        workers > 1 ? LogLineReader::Handing::OverlappedBatches : LogLineReader::Handing::Batches);
 }
 
 bool SampleLoader::Header(std::string_view line) {

@@ -32,11 +32,13 @@ public:
         EXPECT_NE(begin, end) << "no empty batch";
         EXPECT_EQ(end[-1], '\n') << "whole lines only";
         EXPECT_EQ(first, m_next) << "numbered on from the line before";
-        LogLineReader::ForEachLine(begin, end, [&](std::string_view line) {
-            EXPECT_LE(line.size(), LogLine::kMaxLine);
-            said.push_back("line " + std::to_string(first++) + " " + std::string(line));
-        });
-        m_next = first;
+        Visitor::Lines(begin, end, first);
+    }
+    void Line(std::string_view line, qint64 number) override {
+        EXPECT_LE(line.size(), LogLine::kMaxLine);
+        EXPECT_EQ(number, m_next);
+        said.push_back("line " + std::to_string(number) + " " + std::string(line));
+        m_next = number + 1;
     }
     void LongLine(qint64 number) override {
         EXPECT_EQ(number, m_next);
@@ -121,19 +123,21 @@ const std::vector<FramingCase> kFramings = {
 
 class Framing : public ::testing::TestWithParam<FramingCase> {};
 
-TEST_P(Framing, tellsEveryLineOnceInItsPlaceWhateverTheBatches) {
+TEST_P(Framing, tellsEveryLineOnceInItsPlaceHoweverTheLinesAreHandedOn) {
     const FramingCase& c = GetParam();
     // The smallest batch cuts inside every long line and carries lines from batch to batch.
     for (const std::size_t batch :
          {LogLine::kMaxLine + 2, std::size_t{1100}, LogLineReader::kChunk}) {
-        for (const bool overlapped : {false, true}) {
+        for (const auto handing :
+             {LogLineReader::Handing::Batches, LogLineReader::Handing::OverlappedBatches,
+              LogLineReader::Handing::EachLine}) {
             SCOPED_TRACE(::testing::Message()
-                         << "batch " << batch << ", overlapped " << overlapped);
+                         << "batch " << batch << ", handing " << static_cast<int>(handing));
             QByteArray bytes = QByteArray::fromStdString(c.text);
             QBuffer in(&bytes);
             ASSERT_TRUE(in.open(QIODevice::ReadOnly));
             Transcript transcript;
-            LogLineReader reader(batch, overlapped);
+            LogLineReader reader(batch, handing);
             EXPECT_EQ(reader.Read(in, transcript), c.outcome);
             EXPECT_EQ(transcript.said, c.said);
             EXPECT_EQ(transcript.ends, 1);
@@ -187,7 +191,7 @@ TEST(FramingBuffers, aBatchStaysInPlaceUntilTheNextCallWhenOverlapped) {
         QBuffer in(&bytes);
         ASSERT_TRUE(in.open(QIODevice::ReadOnly));
         BatchKeeper keeper;
-        LogLineReader reader(batch, true);
+        LogLineReader reader(batch, LogLineReader::Handing::OverlappedBatches);
         EXPECT_EQ(reader.Read(in, keeper), Outcome::Read);
         EXPECT_EQ(keeper.lines, lineEnds);
     }
@@ -230,7 +234,7 @@ TEST(FramingEnds, everyWayOutTellsTheVisitorTheEndOnce) {
         SCOPED_TRACE("device failed");
         FailingDevice in(QByteArray::fromStdString(text.substr(0, 40)));
         Transcript transcript;
-        LogLineReader reader(2048, true);
+        LogLineReader reader(2048, LogLineReader::Handing::OverlappedBatches);
         EXPECT_EQ(reader.Read(in, transcript), Outcome::ReadFailed);
         EXPECT_EQ(in.errorString(), QStringLiteral("the disk went away"));
         EXPECT_EQ(transcript.ends, 1);
@@ -260,7 +264,7 @@ TEST(FramingEnds, everyWayOutTellsTheVisitorTheEndOnce) {
         QBuffer in(&bytes);
         ASSERT_TRUE(in.open(QIODevice::ReadOnly));
         Throwing visitor;
-        LogLineReader reader(2048, true);
+        LogLineReader reader(2048, LogLineReader::Handing::OverlappedBatches);
         EXPECT_THROW(reader.Read(in, visitor), std::runtime_error);
         EXPECT_EQ(visitor.ends, 1);
     }
