@@ -14,7 +14,7 @@
 namespace {
 
 constexpr std::size_t kValueCount = 10;
-// Longest line FormatLine can produce: thirteen fields of at most 50 characters and separators.
+// Longest line Format can produce: thirteen fields of at most 50 characters and separators.
 constexpr std::size_t kMaxFormatted = 1024;
 
 struct StatusEntry {
@@ -70,7 +70,7 @@ std::string_view Trim(std::string_view text) {
     return text;
 }
 
-// Appends to a buffer that FormatLine sized for the longest line.
+// Appends to a buffer that Format sized for the longest line.
 class LineBuilder {
 public:
     void Text(std::string_view text) {
