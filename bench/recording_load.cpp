@@ -16,7 +16,7 @@
 // 56 bytes of memory held per loaded sample. The peak during the load is shown beside it.
 #include "platform/LocalClock.h"
 #include "recording/CLogFile.h"
-#include "recording/CTextLog.h"
+#include "recording/LogLine.h"
 #include "replay/CReplayPlayer.h"
 
 #include <QCoreApplication>
@@ -110,7 +110,7 @@ bool WriteRecording(const QString& base) {
         s.rho = random.Next(1.0f);
         s.vswr = 1.0f + random.Next(10.0f);
         s.returnLoss = -random.Next(35.0f);
-        chunk += CTextLog::FormatLine(s, FixedNow());
+        chunk += LogLine::Format(s, FixedNow());
         if (chunk.size() > (1U << 20) || i + 1 == kSamples) {
             if (text.write(chunk.data(), static_cast<qint64>(chunk.size())) !=
                 static_cast<qint64>(chunk.size())) {

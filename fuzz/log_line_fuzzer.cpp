@@ -6,6 +6,7 @@
 // whole file behind a valid header and as a file of its own.
 #include "link/NumberText.h"
 #include "recording/CTextLog.h"
+#include "recording/LogLine.h"
 #include "recording/SampleList.h"
 
 #include <QBuffer>
@@ -43,15 +44,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     MeasurementSample sample;
-    if (CTextLog::ParseLine(text, &sample) && sample.valid != 0 && sample.valid != 1) {
+    if (LogLine::Parse(text, &sample) && sample.valid != 0 && sample.valid != 1) {
         __builtin_trap();
     }
 
     for (const bool withHeader : {true, false}) {
         QByteArray bytes;
         if (withHeader) {
-            bytes.append(CTextLog::kHeader.data(),
-                         static_cast<qsizetype>(CTextLog::kHeader.size()));
+            bytes.append(LogLine::kHeader.data(), static_cast<qsizetype>(LogLine::kHeader.size()));
             bytes.append("\r\n");
         }
         bytes.append(text.data(), static_cast<qsizetype>(text.size()));

@@ -5,6 +5,7 @@
 
 #include "analysis/GapRule.h"
 #include "analysis/RecordingClock.h"
+#include "recording/LogLineReader.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -12,12 +13,13 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 // Reads a ".log" the way replay does and reports, with line numbers, what replay passes over in
 // silence: skipped lines, unknown status words, a last line cut short, readings without a real
 // time, stretches without readings and time running backwards.
-class LogCheck {
+class LogCheck : private LogLineReader::Visitor {
 public:
     enum class Kind {
         BlankLine,      // skipped
@@ -57,8 +59,13 @@ public:
     std::uint64_t Total() const;
 
 private:
+    using LogLineReader::Visitor::Lines;  // line by line: see Line
+    bool Header(std::string_view line) override;
+    void Line(std::string_view line, qint64 number) override;
+    void LongLine(qint64 number) override;
+    void TornLastLine(qint64 number) override;
+
     void Add(Finding finding);
-    void TakeLine(std::string_view line, qint64 number);
     void EndStretch();
 
     RecordingClock m_clock;

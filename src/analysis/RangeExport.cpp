@@ -4,7 +4,7 @@
 #include "analysis/RangeExport.h"
 
 #include "analysis/TimeText.h"
-#include "recording/CTextLog.h"
+#include "recording/LogLine.h"
 
 #include <QIODevice>
 
@@ -40,7 +40,7 @@ void AppendTime(std::string& out, const RecordingSeries& series, std::size_t i) 
 
 // Status words are fixed texts without quotes or backslashes.
 std::string StatusOf(const MeasurementSample& s) {
-    return std::string(CTextLog::StatusWord(s.status));
+    return std::string(LogLine::StatusWord(s.status));
 }
 
 bool Flush(std::string& buffer, QIODevice& out) {

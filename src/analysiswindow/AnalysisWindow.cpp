@@ -8,7 +8,7 @@
 #include "analysis/TimeText.h"
 #include "analysiswindow/AnalysisPlot.h"
 #include "analysiswindow/OverviewStrip.h"
-#include "recording/CTextLog.h"
+#include "recording/LogLine.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -89,7 +89,7 @@ AnalysisWindow::AnalysisWindow(const SampleList& samples, const std::vector<Mete
     resize(1000, 640);
     for (std::size_t i = 0; i < m_series.Size(); ++i) {
         if (m_series.IsReading(i)) {
-            m_sensor = Latin(CTextLog::StatusWord(m_series.Sample(i).status));
+            m_sensor = Latin(LogLine::StatusWord(m_series.Sample(i).status));
             break;
         }
     }

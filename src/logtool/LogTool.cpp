@@ -12,6 +12,7 @@
 #include "platform/LocalClock.h"
 #include "recording/CConfigLog.h"
 #include "recording/CTextLog.h"
+#include "recording/LogLine.h"
 #include "recording/SampleList.h"
 #include "session/RecordingPath.h"
 
@@ -255,7 +256,7 @@ QString Describe(const LogCheck::Finding& f) {
             return Lines(f) + QStringLiteral(": skipped: blank");
         case LogCheck::Kind::LongLine:
             return Lines(f) +
-                   QStringLiteral(": skipped: longer than %1 characters").arg(CTextLog::kMaxLine);
+                   QStringLiteral(": skipped: longer than %1 characters").arg(LogLine::kMaxLine);
         case LogCheck::Kind::UnknownStatus:
             return Lines(f) + QStringLiteral(": unknown status word, read as no sensor");
         case LogCheck::Kind::NoRealTime:

@@ -10,7 +10,6 @@
 #include "platform/SerialCommDevice.h"
 
 #include <QDateTime>
-#include <QFileInfo>
 
 #include <cmath>
 #include <cstring>
@@ -89,6 +88,12 @@ Recorder::Recorder(const RecorderOptions& options, QByteArray token, QString lan
             m_service->OnDeviceBack();
         }
     });
+    connect(&m_session, &MeterSession::recordingGrew, this,
+            [this](std::uint64_t lines, std::uint64_t bytes) {
+                if (m_service) {
+                    m_service->OnRecorded(lines, bytes);
+                }
+            });
     connect(&m_session, &MeterSession::recordingStarted, this, &Recorder::OnRecordingStarted);
     connect(&m_session, &MeterSession::recordingStopped, this, &Recorder::OnRecordingStopped);
     connect(&m_session, &MeterSession::recordingFailed, this,
@@ -206,60 +211,16 @@ void Recorder::OnTick() {
     if (!m_session.IsRecording() && now - m_lastRecordingTryMs >= kRecordingRetryMs) {
         StartRecording();
     }
-    CountRecorded();
-}
-
-void Recorder::CountRecorded() {
-    if (!m_service || !m_countedLog.isOpen()) {
-        return;
-    }
-    // Only what was added since the last count is read: every line of the .log is one record.
-    std::uint64_t lines = 0;
-    std::uint64_t bytes = 0;
-    char buffer[16384];
-    for (;;) {
-        const qint64 got = m_countedLog.read(buffer, sizeof buffer);
-        if (got <= 0) {
-            break;
-        }
-        bytes += static_cast<std::uint64_t>(got);
-        for (qint64 i = 0; i < got; ++i) {
-            lines += buffer[i] == '\n' ? 1 : 0;
-        }
-    }
-    const qint64 datBytes = QFileInfo(m_recordingBase + QStringLiteral(".dat")).size();
-    if (datBytes > m_countedDatBytes) {
-        bytes += static_cast<std::uint64_t>(datBytes - m_countedDatBytes);
-        m_countedDatBytes = datBytes;
-    }
-    // The column header is not a reading.
-    if (m_headerPending && lines > 0) {
-        --lines;
-        m_headerPending = false;
-    }
-    if (lines > 0 || bytes > 0) {
-        m_service->OnRecorded(lines, bytes);
-    }
 }
 
 void Recorder::OnRecordingStarted(const QString& base) {
     Say(QStringLiteral("recording: %1.log").arg(base));
-    m_recordingBase = base;
-    m_countedLog.setFileName(base + QStringLiteral(".log"));
-    m_countedLog.open(QIODevice::ReadOnly);
-    m_countedDatBytes = 0;
-    m_headerPending = true;
     if (m_service) {
         m_service->OnRecordingStarted(base + QStringLiteral(".log"));
     }
 }
 
 void Recorder::OnRecordingStopped() {
-    // The last lines of the pair count too.
-    CountRecorded();
-    m_countedLog.close();
-    m_recordingBase.clear();
-    m_countedDatBytes = 0;
     if (m_service) {
         m_service->OnRecordingStopped();
     }

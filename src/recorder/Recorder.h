@@ -11,7 +11,6 @@
 #include "session/MeterSession.h"
 #include "settings/SettingsRecord.h"
 
-#include <QFile>
 #include <QObject>
 #include <QTextStream>
 #include <QTimer>
@@ -49,7 +48,6 @@ private:
     void StartRecording();
     void CheckRotation();
     void OnTick();
-    void CountRecorded();
     void OnRecordingStarted(const QString& base);
     void OnRecordingStopped();
     void OnTransition(const AlarmTransition& transition);
@@ -69,10 +67,4 @@ private:
     QTimer m_connectRetry;
     qint64 m_lastRecordingTryMs = 0;
     bool m_stopping = false;
-
-    // What of the current recording has been counted for the metrics.
-    QFile m_countedLog;
-    qint64 m_countedDatBytes = 0;
-    bool m_headerPending = false;
-    QString m_recordingBase;
 };

@@ -128,6 +128,7 @@ bool CConfigLog::Open(const QString& path, bool forWriting) {
     m_path = path;
     m_file.setFileName(path);
     if (forWriting) {
+        m_length = 0;
         if (!m_file.open(QIODevice::ReadWrite | QIODevice::NewOnly | QIODevice::Unbuffered)) {
             return false;
         }
@@ -151,6 +152,7 @@ bool CConfigLog::WriteAt(qint64 position, const unsigned char* bytes, qint64 siz
             return false;
         }
         done += n;
+        m_length = std::max(m_length, static_cast<std::uint64_t>(position + done));
     }
     return m_file.flush();
 }

@@ -55,6 +55,9 @@ public:
     bool IsOpen() const { return m_file.isOpen(); }
     // Records counted in the open file.
     std::uint32_t Count() const { return m_header.count; }
+    // How long the last Open for writing has made the file, counted as written rather than
+    // asked of the file system; kept after Close.
+    std::uint64_t BytesWritten() const { return m_length; }
     // Appends `count` records. False when not open, on a short header or on fewer records than
     // the count; the records read so far stay appended.
     bool ReadAll(std::vector<MeterConfig>& configs);
@@ -77,6 +80,7 @@ private:
                             QString* reason);
 
     Header m_header;
+    std::uint64_t m_length = 0;
     bool m_writing = false;
     QFile m_file;
     QString m_path;

@@ -105,6 +105,10 @@ bool CLogFile::WriteConfig(const MeterConfig& config) {
     return false;
 }
 
+CLogFile::Written CLogFile::WrittenSoFar() const {
+    return {m_text.LinesWritten(), m_text.BytesWritten(), m_configs.BytesWritten()};
+}
+
 bool CLogFile::ReadAll(SampleList& samples, std::vector<MeterConfig>& configs,
                        const CTextLog::Progress& progress) {
     samples.clear();

@@ -11,6 +11,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <vector>
 
 // A recording: "<base>.log" with the samples and "<base>.dat" with the configurations, used for
@@ -49,6 +50,15 @@ public:
     // `progress` follows the text log, the bulk of a recording, and may stop the reading.
     bool ReadAll(SampleList& samples, std::vector<MeterConfig>& configs,
                  const CTextLog::Progress& progress = {});
+
+    // What the pair opened last for writing holds, counted as it was written rather than read
+    // back; kept after Close.
+    struct Written {
+        std::uint64_t lines = 0;  // of the .log, after its header
+        std::uint64_t logBytes = 0;
+        std::uint64_t datBytes = 0;
+    };
+    Written WrittenSoFar() const;
 
     const CTextLog& TextLog() const { return m_text; }
     const CConfigLog& ConfigLog() const { return m_configs; }

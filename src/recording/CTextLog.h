@@ -4,32 +4,22 @@
 #pragma once
 
 #include "link/MeasurementSample.h"
-#include "platform/LocalClock.h"
+#include "recording/LogLineReader.h"
 #include "recording/SampleList.h"
 
 #include <QFile>
 #include <QString>
 
-#include <cstddef>
-#include <functional>
-#include <string>
-#include <string_view>
+#include <cstdint>
 
 class QIODevice;
 class QString;
 
-// The ".log" text file of a recording: a header line, then one comma-separated line per sample.
-// Every line ends on disk with CR LF, numbers use '.' whatever the locale, and each line reaches
-// the operating system as soon as it is written, so a recording survives the program being
-// killed.
+// The ".log" text file of a recording: the header line, then one line per sample (LogLine).
+// Each line reaches the operating system as soon as it is written, so a recording survives the
+// program being killed.
 class CTextLog {
 public:
-    static constexpr std::string_view kHeader =
-        "Date, Time, Status, Fwd W, CFwd W, Fwd dBm, Rfl W, CRfl W, Rfl dBm, Match %, rho, VSWR, "
-        "RL";
-    // Longer lines are skipped whole when reading (the line end not counted).
-    static constexpr std::size_t kMaxLine = 1023;
-
     CTextLog() = default;
     CTextLog(const CTextLog&) = delete;
     CTextLog& operator=(const CTextLog&) = delete;
@@ -48,29 +38,32 @@ public:
     QString FailureReason() const { return m_failure; }
     void Close();
     bool IsOpen() const { return m_file.isOpen(); }
-    // Told how many bytes of how many (-1: unknown) were read, after every MiB and at the
-    // end; returning false stops the reading, which then fails.
-    using Progress = std::function<bool(qint64 done, qint64 total)>;
+    // What the last Open for writing has put in the file so far, counted as written rather than
+    // read back: the lines after the header that reached it whole, and every byte it took (the
+    // header's and those of a line cut short included). Kept after Close.
+    std::uint64_t LinesWritten() const { return m_linesWritten; }
+    std::uint64_t BytesWritten() const { return m_bytesWritten; }
+
+    using Progress = LogLineReader::Progress;
 
     // Checks the header, then appends every line that parses. False when not open, when the
     // header is missing or foreign, when reading fails or when `progress` stops it. A last line
     // without its line end is a write cut short by a crash and is not loaded.
     bool ReadAll(SampleList& samples, const Progress& progress = {});
 
-    // The status word of a sensor type code; empty for codes without one.
-    static std::string_view StatusWord(std::int32_t code);
-    // The line for a sample, with its CR LF. A status-only sample (valid 0) carries `now`.
-    static std::string FormatLine(const MeasurementSample& sample,
-                                  const platform::LocalDateTime& now);
-    // One line (its line end may be left on); false for a line holding only blanks.
-    static bool ParseLine(std::string_view line, MeasurementSample* sample);
     // ReadAll on any device positioned at the start of the text; on failure *reason (when given)
     // says why. Lines are parsed on `threads` threads (0: one per core), with the same result.
     static bool ReadStream(QIODevice& in, SampleList& samples, const Progress& progress = {},
                            QString* reason = nullptr, int threads = 0);
 
 private:
+    // Writes all of `text`; a write cut short is tried on once for the rest, so that the file's
+    // error names the system's reason.
+    bool Write(std::string_view text);
+
     QFile m_file;
     QString m_path;
     QString m_failure;
+    std::uint64_t m_linesWritten = 0;
+    std::uint64_t m_bytesWritten = 0;
 };

@@ -79,6 +79,7 @@ bool MeterSession::StartRecording(const QString& folder, std::int32_t intervalSe
         }
         if (m_logFile.Open(candidate, true)) {
             base = candidate;
+            m_reported = {};
         } else if (!m_logFile.NameTaken()) {
             // The pair names the file that did not open and the system's reason.
             emit recordingFailed(m_logFile.FailedFile(), m_logFile.FailureReason());
@@ -103,6 +104,7 @@ bool MeterSession::StartRecording(const QString& folder, std::int32_t intervalSe
     m_gate.Reset(intervalSeconds);
     m_recordingBase = base;
     emit recordingStarted(base);
+    ReportGrowth();
     return true;
 }
 
@@ -145,8 +147,12 @@ void MeterSession::Handle(const SensorNotice& notice) {
             m_config = notice.config;
             SetStatus(MeterStatus::Present);
             emit configReceived(m_config);
-            if (IsRecording() && !m_logFile.WriteConfig(notice.config)) {
-                WriteFailed();
+            if (IsRecording()) {
+                const bool written = m_logFile.WriteConfig(notice.config);
+                ReportGrowth();
+                if (!written) {
+                    WriteFailed();
+                }
             }
             break;
         case meter::notify::kNewSample: {
@@ -190,8 +196,24 @@ void MeterSession::SetStatus(MeterStatus status) {
 }
 
 void MeterSession::Record(const MeasurementSample& sample) {
-    if (m_gate.Admit(sample) && !m_logFile.WriteSample(sample)) {
+    if (!m_gate.Admit(sample)) {
+        return;
+    }
+    const bool written = m_logFile.WriteSample(sample);
+    ReportGrowth();
+    if (!written) {
         WriteFailed();
+    }
+}
+
+void MeterSession::ReportGrowth() {
+    const CLogFile::Written now = m_logFile.WrittenSoFar();
+    const std::uint64_t lines = now.lines - m_reported.lines;
+    const std::uint64_t bytes =
+        (now.logBytes - m_reported.logBytes) + (now.datBytes - m_reported.datBytes);
+    m_reported = now;
+    if (lines > 0 || bytes > 0) {
+        emit recordingGrew(lines, bytes);
     }
 }
 

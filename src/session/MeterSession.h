@@ -95,6 +95,10 @@ signals:
     void deviceBack();
     void recordingStarted(const QString& base);
     void recordingStopped();
+    // The recording's files took `bytes` more bytes (the .log and the .dat together) holding
+    // `lines` more lines of the .log, its header not counted; told after every write, counted as
+    // written, so nobody needs to read the files back.
+    void recordingGrew(std::uint64_t lines, std::uint64_t bytes);
     // A recording could not be started or a line or record did not reach `file` whole (the
     // system said `reason`, empty when it said nothing). A running recording has already stopped.
     void recordingFailed(const QString& file, const QString& reason);
@@ -108,12 +112,14 @@ private:
     void SetStatus(MeterStatus status);
     void Record(const MeasurementSample& sample);
     void WriteFailed();
+    void ReportGrowth();
     void ResetConfig();
 
     CMeterLink m_link;
     MeterConfig m_config;
     std::optional<MeterStatus> m_status;
     CLogFile m_logFile;
+    CLogFile::Written m_reported;  // of the recording open last
     LoggingGate m_gate;
     QString m_recordingBase;
 };

@@ -7,6 +7,7 @@
 #include "analysis/RangeExport.h"
 #include "analysis/RecordingSeries.h"
 #include "recording/CTextLog.h"
+#include "recording/LogLine.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         path = dir.filePath(QStringLiteral("r.log"));
         // Written as the recorder writes, with the status-only line stamped 00:00:05.
-        QByteArray text = QByteArray(CTextLog::kHeader.data(), CTextLog::kHeader.size()) + "\r\n";
+        QByteArray text = QByteArray(LogLine::kHeader.data(), LogLine::kHeader.size()) + "\r\n";
         for (int i = 0; i < 60; ++i) {
             const std::int32_t ms = kFirstMs + i * 500;
             MeasurementSample s =
@@ -42,7 +43,7 @@ protected:
                 s.status = -1;
             }
             text += QByteArray::fromStdString(
-                CTextLog::FormatLine(s, platform::LocalDateTime{2008, 3, 6, 0, 0, 5, 0}));
+                LogLine::Format(s, platform::LocalDateTime{2008, 3, 6, 0, 0, 5, 0}));
         }
         ASSERT_TRUE(recording::WriteBytes(path, text));
         CTextLog reader;

@@ -12,7 +12,7 @@
 #include "analysiswindow/AnalysisWindow.h"
 #include "analysiswindow/OverviewStrip.h"
 #include "recording/CLogFile.h"
-#include "recording/CTextLog.h"
+#include "recording/LogLine.h"
 
 #include <gtest/gtest.h>
 
@@ -288,7 +288,7 @@ std::vector<QStringList> LogLinesIn(const QString& path, const RecordingClock& c
     while (!file.atEnd()) {
         const QByteArray line = file.readLine().trimmed();
         MeasurementSample s;
-        if (CTextLog::ParseLine(line.toStdString(), &s)) {
+        if (LogLine::Parse(line.toStdString(), &s)) {
             const auto t = clock.EpochMs(s.date, s.timeMs);
             if (t && *t >= from && *t <= to) {
                 lines.push_back(QString::fromLatin1(line).split(QLatin1Char(',')));

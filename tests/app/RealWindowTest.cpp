@@ -6,7 +6,7 @@
 // termination request, its recording closed and readable; it comes up in the language that
 // Config.ini and the Chinese bundle beside it give.
 #include "recording/CLogFile.h"
-#include "recording/CTextLog.h"
+#include "recording/LogLine.h"
 #include "support/PortsFolderFixture.h"
 #include "support/RequireProgram.h"
 #include "support/SimulatorProcess.h"
@@ -194,7 +194,7 @@ TEST_F(RealWindow, aRecordingStartedFromTheMenuIsClosedOnTerminate) {
     const QString log = m_dir.filePath(QStringLiteral("logs/") + Recordings().front());
     // Readings arrive about once a second.
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return QFile(log).size() > static_cast<qint64>(CTextLog::kHeader.size()) + 100; },
+        [&] { return QFile(log).size() > static_cast<qint64>(LogLine::kHeader.size()) + 100; },
         kWaitMs));
 
     m_app.terminate();

@@ -7,7 +7,7 @@
 #include "support/RecordingFixture.h"
 #include "support/StopProcess.h"
 
-#include "recording/CTextLog.h"
+#include "recording/LogLine.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +56,7 @@ ToolRun RunTool(const QStringList& arguments,
 }
 
 QByteArray Header() {
-    return QByteArray(CTextLog::kHeader.data(), CTextLog::kHeader.size()) + "\r\n";
+    return QByteArray(LogLine::kHeader.data(), LogLine::kHeader.size()) + "\r\n";
 }
 
 // Readings every 500 ms from 10:00:00, VSWR 1.0, 1.25, 1.5, ... in steps of 0.25.
@@ -65,7 +65,7 @@ QByteArray Readings(int first, int count) {
     for (int i = first; i < first + count; ++i) {
         MeasurementSample s = MakeSample(0, 20080305, 36000000 + i * 500);
         s.vswr = 1.0f + 0.25f * static_cast<float>(i);
-        text += QByteArray::fromStdString(CTextLog::FormatLine(s, {}));
+        text += QByteArray::fromStdString(LogLine::Format(s, {}));
     }
     return text;
 }
@@ -81,7 +81,7 @@ QByteArray StatusOnly(int second) {
     MeasurementSample s;
     s.status = -1;
     return QByteArray::fromStdString(
-        CTextLog::FormatLine(s, platform::LocalDateTime{2008, 3, 5, 10, 0, second, 0}));
+        LogLine::Format(s, platform::LocalDateTime{2008, 3, 5, 10, 0, second, 0}));
 }
 
 struct CheckCase {

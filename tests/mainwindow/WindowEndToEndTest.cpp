@@ -7,7 +7,7 @@
 #include "mainwindow/WindowHarness.h"
 #include "platform/SerialPortList.h"
 #include "platform/WindowMessage.h"
-#include "recording/CTextLog.h"
+#include "recording/LogLine.h"
 #include "session/LoggingGate.h"
 #include "session/SensorMessage.h"
 #include "support/EventWait.h"
@@ -183,9 +183,9 @@ TEST_F(WindowEndToEnd, liveRecordingAcrossASilentMeterThenItsReplay) {
     const QByteArray text = testsupport::ReadAll(base + QStringLiteral(".log"));
     QList<QByteArray> lines = text.split('\n');
     ASSERT_FALSE(lines.isEmpty());
-    ASSERT_EQ(lines.takeFirst(), QByteArray(CTextLog::kHeader.data(),
-                                            static_cast<qsizetype>(CTextLog::kHeader.size())) +
-                                     "\r");
+    ASSERT_EQ(lines.takeFirst(),
+              QByteArray(LogLine::kHeader.data(), static_cast<qsizetype>(LogLine::kHeader.size())) +
+                  "\r");
     ASSERT_EQ(lines.takeLast(), QByteArray());
     ASSERT_EQ(static_cast<std::size_t>(lines.size()), expected.size());
     std::size_t readings = 0;
@@ -194,12 +194,12 @@ TEST_F(WindowEndToEnd, liveRecordingAcrossASilentMeterThenItsReplay) {
         const QByteArray line = lines[static_cast<qsizetype>(i)] + "\n";
         if (expected[i].reading) {
             ++readings;
-            const std::string formatted = CTextLog::FormatLine(expected[i].sample, {});
+            const std::string formatted = LogLine::Format(expected[i].sample, {});
             EXPECT_EQ(line.toStdString(), formatted) << "line " << i;
         } else {
             ++statusLines;
             MeasurementSample parsed;
-            ASSERT_TRUE(CTextLog::ParseLine(line.toStdString(), &parsed)) << "line " << i;
+            ASSERT_TRUE(LogLine::Parse(line.toStdString(), &parsed)) << "line " << i;
             EXPECT_EQ(parsed.status, expected[i].sample.status) << "line " << i;
             EXPECT_EQ(parsed.valid, 0) << "line " << i;
             EXPECT_TRUE(line.contains("NO ZUZ")) << line.constData();

@@ -6,6 +6,7 @@
 #include "RecorderFixtures.h"
 #include "support/CaseName.h"
 #include "support/EventWait.h"
+#include "support/ReadAll.h"
 #include "support/RequireProgram.h"
 #include "support/SimulatorProcess.h"
 #include "support/StopProcess.h"
@@ -259,6 +260,71 @@ TEST_F(RecorderProgramTest, rotationAtMidnightGivesTwoPairsHoldingEveryReadingOn
         EXPECT_TRUE(QFile::exists(pair.base + QStringLiteral(".events.csv")))
             << pair.base.toStdString();
     }
+}
+
+// The lines and bytes it exports as recorded are what its files hold, across a rotation. They
+// are counted as written, not asked of the files: a .dat moved aside and another file put under
+// its name, as a careless backup might, changes nothing.
+TEST_F(RecorderProgramTest, exportsTheLinesAndBytesItWroteAcrossARotation) {
+    StartSimulator();
+    StartRecorder({QStringLiteral("--rotate"), QStringLiteral("daily")},
+                  QStringLiteral("2026-06-30T23:59:50"));
+    QString firstBase;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const QStringList dats = QDir(m_logs).entryList({QStringLiteral("*.dat")});
+            if (dats.size() == 1) {
+                firstBase = QDir(m_logs).filePath(dats.first().chopped(4));
+            }
+            return !firstBase.isEmpty();
+        },
+        kLongWaitMs))
+        << m_output.constData();
+    ASSERT_TRUE(QFile::rename(firstBase + QStringLiteral(".dat"),
+                              firstBase + QStringLiteral(".dat.moved")));
+    QFile stranger(firstBase + QStringLiteral(".dat"));
+    ASSERT_TRUE(stranger.open(QIODevice::WriteOnly));
+    ASSERT_EQ(stranger.write(QByteArray(100000, 'x')), 100000);
+    stranger.close();
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const QStringList logs = QDir(m_logs).entryList({QStringLiteral("*.log")});
+            return logs.size() == 2 && RowsOf(logs.last()) >= 3;
+        },
+        kLongWaitMs))
+        << m_output.constData();
+    StopMeterAndCount();
+
+    // Once nothing more is written, the figures equal the files.
+    const auto held = [&] {
+        double lines = 0;
+        double bytes = 0;
+        for (const QString& log :
+             QDir(m_logs).entryList({QStringLiteral("*.log")}, QDir::Files, QDir::Name)) {
+            const QString base = QDir(m_logs).filePath(log.chopped(4));
+            const QByteArray text = testsupport::ReadAll(base + QStringLiteral(".log"));
+            lines += static_cast<double>(text.count('\n') - 1);  // not the header
+            const QString dat = base == firstBase ? base + QStringLiteral(".dat.moved")
+                                                  : base + QStringLiteral(".dat");
+            bytes += static_cast<double>(text.size() + QFileInfo(dat).size());
+        }
+        return std::pair{lines, bytes};
+    };
+    std::pair<double, double> files;
+    QByteArray metrics;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            const QByteArray before = Curl(QStringLiteral("/metrics")).body;
+            files = held();
+            metrics = Curl(QStringLiteral("/metrics")).body;
+            return before == metrics &&
+                   Metric(metrics, "vovaze_samples_recorded_total") == files.first &&
+                   Metric(metrics, "vovaze_recording_bytes_total") == files.second;
+        },
+        kLongWaitMs))
+        << "files hold " << files.first << " lines, " << files.second << " bytes\n"
+        << metrics.constData();
+    EXPECT_GE(files.first, 5);
 }
 
 struct SignalCase {

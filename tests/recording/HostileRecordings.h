@@ -6,7 +6,7 @@
 #include "support/RecordingFixture.h"
 
 #include "recording/CConfigLog.h"
-#include "recording/CTextLog.h"
+#include "recording/LogLine.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,9 +29,9 @@ inline QByteArray DatWithoutRecords() {
 }
 
 inline QByteArray LogOf(int lines) {
-    QByteArray text = QByteArray(CTextLog::kHeader.data(), CTextLog::kHeader.size()) + "\r\n";
+    QByteArray text = QByteArray(LogLine::kHeader.data(), LogLine::kHeader.size()) + "\r\n";
     for (int i = 0; i < lines; ++i) {
-        text += QByteArray::fromStdString(CTextLog::FormatLine(MakeSample(i), {}));
+        text += QByteArray::fromStdString(LogLine::Format(MakeSample(i), {}));
     }
     return text;
 }

@@ -8,6 +8,7 @@
 
 #include "platform/RegularFile.h"
 #include "recording/CTextLog.h"
+#include "recording/LogLine.h"
 
 #include <gtest/gtest.h>
 
@@ -74,9 +75,9 @@ TEST(ParallelRead, hostileRecordingsLoadTheSameOnAnyNumberOfThreads) {
 // spanning batch edges), blank lines, bare CRs, garbled and status-only lines, and a torn last
 // line.
 QByteArray MixedLog(std::size_t* wellFormed) {
-    QByteArray text = QByteArray(CTextLog::kHeader.data(), CTextLog::kHeader.size()) + "\r\n";
+    QByteArray text = QByteArray(LogLine::kHeader.data(), LogLine::kHeader.size()) + "\r\n";
     *wellFormed = 0;
-    const QByteArray longLine(CTextLog::kMaxLine + 7, 'x');
+    const QByteArray longLine(LogLine::kMaxLine + 7, 'x');
     for (int i = 0; text.size() < (qsizetype{9} << 20); ++i) {
         switch (i % 97) {
             case 5:
@@ -93,13 +94,11 @@ QByteArray MixedLog(std::size_t* wellFormed) {
                 ++*wellFormed;
                 break;
             default:
-                text +=
-                    QByteArray::fromStdString(CTextLog::FormatLine(recording::MakeSample(i), {}));
+                text += QByteArray::fromStdString(LogLine::Format(recording::MakeSample(i), {}));
                 ++*wellFormed;
         }
     }
-    text +=
-        QByteArray::fromStdString(CTextLog::FormatLine(recording::MakeSample(1), {})).chopped(2);
+    text += QByteArray::fromStdString(LogLine::Format(recording::MakeSample(1), {})).chopped(2);
     return text;
 }
 

@@ -6,7 +6,7 @@
 #include "support/RecordingFixture.h"
 
 #include "link/NumberText.h"
-#include "recording/CTextLog.h"
+#include "recording/LogLine.h"
 
 #include <gtest/gtest.h>
 
@@ -53,12 +53,12 @@ std::vector<std::string> SplitFields(const std::string& line) {
 MeasurementSample Parsed(std::string_view line) {
     MeasurementSample sample;
     sample.valid = 77;  // must be overwritten
-    EXPECT_TRUE(CTextLog::ParseLine(line, &sample)) << line;
+    EXPECT_TRUE(LogLine::Parse(line, &sample)) << line;
     return sample;
 }
 
 TEST(TextLogFormat, readingWithAllValuesTwoGivesTheDocumentedLine) {
-    EXPECT_EQ(CTextLog::FormatLine(AllTwos(), kWritingTime),
+    EXPECT_EQ(LogLine::Format(AllTwos(), kWritingTime),
               "2008-03-05, 14:07:09.250, SENSOR 7310, 2.00000000, 2.00000000, 2.00000000, "
               "2.00000000, 2.0000, 2.0000, 2.0000, 2.0000, 2.0000, 2.0000\r\n");
 }
@@ -71,7 +71,7 @@ TEST(TextLogFormat, numbersUseAPointUnderACommaDecimalLocale) {
     ASSERT_STREQ(probe, "2,0") << "comma-decimal locale not active: "
                                << std::setlocale(LC_ALL, nullptr);
 
-    const std::string line = CTextLog::FormatLine(AllTwos(), kWritingTime);
+    const std::string line = LogLine::Format(AllTwos(), kWritingTime);
     EXPECT_NE(line.find("2.00000000"), std::string::npos);
     EXPECT_EQ(line.find("2,0"), std::string::npos);
     EXPECT_EQ(SplitFields(line).size(), 13u);
@@ -85,7 +85,7 @@ TEST(TextLogFormat, columnsFollowTheHeaderOrderWithFourDecimalsFromCRflOn) {
     MeasurementSample s = MakeSample(0);
     s.fwdW = 0.123456789f;
     s.crflW = 0.123456789f;
-    const std::vector<std::string> fields = SplitFields(CTextLog::FormatLine(s, kWritingTime));
+    const std::vector<std::string> fields = SplitFields(LogLine::Format(s, kWritingTime));
     ASSERT_EQ(fields.size(), 13u);
     EXPECT_EQ(fields[3], " 0.12345679");
     EXPECT_EQ(fields[4], " 2.00000000");     // CFwd W
@@ -103,7 +103,7 @@ TEST(TextLogFormat, statusOnlyLineCarriesTheTimeOfWritingAndThirteenFields) {
     MeasurementSample s = MakeSample(3, 19991231, 1000);
     s.status = -1;
     s.valid = 0;
-    const std::string line = CTextLog::FormatLine(s, kWritingTime);
+    const std::string line = LogLine::Format(s, kWritingTime);
     EXPECT_EQ(line, "2008-03-05,14:07:09.250,NO ZUZ,,,,,,,,,,\r\n");
     EXPECT_EQ(SplitFields(line).size(), 13u);
 }
@@ -122,7 +122,7 @@ TEST_P(StatusWords, areWrittenAndReadBack) {
     const StatusCase& c = GetParam();
     MeasurementSample s = MakeSample(1);
     s.status = c.code;
-    const std::string line = CTextLog::FormatLine(s, kWritingTime);
+    const std::string line = LogLine::Format(s, kWritingTime);
     EXPECT_EQ(SplitFields(line)[2], std::string(" ") + c.word);
 
     const MeasurementSample back = Parsed(line.substr(0, line.size() - 1));
@@ -147,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(Codes, StatusWords,
 
 TEST(TextLogFormat, oddDatesAndTimesAreWrittenWithoutOverrun) {
     MeasurementSample s = MakeSample(0, 7, -1);
-    const std::vector<std::string> fields = SplitFields(CTextLog::FormatLine(s, kWritingTime));
+    const std::vector<std::string> fields = SplitFields(LogLine::Format(s, kWritingTime));
     EXPECT_EQ(fields[0], "7--");
     EXPECT_EQ(fields[1], " 1193:02:47.295");  // the time is read as unsigned
 }
@@ -158,7 +158,7 @@ TEST(TextLogFormat, infinityAndNanAreWrittenSoTheyReadBack) {
     s.rflW = -std::numeric_limits<float>::infinity();
     s.rho = std::numeric_limits<float>::quiet_NaN();
     s.vswr = std::numeric_limits<float>::max();
-    const std::string line = CTextLog::FormatLine(s, kWritingTime);
+    const std::string line = LogLine::Format(s, kWritingTime);
     const MeasurementSample back = Parsed(line.substr(0, line.size() - 1));
     EXPECT_EQ(back.fwdW, std::numeric_limits<float>::infinity());
     EXPECT_EQ(back.rflW, -std::numeric_limits<float>::infinity());
@@ -258,18 +258,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TextLogParse, blankLinesDoNotParse) {
     MeasurementSample s;
-    EXPECT_FALSE(CTextLog::ParseLine("", &s));
-    EXPECT_FALSE(CTextLog::ParseLine("\r", &s));
-    EXPECT_FALSE(CTextLog::ParseLine("\n", &s));
-    EXPECT_FALSE(CTextLog::ParseLine("\r\n", &s));
-    EXPECT_FALSE(CTextLog::ParseLine("\r\r\r\r", &s));
-    EXPECT_FALSE(CTextLog::ParseLine(" \t \r", &s));
+    EXPECT_FALSE(LogLine::Parse("", &s));
+    EXPECT_FALSE(LogLine::Parse("\r", &s));
+    EXPECT_FALSE(LogLine::Parse("\n", &s));
+    EXPECT_FALSE(LogLine::Parse("\r\n", &s));
+    EXPECT_FALSE(LogLine::Parse("\r\r\r\r", &s));
+    EXPECT_FALSE(LogLine::Parse(" \t \r", &s));
 }
 
 TEST(TextLogParse, everyWrittenFieldComesBackInItsOwnPlace) {
     for (int i = 0; i < 50; ++i) {
         const MeasurementSample s = MakeSample(i, 20231231, 86399750 - i * 250, 5087);
-        const std::string line = CTextLog::FormatLine(s, kWritingTime);
+        const std::string line = LogLine::Format(s, kWritingTime);
         const MeasurementSample back = Parsed(line.substr(0, line.size() - 1));
         EXPECT_TRUE(recording::SameSample(back, s)) << line;
     }
@@ -283,7 +283,7 @@ namespace {
 // columns must give exactly what the general conversion gives, down to the last bit.
 float ReadBack(const std::string& text) {
     MeasurementSample s;
-    EXPECT_TRUE(CTextLog::ParseLine("2008-03-05,0:0:0,SENSOR 7310," + text + ",1", &s));
+    EXPECT_TRUE(LogLine::Parse("2008-03-05,0:0:0,SENSOR 7310," + text + ",1", &s));
     return s.fwdW;
 }
 

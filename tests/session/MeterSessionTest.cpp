@@ -6,6 +6,7 @@
 #include "link/MeterCodes.h"
 #include "platform/LocalClock.h"
 #include "platform/WindowMessage.h"
+#include "recording/CConfigLog.h"
 #include "recording/CLogFile.h"
 #include "scripted/ScriptedCommDevice.h"
 #include "session/MeterSession.h"
@@ -20,10 +21,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <utility>
@@ -488,6 +491,70 @@ TEST_F(Session, aFailedWriteRemovesARecordingOnlyWhileItHoldsNoLine) {
         }
         Advance(1000);
     }
+}
+
+// What the session tells of the recording's growth is what its files hold: every pair of a
+// restart, configurations, status lines and the first bytes of a line cut short by a full file.
+// It is counted as written: a file changed behind the session's back does not change it.
+TEST_F(Session, recordingGrowthToldIsWhatTheFilesHold) {
+    std::uint64_t lines = 0;
+    std::uint64_t bytes = 0;
+    QObject context;
+    QObject::connect(&m_session, &MeterSession::recordingGrew, &context,
+                     [&](std::uint64_t l, std::uint64_t b) {
+                         lines += l;
+                         bytes += b;
+                     });
+    Configure();
+    ASSERT_TRUE(m_session.StartRecording(Folder(), 0));
+    const QString first = m_session.RecordingBase();
+    Reading();
+    Silence();
+    Configure();
+    Reading();
+    ASSERT_TRUE(m_session.StartRecording(Folder(), 0)) << "a restart: the next pair";
+    const QString second = m_session.RecordingBase();
+    ASSERT_NE(second, first);
+    Reading();
+    SensorError();
+    Configure();
+    Reading();
+    const QString secondLog = second + QStringLiteral(".log");
+    {
+        FileSizeLimit limit(static_cast<rlim_t>(QFileInfo(secondLog).size() + 20));
+        Reading();  // 20 bytes of it reach the file, then the write fails
+    }
+    ASSERT_FALSE(m_session.IsRecording());
+
+    std::uint64_t fileLines = 0;
+    std::uint64_t fileBytes = 0;
+    for (const QString& base : {first, second}) {
+        const QByteArray log = testsupport::ReadAll(base + QStringLiteral(".log"));
+        fileLines += static_cast<std::uint64_t>(log.count('\n')) - 1;  // not the header
+        fileBytes += static_cast<std::uint64_t>(log.size()) +
+                     static_cast<std::uint64_t>(QFileInfo(base + QStringLiteral(".dat")).size());
+    }
+    EXPECT_EQ(lines, fileLines);
+    EXPECT_EQ(bytes, fileBytes);
+    EXPECT_FALSE(testsupport::ReadAll(secondLog).endsWith('\n')) << "the line was cut short";
+
+    // Emptied and replaced behind its back, the files of a running recording count on from what
+    // was written to them.
+    const std::uint64_t linesBefore = lines;
+    const std::uint64_t bytesBefore = bytes;
+    ASSERT_TRUE(m_session.StartRecording(Folder(), 0));
+    const QString third = m_session.RecordingBase();
+    ASSERT_TRUE(QFile::resize(third + QStringLiteral(".log"), 0));
+    ASSERT_TRUE(QFile::remove(third + QStringLiteral(".dat")));
+    ASSERT_TRUE(recording::WriteBytes(third + QStringLiteral(".dat"), QByteArray(5000, 'x')));
+    Reading();
+    m_session.StopRecording();
+    EXPECT_EQ(lines - linesBefore, 1u);
+    // The .log is written on where it was, after a hole; the .dat counts its header and the
+    // configuration, not the 5000 bytes now under its name.
+    EXPECT_EQ(bytes - bytesBefore,
+              static_cast<std::uint64_t>(QFileInfo(third + QStringLiteral(".log")).size()) +
+                  CConfigLog::kHeaderSize + CConfigLog::kRecordSize);
 }
 
 }  // namespace
