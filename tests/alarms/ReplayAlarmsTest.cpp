@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The alarms of a replay, judged up to the reading shown.
 #include "alarms/AlarmCenter.h"
 #include "alarms/AlarmText.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The alarms following a live session on a scripted serial line: the clock they are judged by,
 // and the events file that goes with each recording.
 #include "alarms/AlarmCenter.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The line check frames a recording as loading does: across the edges of its chunks it numbers
 // every line, reports each one too long to keep and the torn last line, and counts exactly the
 // samples that loading keeps.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The framing of a ".log" as every reader sees it: each line told once, with its number, in its
 // place, whatever batch size and buffering the reader runs with and wherever the batch edges fall.
 #include "support/CaseName.h"
