@@ -72,7 +72,7 @@ QByteArray Readings(int first, int count) {
 
 // One reading at a local date and time of day.
 QByteArray ReadingAt(std::int32_t date, std::int32_t timeMs) {
-    return QByteArray::fromStdString(CTextLog::FormatLine(MakeSample(0, date, timeMs), {}));
+    return QByteArray::fromStdString(LogLine::Format(MakeSample(0, date, timeMs), {}));
 }
 
 constexpr std::int32_t kHourMs = 3600000;
