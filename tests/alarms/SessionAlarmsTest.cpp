@@ -13,6 +13,7 @@
 #include "session/ReadingClock.h"
 #include "settings/SettingsRecord.h"
 #include "support/FileSizeLimit.h"
+#include "support/SteppedClock.h"
 #include "support/StopRealTimer.h"
 
 #include <gtest/gtest.h>
@@ -27,29 +28,18 @@
 
 namespace {
 
-// The wall clock the link stamps readings with; the tests move it.
-platform::LocalDateTime g_now{2008, 3, 5, 10, 0, 0, 0};
-platform::LocalDateTime Now() {
-    return g_now;
-}
-void Advance(int ms) {
-    int total = ((g_now.hour * 60 + g_now.minute) * 60 + g_now.second) * 1000 + g_now.millisecond;
-    total += ms;
-    g_now.millisecond = total % 1000;
-    g_now.second = total / 1000 % 60;
-    g_now.minute = total / 60000 % 60;
-    g_now.hour = total / 3600000;
-}
+using testsupport::SteppedClock;
 qint64 NowMs() {
-    return *reading_clock::EpochMs(g_now.Date(), g_now.TimeOfDayMs());
+    const platform::LocalDateTime now = SteppedClock::Now();
+    return *reading_clock::EpochMs(now.Date(), now.TimeOfDayMs());
 }
 
 class SessionAlarmsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
-        g_now = {2008, 3, 5, 10, 0, 0, 0};
-        platform::LocalClock::SetSource(&Now);
+        SteppedClock::Reset();
+        platform::LocalClock::SetSource(&SteppedClock::Now);
         StopRealTimer(m_session.Link().Timer());
         auto device = std::make_unique<ScriptedCommDevice>();
         m_device = device.get();
@@ -80,7 +70,7 @@ protected:
     }
     // One polling tick answered with a reading, `ms` after the last; its time stamp.
     qint64 Reading(int ms = 500) {
-        Advance(ms);
+        SteppedClock::Advance(ms);
         m_session.Link().OnTimer(CMeterLink::kPhasePoll);
         Meter("D12.5,0.5\r\n");
         return NowMs();
@@ -88,7 +78,7 @@ protected:
     // Polling ticks without an answer until the link declares the meter lost.
     void Silence() {
         for (int i = 0; i < 5; ++i) {
-            Advance(500);
+            SteppedClock::Advance(500);
             m_session.Link().OnTimer(CMeterLink::kPhasePoll);
         }
     }
@@ -115,7 +105,7 @@ TEST_F(SessionAlarmsTest, readingsAreJudgedAtTheirStampAndALostMeterByTheLocalCl
 
     Silence();
     const qint64 lostAt = NowMs();
-    Advance(1500);
+    SteppedClock::Advance(1500);
     // The delay of a second is counted on the (test's) local clock, by the binding's own tick.
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
@@ -135,7 +125,7 @@ TEST_F(SessionAlarmsTest, readingsAreJudgedAtTheirStampAndALostMeterByTheLocalCl
 TEST_F(SessionAlarmsTest, eachRecordingHasItsEventsFileUntilItStops) {
     Configure();
     const qint64 raisedAt = Reading();
-    Advance(1000);
+    SteppedClock::Advance(1000);
     ASSERT_TRUE(m_session.StartRecording(Folder(), 0));
     const QString base = m_session.RecordingBase();
     const qint64 startedAt = NowMs();
@@ -143,7 +133,7 @@ TEST_F(SessionAlarmsTest, eachRecordingHasItsEventsFileUntilItStops) {
     m_alarms.AcknowledgeAll();
     const qint64 acknowledgedAt = NowMs();
     m_session.StopRecording();
-    Advance(500);
+    SteppedClock::Advance(500);
     AlarmSettings off = m_center.Settings();
     AlarmLimit vswr = off.Limit(AlarmQuantity::VswrHigh);
     vswr.enabled = false;
@@ -180,7 +170,7 @@ TEST_F(SessionAlarmsTest, recordingRemovedForItsFailedFirstLineTakesItsEventsFil
         const bool kept = linesBefore > 0;
         EXPECT_EQ(QFile::exists(base + QStringLiteral(".log")), kept);
         EXPECT_EQ(QFile::exists(AlarmEventsFile::PathFor(base)), kept);
-        Advance(1000);  // the next recording gets a name of its own
+        SteppedClock::Advance(1000);  // the next recording gets a name of its own
     }
 }
 

@@ -15,6 +15,7 @@
 #include "support/FileSizeLimit.h"
 #include "support/RecordingFixture.h"
 #include "support/SmallDisk.h"
+#include "support/SteppedClock.h"
 #include "support/StopRealTimer.h"
 
 #include <gtest/gtest.h>
@@ -38,19 +39,7 @@
 
 namespace {
 
-// The wall clock the link stamps readings with; the tests move it.
-platform::LocalDateTime g_now{2008, 3, 5, 10, 0, 0, 0};
-platform::LocalDateTime Now() {
-    return g_now;
-}
-void Advance(int ms) {
-    int total = ((g_now.hour * 60 + g_now.minute) * 60 + g_now.second) * 1000 + g_now.millisecond;
-    total += ms;
-    g_now.millisecond = total % 1000;
-    g_now.second = total / 1000 % 60;
-    g_now.minute = total / 60000 % 60;
-    g_now.hour = total / 3600000;
-}
+using testsupport::SteppedClock;
 
 // Writes down every signal of a session as one short line.
 class Subscriber {
@@ -98,8 +87,8 @@ class Session : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
-        g_now = {2008, 3, 5, 10, 0, 0, 0};
-        platform::LocalClock::SetSource(&Now);
+        SteppedClock::Reset();
+        platform::LocalClock::SetSource(&SteppedClock::Now);
         StopRealTimer(m_session.Link().Timer());
         auto device = std::make_unique<ScriptedCommDevice>();
         m_device = device.get();
@@ -116,7 +105,7 @@ protected:
     }
     // One polling tick answered with a reading, `ms` after the last.
     void Reading(int ms = 500) {
-        Advance(ms);
+        SteppedClock::Advance(ms);
         m_session.Link().OnTimer(CMeterLink::kPhasePoll);
         Meter("D12.5,0.5\r\n");
     }
@@ -126,7 +115,7 @@ protected:
     // after an answer counts nothing).
     void Silence() {
         for (int i = 0; i < 5; ++i) {
-            Advance(500);
+            SteppedClock::Advance(500);
             m_session.Link().OnTimer(CMeterLink::kPhasePoll);
         }
     }
@@ -335,7 +324,7 @@ TEST_F(Session, aWriteThatFailsStopsTheRecordingOnceAndReadingsGoOn) {
             return l.rfind(failed, 0) == 0;
         });
         EXPECT_LT(stopped, told) << c.name;
-        Advance(1000);  // the next recording gets a name of its own
+        SteppedClock::Advance(1000);  // the next recording gets a name of its own
     }
 }
 
@@ -450,7 +439,8 @@ TEST_F(Session, aStartThatCannotWriteLeavesNoFileHoweverOftenItIsTried) {
             }
             EXPECT_FALSE(m_session.IsRecording()) << c.name;
             EXPECT_EQ(QDir(folder).entryList(QDir::Files), before) << c.name << ", try " << attempt;
-            Advance(attempt % 2 == 0 ? 10 : 10'000);  // a retry within the second and after it
+            SteppedClock::Advance(
+                attempt % 2 == 0 ? 10 : 10'000);  // a retry within the second and after it
         }
         const Heard lines = heard.Take();
         ASSERT_EQ(lines.size(), 3u) << c.name << ": " << ::testing::PrintToString(lines);
@@ -489,7 +479,7 @@ TEST_F(Session, aFailedWriteRemovesARecordingOnlyWhileItHoldsNoLine) {
             EXPECT_EQ(samples.size(), static_cast<std::size_t>(linesBefore));
             EXPECT_EQ(configs.size(), 1u);
         }
-        Advance(1000);
+        SteppedClock::Advance(1000);
     }
 }
 
