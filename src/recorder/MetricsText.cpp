@@ -216,6 +216,15 @@ QByteArray MetricsText::Render(const ReadingStore& store, qint64 nowEpochMs) {
         }
     }
 
+    // The age of the last reading counts from here until the first reading.
+    w.Family("vovaze_start_time_seconds", "gauge",
+             "When the recorder started, in seconds since the epoch.");
+    if (store.Identity().startedMs > 0) {
+        w.Sample(
+            "vovaze_start_time_seconds",
+            ValueText::FromDoubleFixed(static_cast<double>(store.Identity().startedMs) / 1000.0));
+    }
+
     w.Family("vovaze_last_reading_timestamp_seconds", "gauge",
              "When the last reading arrived, in seconds since the epoch.");
     if (last) {

@@ -30,8 +30,9 @@ struct RecorderCounters {
 // Who is speaking, so that series of many sites can be told apart: the build and the site.
 struct RecorderIdentity {
     QString version;
-    QString revision;  // the commit built from; empty when not known
-    QString site;      // empty: none named
+    QString revision;      // the commit built from; empty when not known
+    QString site;          // empty: none named
+    qint64 startedMs = 0;  // when the recorder started, ms since the epoch; 0: not known
 };
 
 // Everything the recorder's HTTP side shows: the readings of the last hour, the configuration in

@@ -53,7 +53,7 @@ Recorder::Recorder(const RecorderOptions& options, QByteArray token, QString lan
         if (buildId.endsWith(QLatin1String("+changes"))) {
             revision += QLatin1String("+changes");
         }
-        m_service->SetIdentity({QStringLiteral(VOVAZE_VERSION), revision, options.site});
+        m_service->SetIdentity({QStringLiteral(VOVAZE_VERSION), revision, options.site, NowMs()});
     }
 
     // A reading or a status line that belongs to a new recording must open it before the

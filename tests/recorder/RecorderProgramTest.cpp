@@ -532,6 +532,9 @@ TEST_F(RecorderProgramTest, metricsNameTheSiteAndShowEveryAlarmBeforeTheMeterAns
         EXPECT_TRUE(metrics.split('\n').contains(line)) << line.constData() << "\n"
                                                         << metrics.constData();
     }
+    const double started = Metric(metrics, "vovaze_start_time_seconds");
+    EXPECT_NEAR(started, static_cast<double>(QDateTime::currentSecsSinceEpoch()), 600)
+        << metrics.constData();
     EXPECT_TRUE(QString::fromUtf8(metrics).contains(QRegularExpression(
         QStringLiteral("\nvovaze_build_info\\{version=\"[0-9]+\\.[0-9]+[^\"]*\",[^}]*\\} 1\n"))))
         << metrics.constData();
