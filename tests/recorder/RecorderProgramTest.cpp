@@ -897,7 +897,7 @@ TEST(RecorderShippedFiles, promtoolAcceptsTheExampleRules) {
         {QStringLiteral("check"), QStringLiteral("rules"), QStringLiteral(VOVAZE_RULES_FILE)},
         &code);
     EXPECT_EQ(code, 0) << output.constData();
-    EXPECT_TRUE(output.contains("3 rules found")) << output.constData();
+    EXPECT_TRUE(output.contains("10 rules found")) << output.constData();
 }
 
 TEST(RecorderShippedFiles, systemdAcceptsTheServiceUnit) {
