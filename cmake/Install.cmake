@@ -23,11 +23,13 @@ set(packaging_dir ${PROJECT_SOURCE_DIR}/packaging)
 install(TARGETS vovaze RUNTIME DESTINATION ${VOVAZE_INSTALL_APP_DIR})
 install(TARGETS zuz-sim RUNTIME DESTINATION bin)
 install(TARGETS vovaze-log RUNTIME DESTINATION bin)
-# The headless recorder, its service (one instance per COM number) and example Prometheus rules.
+# The headless recorder, its service (one instance per COM number) and examples for Prometheus and
+# Alertmanager.
 install(TARGETS vovaze-recorder RUNTIME DESTINATION bin)
 install(FILES ${packaging_dir}/systemd/vovaze-recorder@.service DESTINATION lib/systemd/system)
 install(FILES ${packaging_dir}/examples/vovaze-recorder.rules.yml
               ${packaging_dir}/examples/prometheus.yml
+              ${packaging_dir}/examples/alertmanager.yml
         DESTINATION share/doc/vovaze/examples)
 
 if(TARGET vovaze_chinese)

@@ -50,6 +50,8 @@ if [ "$run_only" = 0 ]; then
         # The recorder's tests: a real HTTP client and Prometheus' checker of the exposition
         # format.
         curl prometheus
+        # amtool checks the example Alertmanager configuration.
+        prometheus-alertmanager
         # Its tests read the analysis window's PDF report's text.
         poppler-utils
         # The recorder's page in a real browser, and its picture in the README.

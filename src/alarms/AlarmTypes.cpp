@@ -119,6 +119,15 @@ const char* AlarmStateCaption(AlarmState state) {
     return Find(kStateNames, state).caption;
 }
 
+std::span<const AlarmLevel> AlarmLevelsOf(AlarmQuantity quantity) {
+    static constexpr AlarmLevel kValueLevels[] = {AlarmLevel::Warning, AlarmLevel::Critical};
+    static constexpr AlarmLevel kStatusLevels[] = {AlarmLevel::Critical};
+    if (IsStatusAlarm(quantity)) {
+        return kStatusLevels;
+    }
+    return kValueLevels;
+}
+
 bool IsLowLimit(AlarmQuantity quantity) {
     return quantity == AlarmQuantity::ForwardLow;
 }

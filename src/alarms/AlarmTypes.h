@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <span>
 
 // What an alarm watches. The order is the order of the settings table and of the file.
 enum class AlarmQuantity {
@@ -59,6 +60,10 @@ inline constexpr std::array<AlarmLevel, 3> kAlarmLevels = {AlarmLevel::None, Ala
 inline constexpr std::array<AlarmState, 4> kAlarmStates = {
     AlarmState::Normal, AlarmState::ActiveUnacknowledged, AlarmState::ActiveAcknowledged,
     AlarmState::ClearedUnacknowledged};
+
+// The levels an alarm of `quantity` can stand at: warning and critical for a limit on a value,
+// critical alone for one raised by the meter's status.
+std::span<const AlarmLevel> AlarmLevelsOf(AlarmQuantity quantity);
 
 // The one set of machine names ("vswr_high", "critical", "active_unacknowledged"), written by the
 // events file, the settings file, the command's environment, the JSON API and the metrics.

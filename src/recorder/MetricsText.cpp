@@ -8,8 +8,15 @@
 #include "recorder/RecorderFields.h"
 #include "recorder/ValueText.h"
 
+#include "alarms/AlarmSettings.h"
+
+#include <algorithm>
 #include <cmath>
+#include <optional>
+#include <span>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -52,6 +59,56 @@ public:
 private:
     QByteArray m_text;
 };
+
+// `name="value"` pairs, comma-separated; a pair with an empty value is left out.
+class LabelText {
+public:
+    LabelText& Add(const char* name, const QString& value) {
+        if (!value.isEmpty()) {
+            if (!m_text.isEmpty()) {
+                m_text += ',';
+            }
+            m_text += name;
+            m_text += "=\"";
+            m_text += MetricsText::EscapeLabel(value);
+            m_text += '"';
+        }
+        return *this;
+    }
+    const QByteArray& Text() const { return m_text; }
+
+private:
+    QByteArray m_text;
+};
+
+void Info(Writer& w, const char* name, const char* help, std::span<const InfoLabel> labels,
+          const ReadingStore& store) {
+    w.Family(name, "gauge", help);
+    LabelText text;
+    for (const InfoLabel& label : labels) {
+        text.Add(label.label, label.text(store));
+    }
+    w.Sample(name, "1", text.Text());
+}
+
+// Every alarm the limits hold, in the settings' order, then any other that moved.
+std::vector<std::pair<AlarmQuantity, AlarmLevel>> ShownAlarms(const ReadingStore& store) {
+    std::vector<std::pair<AlarmQuantity, AlarmLevel>> shown;
+    if (store.AlarmLimits()) {
+        for (const AlarmQuantity quantity : kAlarmQuantities) {
+            for (const AlarmLevel level : AlarmLevelsOf(quantity)) {
+                shown.emplace_back(quantity, level);
+            }
+        }
+    }
+    for (const AlarmTransition& alarm : store.Alarms()) {
+        const std::pair key(alarm.quantity, alarm.level);
+        if (std::find(shown.begin(), shown.end(), key) == shown.end()) {
+            shown.push_back(key);
+        }
+    }
+    return shown;
+}
 
 }  // namespace
 
@@ -100,6 +157,13 @@ QByteArray MetricsText::Render(const ReadingStore& store, qint64 nowEpochMs) {
         }
     }
 
+    Info(w, "vovaze_meter_info",
+         "The site, the meter's port and the sensor of the configuration in force; join on "
+         "instance to label other series with them.",
+         RecorderFields::MeterInfo(), store);
+    Info(w, "vovaze_build_info", "The recorder's version and build.", RecorderFields::BuildInfo(),
+         store);
+
     const RecorderCounters& c = store.Counters();
     for (const CounterField& field : RecorderFields::Counters()) {
         w.Counter(field.metric, field.help, c.*field.value);
@@ -107,15 +171,58 @@ QByteArray MetricsText::Render(const ReadingStore& store, qint64 nowEpochMs) {
 
     w.Family("vovaze_alarm_state", "gauge",
              "1 for the state each alarm (quantity and level) is in, 0 for the others.");
-    for (const AlarmTransition& alarm : store.Alarms()) {
-        const QByteArray prefix = "quantity=\"" + EscapeLabel(AlarmQuantityKey(alarm.quantity)) +
-                                  "\",level=\"" + EscapeLabel(AlarmLevelKey(alarm.level)) +
-                                  "\",state=\"";
+    for (const auto& [quantity, level] : ShownAlarms(store)) {
+        const AlarmState current = store.AlarmStateOf(quantity, level);
+        const QByteArray prefix = LabelText()
+                                      .Add("quantity", AlarmQuantityKey(quantity))
+                                      .Add("level", AlarmLevelKey(level))
+                                      .Text() +
+                                  ",state=\"";
         // Each state a 0/1 series of its own, so alert rules match one state by label.
         for (const AlarmState state : kAlarmStates) {
-            w.Sample("vovaze_alarm_state", alarm.state == state ? "1" : "0",
+            w.Sample("vovaze_alarm_state", current == state ? "1" : "0",
                      prefix + AlarmStateKey(state).toLatin1() + '"');
         }
+    }
+
+    w.Family("vovaze_alarm_enabled", "gauge",
+             "1 for an alarm (quantity) the limits in force turn on, 0 for one they turn off.");
+    const std::optional<AlarmSettings>& limits = store.AlarmLimits();
+    if (limits) {
+        for (const AlarmQuantity quantity : kAlarmQuantities) {
+            w.Sample("vovaze_alarm_enabled", limits->Limit(quantity).enabled ? "1" : "0",
+                     LabelText().Add("quantity", AlarmQuantityKey(quantity)).Text());
+        }
+    }
+    w.Family("vovaze_alarm_level", "gauge",
+             "The level at which an alarm that is on rises, in its quantity's unit: a ratio for "
+             "VSWR, watts for power.");
+    if (limits) {
+        for (const AlarmQuantity quantity : kAlarmQuantities) {
+            const AlarmLimit& limit = limits->Limit(quantity);
+            if (!limit.enabled || IsStatusAlarm(quantity)) {
+                continue;  // no level in force
+            }
+            for (const AlarmLevel level : AlarmLevelsOf(quantity)) {
+                const double value = level == AlarmLevel::Critical ? limit.critical : limit.warning;
+                if (std::isfinite(value)) {
+                    w.Sample("vovaze_alarm_level", ValueText::FromDouble(value),
+                             LabelText()
+                                 .Add("quantity", AlarmQuantityKey(quantity))
+                                 .Add("level", AlarmLevelKey(level))
+                                 .Text());
+                }
+            }
+        }
+    }
+
+    // The age of the last reading counts from here until the first reading.
+    w.Family("vovaze_start_time_seconds", "gauge",
+             "When the recorder started, in seconds since the epoch.");
+    if (store.Identity().startedMs > 0) {
+        w.Sample(
+            "vovaze_start_time_seconds",
+            ValueText::FromDoubleFixed(static_cast<double>(store.Identity().startedMs) / 1000.0));
     }
 
     w.Family("vovaze_last_reading_timestamp_seconds", "gauge",

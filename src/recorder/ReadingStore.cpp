@@ -45,13 +45,41 @@ void ReadingStore::SetDevicePresent(bool present) {
 
 void ReadingStore::SetAlarm(const AlarmTransition& alarm) {
     ++m_version;
-    for (AlarmTransition& known : m_alarms) {
-        if (known.quantity == alarm.quantity && known.level == alarm.level) {
-            known = alarm;
-            return;
+    bool known = false;
+    for (AlarmTransition& entry : m_alarms) {
+        if (entry.quantity != alarm.quantity) {
+            continue;
+        }
+        if (entry.level == alarm.level) {
+            entry = alarm;
+            known = true;
+        } else {
+            // Raised to critical, or down to warning: the level it left no longer stands.
+            entry.state = AlarmState::Normal;
         }
     }
-    m_alarms.push_back(alarm);
+    if (!known) {
+        m_alarms.push_back(alarm);
+    }
+}
+
+void ReadingStore::SetAlarmSettings(const AlarmSettings& settings) {
+    ++m_version;
+    m_alarmSettings = settings;
+}
+
+AlarmState ReadingStore::AlarmStateOf(AlarmQuantity quantity, AlarmLevel level) const {
+    for (const AlarmTransition& entry : m_alarms) {
+        if (entry.quantity == quantity && entry.level == level) {
+            return entry.state;
+        }
+    }
+    return AlarmState::Normal;
+}
+
+void ReadingStore::SetIdentity(const RecorderIdentity& identity) {
+    ++m_version;
+    m_identity = identity;
 }
 
 void ReadingStore::SetRecordingFile(const QString& file) {
@@ -65,6 +93,7 @@ void ReadingStore::AddRecorded(std::uint64_t samples, std::uint64_t bytes) {
 }
 
 void ReadingStore::SetPort(const QString& port) {
+    ++m_version;
     m_port = port;
 }
 

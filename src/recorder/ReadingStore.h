@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "alarms/AlarmSettings.h"
 #include "alarms/AlarmTypes.h"
 #include "link/MeasurementSample.h"
 #include "link/MeterConfig.h"
@@ -26,6 +27,14 @@ struct RecorderCounters {
     std::uint64_t recordingBytes = 0;
 };
 
+// Who is speaking, so that series of many sites can be told apart: the build and the site.
+struct RecorderIdentity {
+    QString version;
+    QString revision;      // the commit built from; empty when not known
+    QString site;          // empty: none named
+    qint64 startedMs = 0;  // when the recorder started, ms since the epoch; 0: not known
+};
+
 // Everything the recorder's HTTP side shows: the readings of the last hour, the configuration in
 // force, the meter's and the device's state, the counters, the alarms, the recording and the port.
 // Filled from the session's signals; read by the exposition, the JSON and the stream.
@@ -44,7 +53,12 @@ public:
     void SetMeterStatus(MeterStatus status);
     // Counts a device loss on each change into lost.
     void SetDevicePresent(bool present);
+    // A transition of one level of a quantity leaves its other levels normal: an alarm stands
+    // at one level at a time.
     void SetAlarm(const AlarmTransition& alarm);
+    // The limits in force: every alarm they hold is shown from the start, normal until it moves.
+    void SetAlarmSettings(const AlarmSettings& settings);
+    void SetIdentity(const RecorderIdentity& identity);
     void SetRecordingFile(const QString& file);  // empty: not recording
     void AddRecorded(std::uint64_t samples, std::uint64_t bytes);
     void SetPort(const QString& port);
@@ -57,6 +71,10 @@ public:
     std::optional<StoredReading> LastReading() const { return m_last; }
     // Alarms in the order their quantity and level were first seen.
     const std::vector<AlarmTransition>& Alarms() const { return m_alarms; }
+    const std::optional<AlarmSettings>& AlarmLimits() const { return m_alarmSettings; }
+    // The state of one alarm: normal when it never moved.
+    AlarmState AlarmStateOf(AlarmQuantity quantity, AlarmLevel level) const;
+    const RecorderIdentity& Identity() const { return m_identity; }
     const QString& RecordingFile() const { return m_recordingFile; }
     const QString& Port() const { return m_port; }
     // Changes with every change above, so a text made from the store can be kept until then.
@@ -79,6 +97,8 @@ private:
     RecorderCounters m_counters;
     std::optional<StoredReading> m_last;
     std::vector<AlarmTransition> m_alarms;
+    std::optional<AlarmSettings> m_alarmSettings;
+    RecorderIdentity m_identity;
     QString m_recordingFile;
     QString m_port;
     std::uint64_t m_version = 0;

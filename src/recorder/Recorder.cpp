@@ -46,6 +46,14 @@ Recorder::Recorder(const RecorderOptions& options, QByteArray token, QString lan
         serviceOptions.allowedHosts = options.allowHosts;
         m_service = std::make_unique<RecorderService>(serviceOptions);
         m_service->SetPort(options.PortName());
+        m_service->SetAlarmSettings(alarms);
+        // The build id is "<commit> <date>[+changes]"; the label keeps the commit.
+        const QString buildId = QStringLiteral(VOVAZE_BUILD_ID);
+        QString revision = buildId.section(QLatin1Char(' '), 0, 0);
+        if (buildId.endsWith(QLatin1String("+changes"))) {
+            revision += QLatin1String("+changes");
+        }
+        m_service->SetIdentity({QStringLiteral(VOVAZE_VERSION), revision, options.site, NowMs()});
     }
 
     // A reading or a status line that belongs to a new recording must open it before the

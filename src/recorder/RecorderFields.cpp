@@ -11,6 +11,11 @@ namespace {
 
 using S = MeasurementSample;
 
+QString ModelText(const MeterConfig& c) {
+    const std::string_view model = meter::SensorModel(c.features);
+    return QString::fromLatin1(model.data(), static_cast<qsizetype>(model.size()));
+}
+
 constexpr ReadingField kReading[] = {
     {.key = "t", .whole = [](const StoredReading& r) -> qint64 { return r.epochMs; }},
     {.key = "date", .whole = [](const StoredReading& r) -> qint64 { return r.sample.date; }},
@@ -73,12 +78,7 @@ constexpr ConfigurationField kConfiguration[] = {
     {.key = "date", .whole = [](const MeterConfig& c) -> qint64 { return c.date; }},
     {.key = "timeMs", .whole = [](const MeterConfig& c) -> qint64 { return c.timeMs; }},
     {.key = "sensor", .whole = [](const MeterConfig& c) -> qint64 { return c.features; }},
-    {.key = "model",
-     .text =
-         [](const MeterConfig& c) {
-             const std::string_view model = meter::SensorModel(c.features);
-             return QString::fromLatin1(model.data(), static_cast<qsizetype>(model.size()));
-         }},
+    {.key = "model", .text = ModelText},
     {.key = "elemType", .whole = [](const MeterConfig& c) -> qint64 { return c.elemType; }},
     {.key = "measType", .whole = [](const MeterConfig& c) -> qint64 { return c.measType; }},
     {.key = "fwdFullScale", .real = [](const MeterConfig& c) { return c.fwdFullScale; }},
@@ -89,7 +89,30 @@ constexpr ConfigurationField kConfiguration[] = {
     {.key = "dynRange", .real = [](const MeterConfig& c) { return c.dynRange; }},
 };
 
+constexpr InfoLabel kBuildInfo[] = {
+    {"version", [](const ReadingStore& s) { return s.Identity().version; }},
+    {"revision", [](const ReadingStore& s) { return s.Identity().revision; }},
+    {"qt_version", [](const ReadingStore&) { return QString::fromLatin1(qVersion()); }},
+};
+
+constexpr InfoLabel kMeterInfo[] = {
+    {"site", [](const ReadingStore& s) { return s.Identity().site; }},
+    {"port", [](const ReadingStore& s) { return s.Port(); }},
+    {"sensor",
+     [](const ReadingStore& s) {
+         return s.Configuration() ? ModelText(*s.Configuration()) : QString();
+     }},
+};
+
 }  // namespace
+
+std::span<const InfoLabel> RecorderFields::BuildInfo() {
+    return kBuildInfo;
+}
+
+std::span<const InfoLabel> RecorderFields::MeterInfo() {
+    return kMeterInfo;
+}
 
 std::span<const ReadingField> RecorderFields::Reading() {
     return kReading;

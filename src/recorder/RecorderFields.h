@@ -59,6 +59,13 @@ struct ConfigurationField {
     QString (*text)(const MeterConfig&) = nullptr;
 };
 
+// One label of an info family (value 1, the facts in its labels). An empty text leaves the label
+// out, as Prometheus reads an empty label.
+struct InfoLabel {
+    const char* label;
+    QString (*text)(const ReadingStore&);
+};
+
 // The fields of the recorder's JSON and metrics, each written once here, in the order the
 // outputs show them: the JSON writer and the metrics writer both go through these tables, so a
 // new field is one more row.
@@ -67,6 +74,10 @@ public:
     static std::span<const ReadingField> Reading();
     static std::span<const CounterField> Counters();
     static std::span<const ConfigurationField> Configuration();
+    // vovaze_build_info: the program. vovaze_meter_info: the site, the port and the sensor of the
+    // configuration in force, the one place the site is shown, for queries to join on.
+    static std::span<const InfoLabel> BuildInfo();
+    static std::span<const InfoLabel> MeterInfo();
 
     // As the store's sensor tells them; the reflected side needs the forward one too.
     static FieldPresence Presence(const ReadingStore& store, const MeasurementSample& sample);

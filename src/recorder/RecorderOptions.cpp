@@ -10,6 +10,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSysInfo>
+
+#include <algorithm>
 
 namespace {
 
@@ -17,6 +20,8 @@ constexpr int kMaxComPort = 255;
 constexpr std::int32_t kMaxIntervalSeconds = 86400;
 // A token file is a few bytes; anything larger is not one.
 constexpr qint64 kMaxTokenFileSize = 4096;
+// A label value, not a document.
+constexpr qsizetype kMaxSiteLength = 200;
 
 bool WholeNumber(const QCommandLineParser& parser, const QString& name, qint64 low, qint64 high,
                  qint64* value, QString* error) {
@@ -144,6 +149,10 @@ RecorderOptions::Outcome RecorderOptions::Parse(const QStringList& arguments,
         QStringLiteral("Answer requests whose Host is this name too (besides the listen address "
                        "and localhost); may be given more than once."),
         QStringLiteral("name"));
+    add(QStringLiteral("site"),
+        QStringLiteral("The site's name, a label of vovaze_meter_info in the metrics (default: "
+                       "the host name)."),
+        QStringLiteral("name"));
     add(QStringLiteral("token-file"),
         QStringLiteral("Every request needs \"Authorization: Bearer <token>\" with the token in "
                        "this file, or the cookie of the page's sign-in with it."),
@@ -167,6 +176,7 @@ RecorderOptions::Outcome RecorderOptions::Parse(const QStringList& arguments,
     }
 
     RecorderOptions o;
+    o.site = QSysInfo::machineHostName();
     qint64 number = 0;
     if (parser.isSet(QStringLiteral("com")) && parser.isSet(QStringLiteral("device"))) {
         *text = QStringLiteral("--com and --device name the same thing: give one of them");
@@ -255,6 +265,20 @@ RecorderOptions::Outcome RecorderOptions::Parse(const QStringList& arguments,
             return Outcome::Error;
         }
         o.allowHosts << name;
+    }
+    if (parser.isSet(QStringLiteral("site"))) {
+        o.site = parser.value(QStringLiteral("site"));
+        const bool control = std::any_of(o.site.cbegin(), o.site.cend(), [](QChar c) {
+            return c.category() == QChar::Other_Control;
+        });
+        if (o.site.trimmed().isEmpty() || control || o.site.size() > kMaxSiteLength) {
+            *text = QStringLiteral(
+                        "--site: \"%1\" is not a site name (1 to %2 characters, not only blanks, "
+                        "no control characters)")
+                        .arg(o.site)
+                        .arg(kMaxSiteLength);
+            return Outcome::Error;
+        }
     }
     *options = o;
     return Outcome::Run;

@@ -31,6 +31,8 @@ struct RecorderOptions {
     QString tokenFile;
     // Host names the HTTP side answers to besides its listen address and localhost.
     QStringList allowHosts;
+    // The site's name in the metrics; Parse makes the host name the default.
+    QString site;
 
     enum class Outcome { Run, Help, Version, Error };
 

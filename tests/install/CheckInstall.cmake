@@ -27,7 +27,8 @@ set(icon_sizes 16 24 32 48 64 128 256)
 set(expected bin/vovaze bin/vovaze-log bin/zuz-sim ${app}/vovaze ${app}/Config.ini
              share/applications/${APP_ID}.desktop share/metainfo/${APP_ID}.metainfo.xml)
 list(APPEND expected bin/vovaze-recorder lib/systemd/system/vovaze-recorder@.service
-     share/doc/vovaze/examples/vovaze-recorder.rules.yml share/doc/vovaze/examples/prometheus.yml)
+     share/doc/vovaze/examples/vovaze-recorder.rules.yml share/doc/vovaze/examples/prometheus.yml
+     share/doc/vovaze/examples/alertmanager.yml)
 file(GLOB pages RELATIVE "${SOURCE_DIR}/docs/help" "${SOURCE_DIR}/docs/help/*.html"
      "${SOURCE_DIR}/docs/help/*.css")
 foreach(page ${pages})

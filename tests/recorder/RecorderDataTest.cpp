@@ -4,6 +4,7 @@
 #include "RecorderFixtures.h"
 #include "support/CaseName.h"
 
+#include "alarms/AlarmSettings.h"
 #include "recorder/MetricsText.h"
 #include "recorder/ReadingRing.h"
 #include "recorder/ReadingStore.h"
@@ -27,6 +28,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -312,6 +314,205 @@ TEST(MetricsTextTest, eachAlarmHasOneLinePerState) {
         QStringList{QStringLiteral("vovaze_alarm_state{quantity=\"vswr_high\",level=\"critical\","
                                    "state=\"cleared_unacknowledged\"} 1")});
 }
+
+// ---- Alarms and identity for a fleet ----
+
+// The value of the one sample line that starts with `series` followed by a blank; empty when
+// there is none.
+QString SampleValue(const QStringList& lines, const QString& series) {
+    for (const QString& line : lines) {
+        if (line.startsWith(series + QLatin1Char(' '))) {
+            return line.mid(series.size() + 1);
+        }
+    }
+    return {};
+}
+
+QString AlarmSeries(const char* quantity, const char* level, const char* state) {
+    return QStringLiteral("vovaze_alarm_state{quantity=\"%1\",level=\"%2\",state=\"%3\"}")
+        .arg(QLatin1String(quantity), QLatin1String(level), QLatin1String(state));
+}
+
+// Alert rules and dashboards find every alarm before the first one rises: a missing series and a
+// normal one must not look alike.
+TEST(MetricsTextTest, everyAlarmOfTheLimitsIsShownNormalFromTheStart) {
+    ReadingStore store;
+    store.SetAlarmSettings(AlarmSettings());
+    const QStringList lines = SampleLines(MetricsText::Render(store, kNow));
+    for (const AlarmQuantity quantity : kAlarmQuantities) {
+        const QByteArray q = AlarmQuantityKey(quantity).toLatin1();
+        for (const AlarmLevel level : {AlarmLevel::Warning, AlarmLevel::Critical}) {
+            const QByteArray l = AlarmLevelKey(level).toLatin1();
+            // Limits raised by the meter's status have only a critical level.
+            const bool exists = !IsStatusAlarm(quantity) || level == AlarmLevel::Critical;
+            for (const AlarmState state : kAlarmStates) {
+                const QString series =
+                    AlarmSeries(q.constData(), l.constData(), AlarmStateKey(state).toLatin1());
+                EXPECT_EQ(SampleValue(lines, series), !exists ? QString()
+                                                      : state == AlarmState::Normal
+                                                          ? QStringLiteral("1")
+                                                          : QStringLiteral("0"))
+                    << series.toStdString();
+            }
+        }
+    }
+}
+
+struct LevelMoveCase {
+    std::string name;
+    std::vector<AlarmTransition> transitions;  // of VSWR, in order
+    const char* warningState;                  // the state whose series is 1, per level
+    const char* criticalState;
+};
+
+class AlarmLevelMoveTest : public ::testing::TestWithParam<LevelMoveCase> {};
+
+// The monitor keeps one alarm per quantity: a rise to critical or a fall to warning leaves the
+// level it came from, which must not go on reading as active.
+TEST_P(AlarmLevelMoveTest, onlyTheLevelTheAlarmStandsAtIsActive) {
+    const LevelMoveCase& c = GetParam();
+    ReadingStore store;
+    store.SetAlarmSettings(AlarmSettings());
+    for (const AlarmTransition& t : c.transitions) {
+        store.SetAlarm(t);
+    }
+    const QStringList lines = SampleLines(MetricsText::Render(store, kNow));
+    for (const auto& [level, expected] :
+         {std::pair{"warning", c.warningState}, std::pair{"critical", c.criticalState}}) {
+        for (const AlarmState state : kAlarmStates) {
+            const QByteArray name = AlarmStateKey(state).toLatin1();
+            EXPECT_EQ(SampleValue(lines, AlarmSeries("vswr_high", level, name.constData())),
+                      name == expected ? QStringLiteral("1") : QStringLiteral("0"))
+                << level << " " << name.constData();
+        }
+    }
+    // The JSON's list tells the same.
+    for (const AlarmTransition& alarm : store.Alarms()) {
+        EXPECT_EQ(AlarmStateKey(alarm.state).toStdString(),
+                  alarm.level == AlarmLevel::Warning ? c.warningState : c.criticalState);
+    }
+}
+
+constexpr auto kWarn = AlarmLevel::Warning;
+constexpr auto kCrit = AlarmLevel::Critical;
+constexpr auto kActive = AlarmState::ActiveUnacknowledged;
+
+INSTANTIATE_TEST_SUITE_P(
+    Moves, AlarmLevelMoveTest,
+    ::testing::Values(
+        LevelMoveCase{"warningRises",
+                      {Alarm(AlarmQuantity::VswrHigh, kWarn, kActive, 1.6, 1.5, kNow)},
+                      "active_unacknowledged",
+                      "normal"},
+        LevelMoveCase{"raisedToCritical",
+                      {Alarm(AlarmQuantity::VswrHigh, kWarn, kActive, 1.6, 1.5, kNow),
+                       Alarm(AlarmQuantity::VswrHigh, kCrit, kActive, 2.5, 2.0, kNow + 1000)},
+                      "normal",
+                      "active_unacknowledged"},
+        LevelMoveCase{"downToWarningAcknowledged",
+                      {Alarm(AlarmQuantity::VswrHigh, kCrit, kActive, 2.5, 2.0, kNow),
+                       Alarm(AlarmQuantity::VswrHigh, kCrit, AlarmState::ActiveAcknowledged, 2.5,
+                             2.0, kNow + 1000),
+                       Alarm(AlarmQuantity::VswrHigh, kWarn, AlarmState::ActiveAcknowledged, 1.7,
+                             1.5, kNow + 2000)},
+                      "active_acknowledged",
+                      "normal"},
+        LevelMoveCase{"clearedAfterRisingThroughBothLevels",
+                      {Alarm(AlarmQuantity::VswrHigh, kWarn, kActive, 1.6, 1.5, kNow),
+                       Alarm(AlarmQuantity::VswrHigh, kCrit, kActive, 2.5, 2.0, kNow + 1000),
+                       Alarm(AlarmQuantity::VswrHigh, kCrit, AlarmState::ClearedUnacknowledged, 1.2,
+                             2.0, kNow + 2000)},
+                      "normal",
+                      "cleared_unacknowledged"}),
+    CaseName{});
+
+// A dashboard draws the levels in force and tells which alarms are off; a level of an alarm that
+// is off is in force nowhere, and a status alarm has none.
+TEST(MetricsTextTest, levelsInForceAndWhichAlarmsAreOn) {
+    AlarmSettings settings;
+    settings.SetLimit(AlarmQuantity::VswrHigh, {true, 1.25, 3.0, 2, 5});
+    settings.SetLimit(AlarmQuantity::ForwardLow, {true, 10, 5.5, 2, 5});
+    settings.SetLimit(AlarmQuantity::ForwardHigh, {false, 100, 120, 2, 5});
+    settings.SetLimit(AlarmQuantity::ReflectedHigh, {false, 5, 10, 2, 5});
+    settings.SetLimit(AlarmQuantity::MeterLost, {true, 0, 0, 0, 0});
+    settings.SetLimit(AlarmQuantity::NoSensor, {false, 0, 0, 0, 0});
+    ReadingStore store;
+    store.SetAlarmSettings(settings);
+    const QStringList lines = SampleLines(MetricsText::Render(store, kNow));
+
+    const std::pair<const char*, const char*> enabled[] = {
+        {"vswr_high", "1"},      {"forward_high", "0"}, {"forward_low", "1"},
+        {"reflected_high", "0"}, {"meter_lost", "1"},   {"no_sensor", "0"}};
+    for (const auto& [quantity, value] : enabled) {
+        EXPECT_EQ(SampleValue(lines, QStringLiteral("vovaze_alarm_enabled{quantity=\"%1\"}")
+                                         .arg(QLatin1String(quantity))),
+                  QLatin1String(value))
+            << quantity;
+    }
+    QStringList levels = lines.filter(QRegularExpression(QStringLiteral("^vovaze_alarm_level\\{")));
+    levels.sort();
+    EXPECT_EQ(levels,
+              QStringList({"vovaze_alarm_level{quantity=\"forward_low\",level=\"critical\"} 5.5",
+                           "vovaze_alarm_level{quantity=\"forward_low\",level=\"warning\"} 10",
+                           "vovaze_alarm_level{quantity=\"vswr_high\",level=\"critical\"} 3",
+                           "vovaze_alarm_level{quantity=\"vswr_high\",level=\"warning\"} 1.25"}));
+}
+
+struct IdentityCase {
+    std::string name;
+    RecorderIdentity identity;
+    QString port;
+    std::optional<std::int32_t> sensor;  // the configuration's, if one came
+    QString meterInfo;                   // whole sample lines
+    QString buildInfo;
+};
+
+class IdentityTest : public ::testing::TestWithParam<IdentityCase> {};
+
+// Series of many sites carry their identity through one info series each, always there, so a
+// query joins on it whatever the meter does.
+TEST_P(IdentityTest, infoSeriesNameTheSiteThePortTheSensorAndTheBuild) {
+    const IdentityCase& c = GetParam();
+    ReadingStore store;
+    store.SetIdentity(c.identity);
+    store.SetPort(c.port);
+    if (c.sensor) {
+        store.SetConfiguration(Configuration(*c.sensor));
+        store.SetMeterStatus(MeterStatus::Lost);  // the sensor stays known while the meter is away
+    }
+    const QStringList lines = SampleLines(MetricsText::Render(store, kNow));
+    EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^vovaze_meter_info[{ ]"))),
+              QStringList{c.meterInfo});
+    const QString qt = QString::fromLatin1(qVersion());
+    EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^vovaze_build_info[{ ]"))),
+              QStringList{QString(c.buildInfo).replace(QStringLiteral("QT"), qt)});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Identity, IdentityTest,
+    ::testing::Values(
+        IdentityCase{"siteAndSensor",
+                     {"1.4.0", "1a2b3c4", "mast-7"},
+                     "/dev/ttyUSB0",
+                     meter::kSensor7310,
+                     "vovaze_meter_info{site=\"mast-7\",port=\"/dev/ttyUSB0\",sensor=\"7310\"} 1",
+                     "vovaze_build_info{version=\"1.4.0\",revision=\"1a2b3c4\","
+                     "qt_version=\"QT\"} 1"},
+        IdentityCase{"nothingKnownYet",
+                     {"1.4.0", "", ""},
+                     "COM3",
+                     std::nullopt,
+                     "vovaze_meter_info{port=\"COM3\"} 1",
+                     "vovaze_build_info{version=\"1.4.0\",qt_version=\"QT\"} 1"},
+        IdentityCase{"siteNeedingEscapes",
+                     {"1.4.0", "1a2b3c4+changes", "roof \"B\"\\north\nmast"},
+                     "COM12",
+                     meter::kSensor7311,
+                     "vovaze_meter_info{site=\"roof \\\"B\\\"\\\\north\\nmast\",port=\"COM12\","
+                     "sensor=\"7311\"} 1",
+                     "vovaze_build_info{version=\"1.4.0\",revision=\"1a2b3c4+changes\","
+                     "qt_version=\"QT\"} 1"}),
+    CaseName{});
 
 // ---- JSON ----
 

@@ -5,6 +5,8 @@
 #include "support/CaseName.h"
 #include "support/EventWait.h"
 #include "support/RequireProgram.h"
+
+#include "alarms/AlarmSettings.h"
 #include "support/StopProcess.h"
 
 #include "recorder/http/RecorderService.h"
@@ -767,6 +769,10 @@ TEST_F(RecorderHttpTest, promtoolAcceptsTheMetrics) {
                                       << tool.readAllStandardError().constData();
     };
     check("no meter");
+    m_service->SetAlarmSettings(AlarmSettings());
+    m_service->SetIdentity(
+        {QStringLiteral("1.4.0"), QStringLiteral("1a2b3c4"), QStringLiteral("roof \"B\"\\north")});
+    check("alarms and identity");
     FeedMeter();
     m_service->OnAlarm(Alarm(AlarmQuantity::VswrHigh, AlarmLevel::Critical,
                              AlarmState::ActiveUnacknowledged, 2.31, 2.0, m_now));

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QSysInfo>
 #include <QTemporaryDir>
 
 #include <string>
@@ -115,22 +116,20 @@ TEST(RecorderOptionsTest, defaultsAreThoseOfTheWindowAndTheLoopbackPort) {
     EXPECT_TRUE(options.listen);
     EXPECT_EQ(options.address, QHostAddress(QHostAddress::LocalHost));
     EXPECT_EQ(options.port, 9310);
+    // Sites of a fleet tell themselves apart without a word from the operator.
+    EXPECT_EQ(options.site, QSysInfo::machineHostName());
+    EXPECT_FALSE(options.site.isEmpty());
 }
 
 TEST(RecorderOptionsTest, everyOptionIsTaken) {
     RecorderOptions options;
     QString text;
-    ASSERT_EQ(Parse({"--device",     "/dev/ttyUSB0",
-                     "--baud",       "19200",
-                     "--logs",       "/srv/rec",
-                     "--interval",   "0",
-                     "--rotate",     "hourly",
-                     "--alarms",     "/etc/a.ini",
-                     "--on-alarm",   "logger -t vovaze",
-                     "--listen",     "[::1]:8080",
-                     "--token-file", "/etc/token",
-                     "--allow-host", "meter.example",
-                     "--allow-host", "rack-7"},
+    ASSERT_EQ(Parse({"--device",     "/dev/ttyUSB0",     "--baud",       "19200",
+                     "--logs",       "/srv/rec",         "--interval",   "0",
+                     "--rotate",     "hourly",           "--alarms",     "/etc/a.ini",
+                     "--on-alarm",   "logger -t vovaze", "--listen",     "[::1]:8080",
+                     "--token-file", "/etc/token",       "--allow-host", "meter.example",
+                     "--allow-host", "rack-7",           "--site",       "Mast 7 \"north\""},
                     &options, &text),
               RecorderOptions::Outcome::Run)
         << text.toStdString();
@@ -145,6 +144,7 @@ TEST(RecorderOptionsTest, everyOptionIsTaken) {
     EXPECT_EQ(options.port, 8080);
     EXPECT_EQ(options.tokenFile, QStringLiteral("/etc/token"));
     EXPECT_EQ(options.allowHosts, QStringList({"meter.example", "rack-7"}));
+    EXPECT_EQ(options.site, QStringLiteral("Mast 7 \"north\""));
 }
 
 // Recorders of two meters never share a folder unless told to.
@@ -229,6 +229,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"allowHostEmpty", {"--allow-host", ""}, "--allow-host"},
         BadCase{"allowHostWithSpace", {"--allow-host", "meter example"}, "--allow-host"},
         BadCase{"allowHostWithoutHttp", {"--listen", "none", "--allow-host", "m"}, "--allow-host"},
+        BadCase{"siteEmpty", {"--site", ""}, "--site"},
+        BadCase{"siteOnlyBlanks", {"--site", "  "}, "--site"},
+        BadCase{"siteWithLineEnd", {"--site", "mast\n7"}, "--site"},
+        BadCase{"siteTooLong", {"--site", QString(201, QLatin1Char('m'))}, "--site"},
         BadCase{"emptyLogs", {"--logs", ""}, "--logs"}, BadCase{"valueMissing", {"--com"}, "com"}),
     CaseName());
 

@@ -507,6 +507,39 @@ TEST_F(RecorderProgramTest, meaninglessAlarmLevelIsNamedAtStartAndGetsItsDefault
         << m_output.constData();
 }
 
+// Before any meter answers, a fleet's Prometheus already sees who the site is, which build runs
+// there, the levels in force and every alarm at normal.
+TEST_F(RecorderProgramTest, metricsNameTheSiteAndShowEveryAlarmBeforeTheMeterAnswers) {
+    const QString alarms = m_home.filePath(QStringLiteral("alarms.ini"));
+    QFile file(alarms);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(
+        "[vswr_high]\nenabled=true\nwarning=1.8\ncritical=2.5\n"
+        "[forward_low]\nenabled=false\n");
+    file.close();
+    StartRecorder({QStringLiteral("--alarms"), alarms, QStringLiteral("--site"),
+                   QStringLiteral("mast \"7\"")});
+    const QByteArray metrics = Curl(QStringLiteral("/metrics")).body;
+    for (const QByteArray& line :
+         {QByteArray("vovaze_meter_info{site=\"mast \\\"7\\\"\",port=\"COM7\"} 1"),
+          QByteArray("vovaze_alarm_state{quantity=\"vswr_high\",level=\"critical\","
+                     "state=\"normal\"} 1"),
+          QByteArray("vovaze_alarm_state{quantity=\"meter_lost\",level=\"critical\","
+                     "state=\"active_unacknowledged\"} 0"),
+          QByteArray("vovaze_alarm_level{quantity=\"vswr_high\",level=\"warning\"} 1.8"),
+          QByteArray("vovaze_alarm_level{quantity=\"vswr_high\",level=\"critical\"} 2.5"),
+          QByteArray("vovaze_alarm_enabled{quantity=\"forward_low\"} 0")}) {
+        EXPECT_TRUE(metrics.split('\n').contains(line)) << line.constData() << "\n"
+                                                        << metrics.constData();
+    }
+    const double started = Metric(metrics, "vovaze_start_time_seconds");
+    EXPECT_NEAR(started, static_cast<double>(QDateTime::currentSecsSinceEpoch()), 600)
+        << metrics.constData();
+    EXPECT_TRUE(QString::fromUtf8(metrics).contains(QRegularExpression(
+        QStringLiteral("\nvovaze_build_info\\{version=\"[0-9]+\\.[0-9]+[^\"]*\",[^}]*\\} 1\n"))))
+        << metrics.constData();
+}
+
 // Opening a FIFO waits for a writer: the recorder would hang before it records or listens, silent.
 TEST(RecorderTokenFile, fifoEndsTheStartAtOnceWithCodeTwoAndSaysWhy) {
     QTemporaryDir dir;
@@ -864,7 +897,7 @@ TEST(RecorderShippedFiles, promtoolAcceptsTheExampleRules) {
         {QStringLiteral("check"), QStringLiteral("rules"), QStringLiteral(VOVAZE_RULES_FILE)},
         &code);
     EXPECT_EQ(code, 0) << output.constData();
-    EXPECT_TRUE(output.contains("3 rules found")) << output.constData();
+    EXPECT_TRUE(output.contains("10 rules found")) << output.constData();
 }
 
 TEST(RecorderShippedFiles, systemdAcceptsTheServiceUnit) {

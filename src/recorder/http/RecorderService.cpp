@@ -166,6 +166,16 @@ void RecorderService::SetPort(const QString& port) {
     m_store.SetPort(port);
 }
 
+void RecorderService::SetAlarmSettings(const AlarmSettings& settings) {
+    const std::lock_guard lock(m_storeMutex);
+    m_store.SetAlarmSettings(settings);
+}
+
+void RecorderService::SetIdentity(const RecorderIdentity& identity) {
+    const std::lock_guard lock(m_storeMutex);
+    m_store.SetIdentity(identity);
+}
+
 QByteArray RecorderService::Metrics(qint64 now) {
     const std::lock_guard lock(m_storeMutex);
     const bool up = m_store.MeterUp(now);

@@ -60,6 +60,8 @@ public:
     void OnRecordingStopped();
     void OnRecorded(std::uint64_t samples, std::uint64_t bytes);
     void SetPort(const QString& port);
+    void SetAlarmSettings(const AlarmSettings& settings);
+    void SetIdentity(const RecorderIdentity& identity);
 
     static constexpr std::size_t kPieceReadings = 64;
 
