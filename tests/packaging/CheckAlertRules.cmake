@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The VOVaze developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The example alerting rules: promtool accepts them, their unit tests pass (each alert for the
 # right site after its `for:`, and resolved), and every alert's runbook_url is an anchor of the
 # help's runbook page named after the alert.

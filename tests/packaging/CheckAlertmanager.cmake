@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The VOVaze developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The example Alertmanager configuration: amtool accepts it, and alerts of each severity reach the
 # receivers it means them for.
 #
