@@ -6,6 +6,7 @@
 #include "platform/FileSizeSignal.h"
 #include "platform/LanguageSetting.h"
 #include "platform/LocalClock.h"
+#include "platform/RegularFile.h"
 #include "platform/TerminationSignals.h"
 #include "recorder/Recorder.h"
 #include "recorder/RecorderOptions.h"
@@ -87,6 +88,24 @@ int main(int argc, char* argv[]) {
         QString reason;
         if (!RecorderOptions::ReadToken(options.tokenFile, &token, &reason)) {
             err << "vovaze-recorder: --token-file " << options.tokenFile << ": " << reason << '\n';
+            return kUsageError;
+        }
+    }
+    if (options.mqtt) {
+        options.mqtt->softwareVersion = QStringLiteral(VOVAZE_VERSION);
+        QString reason;
+        if (!options.mqtt->passwordFile.isEmpty() &&
+            !RecorderOptions::ReadPassword(options.mqtt->passwordFile, &options.mqtt->password,
+                                           &reason)) {
+            err << "vovaze-recorder: --mqtt-password-file " << options.mqtt->passwordFile << ": "
+                << reason << '\n';
+            return kUsageError;
+        }
+        QFile ca;
+        if (!options.mqtt->caFile.isEmpty() &&
+            !platform::RegularFile::OpenForReading(ca, options.mqtt->caFile, &reason)) {
+            err << "vovaze-recorder: --mqtt-ca-file " << options.mqtt->caFile << ": " << reason
+                << '\n';
             return kUsageError;
         }
     }
