@@ -1,0 +1,393 @@
+// vovaze-recorder against the meter simulator, publishing to a real mosquitto broker on a free
+// loopback port, heard by the broker's own mosquitto_sub and mosquitto_pub.
+#include "../RecorderFixtures.h"
+#include "support/EventWait.h"
+#include "support/RequireProgram.h"
+#include "support/SimulatorProcess.h"
+#include "support/StopProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <signal.h>
+#include <sys/types.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace {
+
+using recorder_test::kLongWaitMs;
+
+constexpr int kCom = 9;
+constexpr double kForwardW = 100;
+constexpr double kVswr = 1.5;
+const QString kPrefix = QStringLiteral("test/meter");
+
+quint16 FreeLoopbackPort() {
+    QTcpServer server;
+    return server.listen(QHostAddress::LocalHost, 0) ? server.serverPort() : 0;
+}
+
+// A mosquitto broker on a loopback port, configured in a temporary folder.
+class Broker {
+public:
+    ~Broker() { Stop(); }
+
+    bool Start(const QString& folder, quint16 port) {
+        const QString config = QDir(folder).filePath(QStringLiteral("mosquitto.conf"));
+        QFile file(config);
+        if (!file.open(QIODevice::WriteOnly)) {
+            return false;
+        }
+        file.write(QStringLiteral("listener %1 127.0.0.1\nallow_anonymous true\n"
+                                  "persistence false\n")
+                       .arg(port)
+                       .toUtf8());
+        file.close();
+        m_port = port;
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.start(QStringLiteral("mosquitto"), {QStringLiteral("-c"), config});
+        if (!m_process.waitForStarted(kPatienceMs)) {
+            return false;
+        }
+        return WaitUntil(
+                   [&] {
+                       QTcpSocket socket;
+                       socket.connectToHost(QHostAddress::LocalHost, m_port);
+                       return socket.waitForConnected(200) ||
+                              m_process.state() == QProcess::NotRunning;
+                   },
+                   kLongWaitMs) &&
+               m_process.state() == QProcess::Running;
+    }
+
+    void Stop() { StopProcess(m_process); }
+
+    quint16 Port() const { return m_port; }
+
+private:
+    QProcess m_process;
+    quint16 m_port = 0;
+};
+
+struct Message {
+    bool retained = false;
+    QString topic;
+    QByteArray payload;
+};
+
+// mosquitto_sub on `filter`, every message kept with its retained flag.
+class Subscriber {
+public:
+    ~Subscriber() { StopProcess(m_process); }
+
+    void Start(quint16 port, const QString& filter) {
+        m_process.start(
+            QStringLiteral("stdbuf"),
+            {QStringLiteral("-oL"), QStringLiteral("mosquitto_sub"), QStringLiteral("-h"),
+             QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QString::number(port),
+             QStringLiteral("-q"), QStringLiteral("1"), QStringLiteral("-t"), filter,
+             QStringLiteral("-F"), QStringLiteral("%r\t%t\t%p")});
+        ASSERT_TRUE(m_process.waitForStarted(kPatienceMs));
+    }
+
+    const std::vector<Message>& Messages() {
+        m_buffer += m_process.readAllStandardOutput();
+        qsizetype end = 0;
+        while ((end = m_buffer.indexOf('\n')) >= 0) {
+            const QByteArray line = m_buffer.left(end);
+            m_buffer.remove(0, end + 1);
+            const QList<QByteArray> parts = line.split('\t');
+            if (parts.size() >= 3) {
+                m_messages.push_back({parts[0] == "1", QString::fromUtf8(parts[1]),
+                                      line.mid(parts[0].size() + parts[1].size() + 2)});
+            }
+        }
+        return m_messages;
+    }
+
+    std::vector<Message> On(const QString& topic) {
+        std::vector<Message> found;
+        for (const Message& m : Messages()) {
+            if (m.topic == topic) {
+                found.push_back(m);
+            }
+        }
+        return found;
+    }
+
+    // Waits until a message on `topic` satisfies `match`; returns it.
+    std::optional<Message> WaitFor(const QString& topic,
+                                   const std::function<bool(const Message&)>& match) {
+        std::optional<Message> found;
+        WaitUntil(
+            [&] {
+                for (const Message& m : On(topic)) {
+                    if (match(m)) {
+                        found = m;
+                        return true;
+                    }
+                }
+                return false;
+            },
+            kLongWaitMs);
+        return found;
+    }
+
+private:
+    QProcess m_process;
+    QByteArray m_buffer;
+    std::vector<Message> m_messages;
+};
+
+QJsonObject Json(const QByteArray& payload) {
+    return QJsonDocument::fromJson(payload).object();
+}
+
+class RecorderMqttTest : public recorder_test::RecorderHomeTest {
+protected:
+    void SetUp() override {
+        RecorderHomeTest::SetUp();
+        VOVAZE_REQUIRE_PROGRAMS("mosquitto and mosquitto-clients", "mosquitto", "mosquitto_sub",
+                                "mosquitto_pub", "stdbuf");
+        m_port = FreeLoopbackPort();
+        ASSERT_NE(m_port, 0);
+        ASSERT_TRUE(m_broker.Start(m_home.path(), m_port));
+    }
+
+    void TearDown() override {
+        StopProcess(m_recorder);
+        m_simulator.Stop();
+        m_broker.Stop();
+    }
+
+    void StartSimulator() {
+        m_simulator.Start(
+            QStringLiteral(ZUZ_SIM_PROGRAM), kCom, m_home.path(),
+            {QStringLiteral("--steady"), QStringLiteral("--forward"), QString::number(kForwardW),
+             QStringLiteral("--vswr"), QString::number(kVswr)});
+    }
+
+    void StartRecorder(QStringList arguments = {}) {
+        arguments << QStringLiteral("--com") << QString::number(kCom) << QStringLiteral("--mqtt")
+                  << QStringLiteral("mqtt://127.0.0.1:%1").arg(m_port)
+                  << QStringLiteral("--mqtt-topic") << kPrefix << QStringLiteral("--mqtt-interval")
+                  << QStringLiteral("0");
+        m_base = StartRecorderIn(m_recorder, m_output, QStringLiteral(VOVAZE_RECORDER_PROGRAM),
+                                 arguments);
+        ASSERT_FALSE(m_base.isEmpty());
+    }
+
+    QByteArray Output() {
+        m_output += m_recorder.readAllStandardOutput();
+        return m_output;
+    }
+
+    // The retained availability as a fresh subscriber finds it.
+    QByteArray RetainedAvailability() {
+        QProcess sub;
+        sub.start(QStringLiteral("mosquitto_sub"),
+                  {QStringLiteral("-h"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"),
+                   QString::number(m_port), QStringLiteral("-t"), kPrefix + "/availability",
+                   QStringLiteral("-C"), QStringLiteral("1"), QStringLiteral("-W"),
+                   QStringLiteral("30")});
+        EXPECT_TRUE(sub.waitForFinished(kLongWaitMs));
+        return sub.readAllStandardOutput().trimmed();
+    }
+
+    std::size_t RecordedLines() {
+        std::size_t lines = 0;
+        for (const QString& log : QDir(m_logs).entryList({QStringLiteral("*.log")}, QDir::Files)) {
+            QFile file(QDir(m_logs).filePath(log));
+            if (file.open(QIODevice::ReadOnly)) {
+                lines += static_cast<std::size_t>(file.readAll().count('\n'));
+            }
+        }
+        return lines;
+    }
+
+    quint16 m_port = 0;
+    Broker m_broker;
+    SimulatorProcess m_simulator;
+    QProcess m_recorder;
+    QByteArray m_output;
+    QString m_base;
+};
+
+TEST_F(RecorderMqttTest, retainedDiscoveryStateAsTheApiShowsItAndOfflineOnAStop) {
+    StartSimulator();
+    StartRecorder();
+    ASSERT_TRUE(WaitUntil(
+        [&] { return Output().contains("MQTT: connected") && m_output.contains("meter present"); },
+        kLongWaitMs))
+        << m_output.constData();
+
+    // Subscribed only now: what arrives at once was retained.
+    Subscriber discovery;
+    discovery.Start(m_port, QStringLiteral("homeassistant/#"));
+    const auto configs = [&] {
+        std::vector<Message> found;
+        for (const Message& m : discovery.Messages()) {
+            if (m.topic.endsWith(QStringLiteral("/config"))) {
+                found.push_back(m);
+            }
+        }
+        return found;
+    };
+    ASSERT_TRUE(WaitUntil([&] { return configs().size() >= 7; }, kLongWaitMs));
+    std::vector<Message> first = configs();
+    first.resize(7);
+    for (const Message& config : first) {
+        SCOPED_TRACE(config.topic.toStdString());
+        EXPECT_TRUE(config.retained);
+        const QJsonObject o = Json(config.payload);
+        EXPECT_FALSE(o[QStringLiteral("unique_id")].toString().isEmpty());
+        EXPECT_FALSE(o[QStringLiteral("name")].toString().isEmpty());
+        EXPECT_EQ(o[QStringLiteral("state_topic")].toString(), kPrefix + "/state");
+        EXPECT_EQ(o[QStringLiteral("availability_topic")].toString(), kPrefix + "/availability");
+        const QJsonObject device = o[QStringLiteral("device")].toObject();
+        EXPECT_FALSE(device[QStringLiteral("identifiers")].toArray().isEmpty());
+        EXPECT_TRUE(
+            device[QStringLiteral("hw_version")].toString().contains(QStringLiteral("7310")))
+            << config.payload.constData();
+    }
+    const QString vswrConfig = QStringLiteral("homeassistant/sensor/test_meter/vswr/config");
+    EXPECT_EQ(std::count_if(first.begin(), first.end(),
+                            [&](const Message& m) { return m.topic == vswrConfig; }),
+              1);
+    EXPECT_EQ(RetainedAvailability(), "online");
+
+    // The state carries the values the API shows.
+    Subscriber state;
+    state.Start(m_port, kPrefix + QStringLiteral("/state"));
+    const std::optional<Message> reading = state.WaitFor(kPrefix + "/state", [](const Message& m) {
+        return Json(m.payload)[QStringLiteral("vswr")].toDouble() == kVswr;
+    });
+    ASSERT_TRUE(reading);
+    EXPECT_FALSE(reading->retained);
+    const QJsonObject published = Json(reading->payload);
+    const recorder_test::Reply status = recorder_test::Curl(m_base + "/api/v1/status");
+    ASSERT_EQ(status.status, 200);
+    const QJsonObject last = Json(status.body)[QStringLiteral("lastReading")].toObject();
+    for (const char* key : {"cfwdW", "crflW", "vswr", "returnLoss", "matchPct", "sensor"}) {
+        EXPECT_EQ(published[QLatin1String(key)].toDouble(), last[QLatin1String(key)].toDouble())
+            << key;
+        EXPECT_TRUE(published[QLatin1String(key)].isDouble()) << key;
+    }
+    EXPECT_EQ(published[QStringLiteral("meter")].toString(), QStringLiteral("present"));
+    EXPECT_TRUE(
+        QDateTime::fromString(published[QStringLiteral("time")].toString(), Qt::ISODateWithMs)
+            .isValid())
+        << reading->payload.constData();
+
+    // Home Assistant back: the discovery comes again, to a subscriber already there.
+    const std::size_t before = configs().size();
+    ASSERT_EQ(QProcess::execute(QStringLiteral("mosquitto_pub"),
+                                {QStringLiteral("-h"), QStringLiteral("127.0.0.1"),
+                                 QStringLiteral("-p"), QString::number(m_port),
+                                 QStringLiteral("-t"), QStringLiteral("homeassistant/status"),
+                                 QStringLiteral("-m"), QStringLiteral("online")}),
+              0);
+    EXPECT_TRUE(WaitUntil([&] { return configs().size() >= before + 7; }, kLongWaitMs));
+
+    // A clean stop says offline, and leaves it retained.
+    Subscriber availability;
+    availability.Start(m_port, kPrefix + QStringLiteral("/availability"));
+    ASSERT_TRUE(availability.WaitFor(kPrefix + "/availability",
+                                     [](const Message& m) { return m.payload == "online"; }));
+    ::kill(static_cast<pid_t>(m_recorder.processId()), SIGTERM);
+    ASSERT_TRUE(m_recorder.waitForFinished(kLongWaitMs));
+    EXPECT_EQ(m_recorder.exitCode(), 0);
+    EXPECT_TRUE(availability.WaitFor(kPrefix + "/availability",
+                                     [](const Message& m) { return m.payload == "offline"; }));
+    EXPECT_EQ(RetainedAvailability(), "offline");
+}
+
+TEST_F(RecorderMqttTest, killedRecorderIsReportedOfflineByItsLastWill) {
+    StartRecorder();
+    Subscriber availability;
+    availability.Start(m_port, kPrefix + QStringLiteral("/availability"));
+    ASSERT_TRUE(availability.WaitFor(kPrefix + "/availability",
+                                     [](const Message& m) { return m.payload == "online"; }));
+    ::kill(static_cast<pid_t>(m_recorder.processId()), SIGKILL);
+    ASSERT_TRUE(m_recorder.waitForFinished(kLongWaitMs));
+    EXPECT_TRUE(availability.WaitFor(kPrefix + "/availability",
+                                     [](const Message& m) { return m.payload == "offline"; }));
+    EXPECT_EQ(RetainedAvailability(), "offline");
+}
+
+// The broker goes away: the recording goes on, the alarms raised meanwhile are kept and arrive
+// in order once the recorder has found the broker again by itself.
+TEST_F(RecorderMqttTest, brokerBackAfterAnOutageGetsTheAlarmsInOrderAndTheRecordingGoesOn) {
+    StartSimulator();
+    StartRecorder();
+    ASSERT_TRUE(WaitUntil([&] { return Output().contains("MQTT: connected"); }, kLongWaitMs))
+        << m_output.constData();
+
+    m_broker.Stop();
+    ASSERT_TRUE(
+        WaitUntil([&] { return Output().contains("MQTT: lost the connection"); }, kLongWaitMs))
+        << m_output.constData();
+    const std::size_t linesAtOutage = RecordedLines();
+    EXPECT_TRUE(WaitUntil([&] { return RecordedLines() >= linesAtOutage + 4; }, kLongWaitMs))
+        << "the recording stood still while the broker was away";
+
+    // The meter goes and comes back while the broker is away: two alarm changes.
+    const QRegularExpression alarmLine(QStringLiteral("alarm: meter_lost \\S+ (\\S+)\n"));
+    const auto alarmStates = [&] {
+        QStringList states;
+        auto it = alarmLine.globalMatch(QString::fromUtf8(Output()));
+        while (it.hasNext()) {
+            states << it.next().captured(1);
+        }
+        return states;
+    };
+    m_simulator.Stop();
+    ASSERT_TRUE(WaitUntil([&] { return alarmStates().size() >= 1; }, kLongWaitMs))
+        << m_output.constData();
+    StartSimulator();
+    ASSERT_TRUE(WaitUntil([&] { return alarmStates().size() >= 2; }, kLongWaitMs))
+        << m_output.constData();
+    const QStringList raised = alarmStates();
+
+    ASSERT_TRUE(m_broker.Start(m_home.path(), m_port));
+    Subscriber subscriber;
+    subscriber.Start(m_port, kPrefix + QStringLiteral("/#"));
+    ASSERT_TRUE(subscriber.WaitFor(kPrefix + "/availability", [](const Message& m) {
+        return m.payload == "online";
+    })) << Output().constData();
+    QStringList arrived;
+    WaitUntil(
+        [&] {
+            arrived.clear();
+            for (const Message& m : subscriber.On(kPrefix + "/alarm")) {
+                const QJsonObject o = Json(m.payload);
+                if (o[QStringLiteral("quantity")].toString() == QStringLiteral("meter_lost")) {
+                    arrived << o[QStringLiteral("state")].toString();
+                }
+            }
+            return arrived.size() >= raised.size();
+        },
+        kLongWaitMs);
+    EXPECT_EQ(arrived, raised);
+    EXPECT_TRUE(subscriber.WaitFor(kPrefix + "/state", [](const Message& m) {
+        return Json(m.payload)[QStringLiteral("vswr")].toDouble() == kVswr;
+    }));
+    EXPECT_EQ(Output().count("MQTT: lost the connection"), 1) << m_output.constData();
+}
+
+}  // namespace
