@@ -383,7 +383,8 @@ TEST_F(RecorderMqttTest, brokerBackAfterAnOutageGetsTheAlarmsInOrderAndTheRecord
             return arrived.size() >= raised.size();
         },
         kLongWaitMs);
-    EXPECT_EQ(arrived, raised);
+    EXPECT_EQ(arrived.join(QLatin1Char(',')).toStdString(),
+              raised.join(QLatin1Char(',')).toStdString());
     EXPECT_TRUE(subscriber.WaitFor(kPrefix + "/state", [](const Message& m) {
         return Json(m.payload)[QStringLiteral("vswr")].toDouble() == kVswr;
     }));
