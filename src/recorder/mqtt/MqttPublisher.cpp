@@ -55,6 +55,12 @@ QString MqttPublisher::ErrorText(int code, int savedErrno) {
     if (code == MOSQ_ERR_ERRNO && savedErrno != 0) {
         return QString::fromLocal8Bit(std::strerror(savedErrno));
     }
+    if (code == MOSQ_ERR_TLS) {
+        // The library's own text says no more than "A TLS error occurred".
+        return QStringLiteral(
+            "the TLS handshake failed: is the broker's certificate signed by the certificate "
+            "authority given, for the host name of the URL, and does the port speak TLS?");
+    }
     return QString::fromUtf8(mosquitto_strerror(code));
 }
 

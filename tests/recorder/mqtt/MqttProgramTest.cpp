@@ -1,6 +1,7 @@
 // vovaze-recorder against the meter simulator, publishing to a real mosquitto broker on a free
 // loopback port, heard by the broker's own mosquitto_sub and mosquitto_pub.
 #include "../RecorderFixtures.h"
+#include "support/CaseName.h"
 #include "support/EventWait.h"
 #include "support/RequireProgram.h"
 #include "support/SimulatorProcess.h"
@@ -26,6 +27,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -47,16 +49,21 @@ class Broker {
 public:
     ~Broker() { Stop(); }
 
-    bool Start(const QString& folder, quint16 port) {
+    // `extra`: further lines of the configuration, for the listener.
+    bool Start(const QString& folder, quint16 port, const QByteArray& extra = {}) {
         const QString config = QDir(folder).filePath(QStringLiteral("mosquitto.conf"));
         QFile file(config);
         if (!file.open(QIODevice::WriteOnly)) {
             return false;
         }
-        file.write(QStringLiteral("listener %1 127.0.0.1\nallow_anonymous true\n"
-                                  "persistence false\n")
-                       .arg(port)
-                       .toUtf8());
+        // Started as root, the broker would read its files as the user "mosquitto", who cannot
+        // enter the test's folder; as anyone else it stays who it is.
+        QProcess id;
+        id.start(QStringLiteral("id"), {QStringLiteral("-un")});
+        id.waitForFinished(kPatienceMs);
+        file.write("user " + id.readAllStandardOutput().trimmed() + '\n');
+        file.write(QStringLiteral("listener %1 127.0.0.1\npersistence false\n").arg(port).toUtf8());
+        file.write(extra.isEmpty() ? QByteArray("allow_anonymous true\n") : extra);
         file.close();
         m_port = port;
         m_process.setProcessChannelMode(QProcess::MergedChannels);
@@ -231,10 +238,16 @@ protected:
 TEST_F(RecorderMqttTest, retainedDiscoveryStateAsTheApiShowsItAndOfflineOnAStop) {
     StartSimulator();
     StartRecorder();
-    ASSERT_TRUE(WaitUntil(
-        [&] { return Output().contains("MQTT: connected") && m_output.contains("meter present"); },
-        kLongWaitMs))
+    ASSERT_TRUE(WaitUntil([&] { return Output().contains("MQTT: connected"); }, kLongWaitMs))
         << m_output.constData();
+    // Readings arrive once the configuration has, which names the sensor in the discovery.
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const recorder_test::Reply status = recorder_test::Curl(m_base + "/api/v1/status");
+            return Json(status.body)[QStringLiteral("lastReading")][QStringLiteral("vswr")]
+                       .toDouble() == kVswr;
+        },
+        kLongWaitMs));
 
     // Subscribed only now: what arrives at once was retained.
     Subscriber discovery;
@@ -390,5 +403,137 @@ TEST_F(RecorderMqttTest, brokerBackAfterAnOutageGetsTheAlarmsInOrderAndTheRecord
     }));
     EXPECT_EQ(Output().count("MQTT: lost the connection"), 1) << m_output.constData();
 }
+
+// --------------------------------------------------------------------------- TLS
+
+// Runs `program` with `arguments`; true when it ended with 0.
+bool RunTool(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    const bool ended = process.waitForFinished(kLongWaitMs) &&
+                       process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    if (!ended) {
+        ADD_FAILURE() << program.toStdString() << ": " << process.readAll().constData();
+    }
+    return ended;
+}
+
+// A broker that speaks only TLS, with a certificate of a certificate authority made here, and
+// takes only the user "rec" with the password in the password file made by mosquitto_passwd.
+class RecorderMqttTlsTest : public RecorderMqttTest {
+protected:
+    void SetUp() override {
+        recorder_test::RecorderHomeTest::SetUp();
+        VOVAZE_REQUIRE_PROGRAMS("mosquitto, mosquitto-clients and openssl", "mosquitto",
+                                "mosquitto_sub", "mosquitto_passwd", "openssl", "stdbuf");
+        ASSERT_TRUE(MakeAuthority(QStringLiteral("ca")));
+        ASSERT_TRUE(MakeAuthority(QStringLiteral("other-ca")));
+        const QString ext = File(QStringLiteral("server.ext"));
+        QFile extFile(ext);
+        ASSERT_TRUE(extFile.open(QIODevice::WriteOnly));
+        extFile.write("subjectAltName=IP:127.0.0.1\n");
+        extFile.close();
+        ASSERT_TRUE(RunTool(
+            QStringLiteral("openssl"),
+            {"req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+             "-keyout", File("server.key"), "-out", File("server.csr"), "-subj", "/CN=127.0.0.1"}));
+        ASSERT_TRUE(RunTool(QStringLiteral("openssl"),
+                            {"x509", "-req", "-in", File("server.csr"), "-CA", File("ca.pem"),
+                             "-CAkey", File("ca.key"), "-CAcreateserial", "-out",
+                             File("server.pem"), "-days", "2", "-extfile", ext}));
+        ASSERT_TRUE(RunTool(QStringLiteral("mosquitto_passwd"),
+                            {"-c", "-b", File("passwords"), "rec", "right password"}));
+        QFile password(File(QStringLiteral("password")));
+        ASSERT_TRUE(password.open(QIODevice::WriteOnly));
+        password.write("right password\n");
+        password.close();
+        QFile wrong(File(QStringLiteral("wrong-password")));
+        ASSERT_TRUE(wrong.open(QIODevice::WriteOnly));
+        wrong.write("wrong password\n");
+        wrong.close();
+
+        m_port = FreeLoopbackPort();
+        ASSERT_NE(m_port, 0);
+        ASSERT_TRUE(m_broker.Start(
+            m_home.path(), m_port,
+            QStringLiteral("cafile %1\ncertfile %2\nkeyfile %3\n"
+                           "allow_anonymous false\npassword_file %4\n")
+                .arg(File("ca.pem"), File("server.pem"), File("server.key"), File("passwords"))
+                .toUtf8()));
+    }
+
+    QString File(const QString& name) { return m_home.filePath(name); }
+    QString File(const char* name) { return File(QString::fromLatin1(name)); }
+
+    bool MakeAuthority(const QString& name) {
+        return RunTool(QStringLiteral("openssl"),
+                       {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                        "-nodes", "-keyout", File(name + ".key"), "-out", File(name + ".pem"),
+                        "-days", "2", "-subj", "/CN=" + name});
+    }
+
+    void StartTlsRecorder(const QString& authority, const QString& passwordFile) {
+        QStringList arguments = {"--com",
+                                 QString::number(kCom),
+                                 "--mqtt",
+                                 QStringLiteral("mqtts://127.0.0.1:%1").arg(m_port),
+                                 "--mqtt-topic",
+                                 kPrefix,
+                                 "--mqtt-ca-file",
+                                 File(authority),
+                                 "--mqtt-user",
+                                 "rec",
+                                 "--mqtt-password-file",
+                                 File(passwordFile)};
+        m_base = StartRecorderIn(m_recorder, m_output, QStringLiteral(VOVAZE_RECORDER_PROGRAM),
+                                 arguments);
+        ASSERT_FALSE(m_base.isEmpty());
+    }
+};
+
+TEST_F(RecorderMqttTlsTest, publishesOverTlsWithThePasswordFromItsFile) {
+    StartTlsRecorder(QStringLiteral("ca.pem"), QStringLiteral("password"));
+    QProcess sub;
+    sub.start(
+        QStringLiteral("mosquitto_sub"),
+        {"-h", "127.0.0.1", "-p", QString::number(m_port), "--cafile", File("ca.pem"), "-u", "rec",
+         "-P", "right password", "-t", kPrefix + "/availability", "-C", "1", "-W", "60"});
+    ASSERT_TRUE(sub.waitForFinished(kLongWaitMs));
+    EXPECT_EQ(sub.readAllStandardOutput().trimmed(), "online") << Output().constData();
+    EXPECT_TRUE(WaitUntil([&] { return Output().contains("MQTT: connected"); }, kLongWaitMs))
+        << m_output.constData();
+}
+
+struct RefusedCase {
+    std::string name;
+    QString authority;
+    QString passwordFile;
+    QByteArray saysWhy;
+};
+
+class RecorderMqttRefusedTest : public RecorderMqttTlsTest,
+                                public ::testing::WithParamInterface<RefusedCase> {};
+
+// Refused, the recorder says why once and records on.
+TEST_P(RecorderMqttRefusedTest, saysWhyOnceAndRecordsOn) {
+    StartSimulator();
+    StartTlsRecorder(GetParam().authority, GetParam().passwordFile);
+    ASSERT_TRUE(WaitUntil([&] { return Output().contains("MQTT: cannot connect"); }, kLongWaitMs))
+        << m_output.constData();
+    EXPECT_TRUE(m_output.contains(GetParam().saysWhy)) << m_output.constData();
+    const std::size_t lines = RecordedLines();
+    EXPECT_TRUE(WaitUntil([&] { return RecordedLines() >= lines + 6; }, kLongWaitMs));
+    // Tried again meanwhile (after 1 s, 2 s, ...), told once.
+    EXPECT_EQ(Output().count("MQTT: cannot connect"), 1) << m_output.constData();
+    EXPECT_FALSE(m_output.contains("MQTT: connected")) << m_output.constData();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RecorderMqttRefusedTest,
+                         ::testing::Values(RefusedCase{"wrongPassword", "ca.pem", "wrong-password",
+                                                       "not authori"},
+                                           RefusedCase{"untrustedCertificate", "other-ca.pem",
+                                                       "password", "TLS handshake failed"}),
+                         CaseName());
 
 }  // namespace
