@@ -28,6 +28,7 @@ install(TARGETS vovaze-recorder RUNTIME DESTINATION bin)
 install(FILES ${packaging_dir}/systemd/vovaze-recorder@.service DESTINATION lib/systemd/system)
 install(FILES ${packaging_dir}/examples/vovaze-recorder.rules.yml
               ${packaging_dir}/examples/prometheus.yml
+              ${packaging_dir}/examples/mosquitto-vovaze.conf
         DESTINATION share/doc/vovaze/examples)
 
 if(TARGET vovaze_chinese)

@@ -49,8 +49,8 @@ class Broker {
 public:
     ~Broker() { Stop(); }
 
-    // `extra`: further lines of the configuration, for the listener.
-    bool Start(const QString& folder, quint16 port, const QByteArray& extra = {}) {
+    // `listener`: the configuration of the listener on `port`; empty: plain MQTT, anonymous.
+    bool Start(const QString& folder, quint16 port, const QByteArray& listener = {}) {
         const QString config = QDir(folder).filePath(QStringLiteral("mosquitto.conf"));
         QFile file(config);
         if (!file.open(QIODevice::WriteOnly)) {
@@ -62,8 +62,11 @@ public:
         id.start(QStringLiteral("id"), {QStringLiteral("-un")});
         id.waitForFinished(kPatienceMs);
         file.write("user " + id.readAllStandardOutput().trimmed() + '\n');
-        file.write(QStringLiteral("listener %1 127.0.0.1\npersistence false\n").arg(port).toUtf8());
-        file.write(extra.isEmpty() ? QByteArray("allow_anonymous true\n") : extra);
+        file.write("persistence false\n");
+        file.write(
+            listener.isEmpty()
+                ? QStringLiteral("listener %1 127.0.0.1\nallow_anonymous true\n").arg(port).toUtf8()
+                : listener);
         file.close();
         m_port = port;
         m_process.setProcessChannelMode(QProcess::MergedChannels);
@@ -419,8 +422,9 @@ bool RunTool(const QString& program, const QStringList& arguments) {
     return ended;
 }
 
-// A broker that speaks only TLS, with a certificate of a certificate authority made here, and
-// takes only the user "rec" with the password in the password file made by mosquitto_passwd.
+// A broker configured as the shipped example: it speaks only TLS, with a certificate of a
+// certificate authority made here, and takes only the user "rec" with the password in the password
+// file made by mosquitto_passwd.
 class RecorderMqttTlsTest : public RecorderMqttTest {
 protected:
     void SetUp() override {
@@ -437,11 +441,11 @@ protected:
         ASSERT_TRUE(RunTool(
             QStringLiteral("openssl"),
             {"req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-             "-keyout", File("server.key"), "-out", File("server.csr"), "-subj", "/CN=127.0.0.1"}));
+             "-keyout", File("broker.key"), "-out", File("server.csr"), "-subj", "/CN=127.0.0.1"}));
         ASSERT_TRUE(RunTool(QStringLiteral("openssl"),
                             {"x509", "-req", "-in", File("server.csr"), "-CA", File("ca.pem"),
                              "-CAkey", File("ca.key"), "-CAcreateserial", "-out",
-                             File("server.pem"), "-days", "2", "-extfile", ext}));
+                             File("broker.pem"), "-days", "2", "-extfile", ext}));
         ASSERT_TRUE(RunTool(QStringLiteral("mosquitto_passwd"),
                             {"-c", "-b", File("passwords"), "rec", "right password"}));
         QFile password(File(QStringLiteral("password")));
@@ -455,12 +459,14 @@ protected:
 
         m_port = FreeLoopbackPort();
         ASSERT_NE(m_port, 0);
-        ASSERT_TRUE(m_broker.Start(
-            m_home.path(), m_port,
-            QStringLiteral("cafile %1\ncertfile %2\nkeyfile %3\n"
-                           "allow_anonymous false\npassword_file %4\n")
-                .arg(File("ca.pem"), File("server.pem"), File("server.key"), File("passwords"))
-                .toUtf8()));
+        // The example the package ships, its paths and port made the test's.
+        QFile example(QStringLiteral(VOVAZE_MOSQUITTO_EXAMPLE));
+        ASSERT_TRUE(example.open(QIODevice::ReadOnly));
+        QByteArray listener = example.readAll();
+        listener.replace("listener 8883", "listener " + QByteArray::number(m_port) + " 127.0.0.1");
+        listener.replace("/etc/mosquitto/certs/", m_home.path().toUtf8() + '/');
+        listener.replace("/etc/mosquitto/vovaze.passwd", File("passwords").toUtf8());
+        ASSERT_TRUE(m_broker.Start(m_home.path(), m_port, listener));
     }
 
     QString File(const QString& name) { return m_home.filePath(name); }
