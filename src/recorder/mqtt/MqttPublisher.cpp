@@ -298,11 +298,11 @@ void MqttPublisher::OnSample(const MeasurementSample& sample) {
         return;  // dropped: a reading is news only while it is fresh
     }
     const qint64 intervalMs = static_cast<qint64>(m_settings.intervalSeconds) * 1000;
-    if (intervalMs > 0 && m_lastPublishedMs &&
-        reading.epochMs - *m_lastPublishedMs < intervalMs - kIntervalSlackMs) {
+    if (intervalMs > 0 && m_sincePublished.isValid() &&
+        m_sincePublished.elapsed() < intervalMs - kIntervalSlackMs) {
         return;
     }
-    m_lastPublishedMs = reading.epochMs;
+    m_sincePublished.start();
     PublishState(reading);
 }
 

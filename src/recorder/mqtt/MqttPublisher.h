@@ -8,6 +8,7 @@
 #include "recorder/mqtt/MqttSettings.h"
 #include "session/MeterStatus.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QSocketNotifier>
 #include <QString>
@@ -105,7 +106,8 @@ private:
     ReadingStore m_store{1};
     std::optional<MeterStatus> m_meter;
     std::optional<StoredReading> m_lastReading;
-    std::optional<qint64> m_lastPublishedMs;
+    // Since the last reading published; the wall clock may step, this does not.
+    QElapsedTimer m_sincePublished;
     std::array<bool, kAlarmQuantityCount> m_alarmActive{};
     QString m_sensorModel;
     std::deque<AlarmTransition> m_alarmQueue;
