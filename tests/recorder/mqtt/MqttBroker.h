@@ -13,6 +13,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -49,7 +50,9 @@ public:
         id.start(QStringLiteral("id"), {QStringLiteral("-un")});
         id.waitForFinished(kPatienceMs);
         file.write("user " + id.readAllStandardOutput().trimmed() + '\n');
-        file.write("persistence false\n");
+        // Sessions outlive a restart, so a test's subscriber misses nothing while it is away.
+        file.write("persistence true\npersistence_location " + QDir(folder).path().toUtf8() +
+                   "/\n");
         file.write(
             listener.isEmpty()
                 ? QStringLiteral("listener %1 127.0.0.1\nallow_anonymous true\n").arg(port).toUtf8()
@@ -92,15 +95,39 @@ class Subscriber {
 public:
     ~Subscriber() { StopProcess(m_process); }
 
-    void Start(quint16 port, const QString& filter) {
-        m_process.start(
-            QStringLiteral("stdbuf"),
-            {QStringLiteral("-oL"), QStringLiteral("mosquitto_sub"), QStringLiteral("-h"),
-             QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QString::number(port),
-             QStringLiteral("-q"), QStringLiteral("1"), QStringLiteral("-t"), filter,
-             QStringLiteral("-F"), QStringLiteral("%r\t%t\t%p")});
+    // With `clientId`, its session stays at the broker while it is gone, and QoS 1 messages
+    // wait there for the next subscriber of that id.
+    void Start(quint16 port, const QString& filter, const QString& clientId = {}) {
+        QStringList arguments = {QStringLiteral("-oL"), QStringLiteral("mosquitto_sub"),
+                                 QStringLiteral("-h"),  QStringLiteral("127.0.0.1"),
+                                 QStringLiteral("-p"),  QString::number(port),
+                                 QStringLiteral("-q"),  QStringLiteral("1"),
+                                 QStringLiteral("-t"),  filter,
+                                 QStringLiteral("-F"),  QStringLiteral("%r\t%t\t%p")};
+        if (!clientId.isEmpty()) {
+            arguments << QStringLiteral("-c") << QStringLiteral("-i") << clientId;
+        }
+        m_process.start(QStringLiteral("stdbuf"), arguments);
         ASSERT_TRUE(m_process.waitForStarted(kPatienceMs));
     }
+
+    // Waits until it hears what is published on `probe` (under its filter), so that it is
+    // subscribed. False when it never does.
+    bool WaitListening(quint16 port, const QString& probe) {
+        for (int attempt = 0; attempt < 60; ++attempt) {
+            QProcess::execute(
+                QStringLiteral("mosquitto_pub"),
+                {QStringLiteral("-h"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"),
+                 QString::number(port), QStringLiteral("-q"), QStringLiteral("1"),
+                 QStringLiteral("-t"), probe, QStringLiteral("-m"), QStringLiteral("probe")});
+            if (WaitUntil([&] { return !On(probe).empty(); }, 1000)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void Stop() { StopProcess(m_process); }
 
     const std::vector<Message>& Messages() {
         m_buffer += m_process.readAllStandardOutput();

@@ -231,6 +231,14 @@ TEST_F(RecorderMqttTest, brokerBackAfterAnOutageGetsTheAlarmsInOrderAndTheRecord
     ASSERT_TRUE(WaitUntil([&] { return Output().contains("MQTT: connected"); }, kLongWaitMs))
         << m_output.constData();
 
+    // The subscriber's session waits at the broker through its restart, so it misses no alarm
+    // however soon the recorder finds the broker again.
+    const QString subscriberId = QStringLiteral("vovaze-test-%1").arg(m_port);
+    {
+        Subscriber early;
+        early.Start(m_port, kPrefix + QStringLiteral("/#"), subscriberId);
+        ASSERT_TRUE(early.WaitListening(m_port, kPrefix + QStringLiteral("/probe")));
+    }
     m_broker.Stop();
     ASSERT_TRUE(
         WaitUntil([&] { return Output().contains("MQTT: lost the connection"); }, kLongWaitMs))
@@ -259,7 +267,7 @@ TEST_F(RecorderMqttTest, brokerBackAfterAnOutageGetsTheAlarmsInOrderAndTheRecord
 
     ASSERT_TRUE(m_broker.Start(m_home.path(), m_port));
     Subscriber subscriber;
-    subscriber.Start(m_port, kPrefix + QStringLiteral("/#"));
+    subscriber.Start(m_port, kPrefix + QStringLiteral("/#"), subscriberId);
     ASSERT_TRUE(subscriber.WaitFor(kPrefix + "/availability", [](const Message& m) {
         return m.payload == "online";
     })) << Output().constData();

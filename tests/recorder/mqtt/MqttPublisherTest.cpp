@@ -69,6 +69,17 @@ AlarmTransition Transition(int n) {
 // More changes than the queue holds while no broker is there: the newest are kept, in order,
 // and the loss is told once.
 TEST_F(MqttPublisherTest, alarmsWaitingForTheBrokerAreTheNewestInOrder) {
+    // The subscriber's session waits at the broker while the broker is away, so it misses
+    // nothing however soon the publisher finds the broker again.
+    const QString subscriberId = QStringLiteral("vovaze-test-%1").arg(m_port);
+    ASSERT_TRUE(m_broker.Start(m_folder.path(), m_port));
+    {
+        Subscriber early;
+        early.Start(m_port, kPrefix + QStringLiteral("/#"), subscriberId);
+        ASSERT_TRUE(early.WaitListening(m_port, kPrefix + QStringLiteral("/probe")));
+    }
+    m_broker.Stop();
+
     auto publisher = Publisher(0);
     publisher->Start();
     ASSERT_TRUE(WaitUntil(
@@ -87,8 +98,7 @@ TEST_F(MqttPublisherTest, alarmsWaitingForTheBrokerAreTheNewestInOrder) {
 
     ASSERT_TRUE(m_broker.Start(m_folder.path(), m_port));
     Subscriber subscriber;
-    subscriber.Start(m_port, kPrefix + QStringLiteral("/alarm"));
-    // The subscriber must be there before the publisher finds the broker: it waits for a retry.
+    subscriber.Start(m_port, kPrefix + QStringLiteral("/#"), subscriberId);
     ASSERT_TRUE(WaitUntil([&] { return publisher->Connected(); }, kBrokerWaitMs));
     ASSERT_TRUE(WaitUntil(
         [&] {
@@ -109,13 +119,15 @@ TEST_F(MqttPublisherTest, alarmsWaitingForTheBrokerAreTheNewestInOrder) {
 TEST_F(MqttPublisherTest, intervalThinsTheReadingsAndZeroPublishesEach) {
     ASSERT_TRUE(m_broker.Start(m_folder.path(), m_port));
     Subscriber subscriber;
-    subscriber.Start(m_port, kPrefix + QStringLiteral("/state"));
+    subscriber.Start(m_port, kPrefix + QStringLiteral("/#"));
+    ASSERT_TRUE(subscriber.WaitListening(m_port, kPrefix + QStringLiteral("/probe")));
     struct Case {
         int intervalSeconds;
         std::size_t published;  // of 10 readings given at once
     };
     for (const Case c : {Case{0, 10}, Case{3600, 1}}) {
         const std::size_t before = subscriber.On(kPrefix + "/state").size();
+        const std::size_t stopsBefore = subscriber.On(kPrefix + "/availability").size();
         auto publisher = Publisher(c.intervalSeconds);
         publisher->Start();
         ASSERT_TRUE(WaitUntil([&] { return publisher->Connected(); }, kBrokerWaitMs));
@@ -126,11 +138,15 @@ TEST_F(MqttPublisherTest, intervalThinsTheReadingsAndZeroPublishesEach) {
             publisher->OnSample(
                 testsupport::FullReading(meter::kSensor7310, 10.0F + static_cast<float>(n)));
         }
-        publisher->Stop();  // what was published has reached the broker
+        // Its "offline" comes after every state it published.
+        publisher->Stop();
         ASSERT_TRUE(WaitUntil(
-            [&] { return subscriber.On(kPrefix + "/state").size() >= before + 1 + c.published; },
+            [&] {
+                const auto availability = subscriber.On(kPrefix + "/availability");
+                return availability.size() > stopsBefore + 1 &&
+                       availability.back().payload == "offline";
+            },
             kBrokerWaitMs));
-        // Nothing more comes after the last one expected.
         const std::vector<mqtt_test::Message> states = subscriber.On(kPrefix + "/state");
         EXPECT_EQ(states.size(), before + 1 + c.published) << "interval " << c.intervalSeconds;
         EXPECT_EQ(Json(states.back().payload)[QStringLiteral("cfwdW")].toDouble(),
