@@ -119,7 +119,8 @@ bool ParseMqtt(const QCommandLineParser& parser, RecorderOptions* o, QString* te
     static const QStringList kNeedsUrl = {
         QStringLiteral("mqtt-topic"),       QStringLiteral("mqtt-interval"),
         QStringLiteral("mqtt-user"),        QStringLiteral("mqtt-password-file"),
-        QStringLiteral("mqtt-ca-file"),     QStringLiteral("mqtt-discovery-prefix"),
+        QStringLiteral("mqtt-ca-file"),     QStringLiteral("mqtt-cert-file"),
+        QStringLiteral("mqtt-key-file"),    QStringLiteral("mqtt-discovery-prefix"),
         QStringLiteral("no-mqtt-discovery")};
     if (!parser.isSet(QStringLiteral("mqtt"))) {
         for (const QString& name : kNeedsUrl) {
@@ -180,6 +181,16 @@ bool ParseMqtt(const QCommandLineParser& parser, RecorderOptions* o, QString* te
     m.caFile = parser.value(QStringLiteral("mqtt-ca-file"));
     if (parser.isSet(QStringLiteral("mqtt-ca-file")) && !m.tls) {
         *text = QStringLiteral("--mqtt-ca-file needs an mqtts:// broker");
+        return false;
+    }
+    m.certFile = parser.value(QStringLiteral("mqtt-cert-file"));
+    m.keyFile = parser.value(QStringLiteral("mqtt-key-file"));
+    if (m.certFile.isEmpty() != m.keyFile.isEmpty()) {
+        *text = QStringLiteral("--mqtt-cert-file and --mqtt-key-file go together");
+        return false;
+    }
+    if (!m.certFile.isEmpty() && !m.tls) {
+        *text = QStringLiteral("--mqtt-cert-file needs an mqtts:// broker");
         return false;
     }
     m.discovery = !parser.isSet(QStringLiteral("no-mqtt-discovery"));
@@ -261,6 +272,13 @@ RecorderOptions::Outcome RecorderOptions::Parse(const QStringList& arguments,
     add(QStringLiteral("mqtt-ca-file"),
         QStringLiteral("Certificate authority the mqtts:// broker's certificate must come from "
                        "(default: the system's)."),
+        QStringLiteral("file"));
+    add(QStringLiteral("mqtt-cert-file"),
+        QStringLiteral("The recorder's own certificate, for an mqtts:// broker that asks for one "
+                       "(with --mqtt-key-file)."),
+        QStringLiteral("file"));
+    add(QStringLiteral("mqtt-key-file"),
+        QStringLiteral("The key of --mqtt-cert-file, without a pass phrase."),
         QStringLiteral("file"));
     add(QStringLiteral("mqtt-discovery-prefix"),
         QStringLiteral("Home Assistant's discovery prefix (default homeassistant)."),

@@ -257,6 +257,15 @@ INSTANTIATE_TEST_SUITE_P(
                 {"--mqtt", "mqtt://b", "--mqtt-password-file", "/p"},
                 "--mqtt-user"},
         BadCase{"mqttTopicWithoutBroker", {"--mqtt-topic", "a/b"}, "--mqtt"},
+        BadCase{"mqttCertWithoutKey",
+                {"--mqtt", "mqtts://b", "--mqtt-cert-file", "/c.pem"},
+                "--mqtt-key-file"},
+        BadCase{"mqttKeyWithoutCert",
+                {"--mqtt", "mqtts://b", "--mqtt-key-file", "/c.key"},
+                "--mqtt-cert-file"},
+        BadCase{"mqttCertWithoutTls",
+                {"--mqtt", "mqtt://b", "--mqtt-cert-file", "/c.pem", "--mqtt-key-file", "/c.key"},
+                "--mqtt-cert-file"},
         BadCase{"mqttNoDiscoveryWithoutBroker", {"--no-mqtt-discovery"}, "--mqtt"}),
     CaseName());
 
@@ -347,7 +356,8 @@ TEST(RecorderOptionsTest, everyMqttOptionIsTaken) {
     ASSERT_EQ(
         Parse({"--mqtt", "mqtts://broker", "--mqtt-topic", "site/rack 2/meter", "--mqtt-interval",
                "0", "--mqtt-user", "rec", "--mqtt-password-file", "/etc/pw", "--mqtt-ca-file",
-               "/etc/ca.pem", "--mqtt-discovery-prefix", "ha", "--no-mqtt-discovery"},
+               "/etc/ca.pem", "--mqtt-cert-file", "/etc/me.pem", "--mqtt-key-file", "/etc/me.key",
+               "--mqtt-discovery-prefix", "ha", "--no-mqtt-discovery"},
               &options, &text),
         RecorderOptions::Outcome::Run)
         << text.toStdString();
@@ -357,6 +367,8 @@ TEST(RecorderOptionsTest, everyMqttOptionIsTaken) {
     EXPECT_EQ(options.mqtt->user, QStringLiteral("rec"));
     EXPECT_EQ(options.mqtt->passwordFile, QStringLiteral("/etc/pw"));
     EXPECT_EQ(options.mqtt->caFile, QStringLiteral("/etc/ca.pem"));
+    EXPECT_EQ(options.mqtt->certFile, QStringLiteral("/etc/me.pem"));
+    EXPECT_EQ(options.mqtt->keyFile, QStringLiteral("/etc/me.key"));
     EXPECT_EQ(options.mqtt->discoveryPrefix, QStringLiteral("ha"));
     EXPECT_FALSE(options.mqtt->discovery);
 }

@@ -84,12 +84,18 @@ void MqttPublisher::Start() {
     }
     if (m_settings.tls) {
         const QByteArray caFile = m_settings.caFile.toLocal8Bit();
-        const int code = mosquitto_tls_set(
-            m_client, caFile.isEmpty() ? nullptr : caFile.constData(),
-            caFile.isEmpty() ? "/etc/ssl/certs" : nullptr, nullptr, nullptr, nullptr);
+        const QByteArray certFile = m_settings.certFile.toLocal8Bit();
+        const QByteArray keyFile = m_settings.keyFile.toLocal8Bit();
+        const int code =
+            mosquitto_tls_set(m_client, caFile.isEmpty() ? nullptr : caFile.constData(),
+                              caFile.isEmpty() ? "/etc/ssl/certs" : nullptr,
+                              certFile.isEmpty() ? nullptr : certFile.constData(),
+                              keyFile.isEmpty() ? nullptr : keyFile.constData(), nullptr);
         if (code != MOSQ_ERR_SUCCESS) {
-            emit said(QStringLiteral("MQTT: cannot use the certificate authority %1: %2")
-                          .arg(m_settings.caFile, ErrorText(code, errno)));
+            emit said(QStringLiteral("MQTT: cannot use the certificate authority, certificate or "
+                                     "key (%1 %2 %3): %4")
+                          .arg(m_settings.caFile, m_settings.certFile, m_settings.keyFile,
+                               ErrorText(code, errno)));
             return;
         }
     }

@@ -19,6 +19,9 @@ struct MqttSettings {
     QString passwordFile;
     QByteArray password;  // read from passwordFile at start
     QString caFile;       // empty with TLS: the system's certificate authorities
+    // The recorder's own certificate and key, for a broker that asks for one; both or neither.
+    QString certFile;
+    QString keyFile;
     bool discovery = true;
     QString discoveryPrefix = QStringLiteral("homeassistant");
     // Named in the discovery's device block.

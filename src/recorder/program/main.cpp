@@ -18,6 +18,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -101,12 +102,18 @@ int main(int argc, char* argv[]) {
                 << reason << '\n';
             return kUsageError;
         }
-        QFile ca;
-        if (!options.mqtt->caFile.isEmpty() &&
-            !platform::RegularFile::OpenForReading(ca, options.mqtt->caFile, &reason)) {
-            err << "vovaze-recorder: --mqtt-ca-file " << options.mqtt->caFile << ": " << reason
-                << '\n';
-            return kUsageError;
+        // Read by the TLS library when it connects; refused here, before recording starts,
+        // when they cannot be (a FIFO would hold the connect for ever).
+        const std::pair<const char*, QString> tlsFiles[] = {
+            {"--mqtt-ca-file", options.mqtt->caFile},
+            {"--mqtt-cert-file", options.mqtt->certFile},
+            {"--mqtt-key-file", options.mqtt->keyFile}};
+        for (const auto& [option, path] : tlsFiles) {
+            QFile file;
+            if (!path.isEmpty() && !platform::RegularFile::OpenForReading(file, path, &reason)) {
+                err << "vovaze-recorder: " << option << ' ' << path << ": " << reason << '\n';
+                return kUsageError;
+            }
         }
     }
     if (!InstallTestClock(err)) {

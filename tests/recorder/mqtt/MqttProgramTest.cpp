@@ -331,6 +331,15 @@ protected:
                             {"x509", "-req", "-in", File("server.csr"), "-CA", File("ca.pem"),
                              "-CAkey", File("ca.key"), "-CAcreateserial", "-out",
                              File("broker.pem"), "-days", "2", "-extfile", ext}));
+        // The recorder's own certificate, for a broker that asks for one.
+        ASSERT_TRUE(RunTool(QStringLiteral("openssl"),
+                            {"req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                             "-nodes", "-keyout", File("client.key"), "-out", File("client.csr"),
+                             "-subj", "/CN=vovaze-recorder"}));
+        ASSERT_TRUE(
+            RunTool(QStringLiteral("openssl"),
+                    {"x509", "-req", "-in", File("client.csr"), "-CA", File("ca.pem"), "-CAkey",
+                     File("ca.key"), "-CAcreateserial", "-out", File("client.pem"), "-days", "2"}));
         ASSERT_TRUE(RunTool(QStringLiteral("mosquitto_passwd"),
                             {"-c", "-b", File("passwords"), "rec", "right password"}));
         QFile password(File(QStringLiteral("password")));
@@ -347,7 +356,8 @@ protected:
         // The example the package ships, its paths and port made the test's.
         QFile example(QStringLiteral(VOVAZE_MOSQUITTO_EXAMPLE));
         ASSERT_TRUE(example.open(QIODevice::ReadOnly));
-        QByteArray listener = example.readAll();
+        m_listener = example.readAll();
+        QByteArray& listener = m_listener;
         listener.replace("listener 8883", "listener " + QByteArray::number(m_port) + " 127.0.0.1");
         listener.replace("/etc/mosquitto/certs/", m_home.path().toUtf8() + '/');
         listener.replace("/etc/mosquitto/vovaze.passwd", File("passwords").toUtf8());
@@ -364,7 +374,10 @@ protected:
                         "-days", "2", "-subj", "/CN=" + name});
     }
 
-    void StartTlsRecorder(const QString& authority, const QString& passwordFile) {
+    QByteArray m_listener;  // the broker's TLS listener, as the example makes it
+
+    void StartTlsRecorder(const QString& authority, const QString& passwordFile,
+                          const QStringList& more = {}) {
         QStringList arguments = {"--com",
                                  QString::number(kCom),
                                  "--mqtt",
@@ -378,10 +391,28 @@ protected:
                                  "--mqtt-password-file",
                                  File(passwordFile)};
         m_base = StartRecorderIn(m_recorder, m_output, QStringLiteral(VOVAZE_RECORDER_PROGRAM),
-                                 arguments);
+                                 arguments + more);
         ASSERT_FALSE(m_base.isEmpty());
     }
 };
+
+// A broker that asks each client for a certificate of its authority: refused without one, taken
+// with the recorder's own.
+TEST_F(RecorderMqttTlsTest, givesItsOwnCertificateToABrokerThatAsksForOne) {
+    m_broker.Stop();
+    ASSERT_TRUE(m_broker.Start(m_home.path(), m_port, m_listener + "require_certificate true\n"));
+    StartTlsRecorder(QStringLiteral("ca.pem"), QStringLiteral("password"));
+    ASSERT_TRUE(WaitUntil([&] { return Output().contains("MQTT: cannot connect"); }, kLongWaitMs))
+        << m_output.constData();
+    StopProcess(m_recorder);
+    m_output.clear();
+
+    StartTlsRecorder(QStringLiteral("ca.pem"), QStringLiteral("password"),
+                     {QStringLiteral("--mqtt-cert-file"), File("client.pem"),
+                      QStringLiteral("--mqtt-key-file"), File("client.key")});
+    EXPECT_TRUE(WaitUntil([&] { return Output().contains("MQTT: connected"); }, kLongWaitMs))
+        << m_output.constData();
+}
 
 TEST_F(RecorderMqttTlsTest, publishesOverTlsWithThePasswordFromItsFile) {
     StartTlsRecorder(QStringLiteral("ca.pem"), QStringLiteral("password"));
