@@ -37,11 +37,11 @@ inline double PeakRssMb(qint64 pid) {
 }
 
 // The recorder program polling the meter simulator on COM9, both in a temporary home: every
-// reading kept (--interval 0), no alarms file, HTTP on a free loopback port. Once made, it is
-// connected and recording.
+// reading kept (--interval 0), no alarms file, HTTP on a free loopback port, and `more` options.
+// Once made, it is connected and recording.
 class BenchRecorder {
 public:
-    BenchRecorder() {
+    explicit BenchRecorder(const QStringList& more = {}) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.path());
         m_simulator.setProcessEnvironment(environment);
@@ -55,11 +55,13 @@ public:
         }
 
         m_recorder.setProcessEnvironment(environment);
-        m_recorder.start(QStringLiteral(VOVAZE_RECORDER_PROGRAM),
-                         {QStringLiteral("--com"), QStringLiteral("9"), QStringLiteral("--logs"),
-                          Logs(), QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"),
-                          QStringLiteral("--interval"), QStringLiteral("0"),
-                          QStringLiteral("--alarms"), m_home.filePath(QStringLiteral("none.ini"))});
+        QStringList arguments = {
+            QStringLiteral("--com"),      QStringLiteral("9"),
+            QStringLiteral("--logs"),     Logs(),
+            QStringLiteral("--listen"),   QStringLiteral("127.0.0.1:0"),
+            QStringLiteral("--interval"), QStringLiteral("0"),
+            QStringLiteral("--alarms"),   m_home.filePath(QStringLiteral("none.ini"))};
+        m_recorder.start(QStringLiteral(VOVAZE_RECORDER_PROGRAM), arguments + more);
         m_recorder.waitForStarted();
         out.clear();
         const QRegularExpression listening(QStringLiteral("listening: http://[^:]+:(\\d+)/"));

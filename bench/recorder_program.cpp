@@ -18,7 +18,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 
 #include <unistd.h>
 
@@ -61,9 +65,9 @@ QTcpSocket* OpenStream(quint16 port, bool read, qint64* bytes) {
     return socket;
 }
 
-Run Measure(int seconds, int stalledClients, bool page) {
+Run Measure(int seconds, int stalledClients, bool page, const QStringList& more = {}) {
     Run run;
-    BenchRecorder recorder;
+    BenchRecorder recorder(more);
     const quint16 port = recorder.Port();
     const QString logs = recorder.Logs();
 
@@ -106,6 +110,35 @@ int main(int argc, char* argv[]) {
         "polling, recording and one live page for %d s: %.3f %% of a core, peak resident "
         "%.1f MB (targets 0.5 %%, 25 MB); the page got %lld bytes\n",
         seconds, page.cpuPercent, page.peakRssMb, static_cast<long long>(page.streamBytes));
+    // Publishing every reading to a mosquitto on loopback as well, when there is one.
+    QTemporaryDir brokerFolder;
+    QTcpServer probe;
+    QProcess broker;
+    if (!QStandardPaths::findExecutable(QStringLiteral("mosquitto")).isEmpty() &&
+        brokerFolder.isValid() && probe.listen(QHostAddress::LocalHost, 0)) {
+        const quint16 brokerPort = probe.serverPort();
+        probe.close();
+        QFile config(brokerFolder.filePath(QStringLiteral("mosquitto.conf")));
+        if (config.open(QIODevice::WriteOnly)) {
+            config.write(QStringLiteral("listener %1 127.0.0.1\nallow_anonymous true\n")
+                             .arg(brokerPort)
+                             .toUtf8());
+            config.close();
+            broker.start(QStringLiteral("mosquitto"), {QStringLiteral("-c"), config.fileName()});
+            broker.waitForStarted();
+            Pump(1000);
+            const Run mqtt = Measure(
+                seconds, 0, false,
+                {QStringLiteral("--mqtt"), QStringLiteral("mqtt://127.0.0.1:%1").arg(brokerPort),
+                 QStringLiteral("--mqtt-interval"), QStringLiteral("0")});
+            std::printf(
+                "polling, recording and publishing every reading to MQTT for %d s: %.3f %% of a "
+                "core, peak resident %.1f MB (targets 0.5 %%, 25 MB)\n",
+                seconds, mqtt.cpuPercent, mqtt.peakRssMb);
+            broker.terminate();
+            broker.waitForFinished();
+        }
+    }
     const Run none = Measure(seconds, 0, false);
     const Run stalled = Measure(seconds, 50, false);
     std::printf(

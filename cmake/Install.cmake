@@ -30,6 +30,7 @@ install(FILES ${packaging_dir}/systemd/vovaze-recorder@.service DESTINATION lib/
 install(FILES ${packaging_dir}/examples/vovaze-recorder.rules.yml
               ${packaging_dir}/examples/prometheus.yml
               ${packaging_dir}/examples/alertmanager.yml
+              ${packaging_dir}/examples/mosquitto-vovaze.conf
         DESTINATION share/doc/vovaze/examples)
 
 if(TARGET vovaze_chinese)

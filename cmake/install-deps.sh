@@ -21,8 +21,8 @@ packages=(
     cmake ninja-build g++
     qt6-base-dev qt6-serialport-dev qt6-tools-dev qt6-l10n-tools qt6-svg-dev
     libgl-dev libgtest-dev
-    # The recorder's web side.
-    libmicrohttpd-dev
+    # The recorder's web side, and its MQTT client (the broker's own library).
+    libmicrohttpd-dev libmosquitto-dev
     # Chinese user interface: a font with Chinese characters, Qt's own Chinese texts.
     fonts-wqy-zenhei qt6-translations-l10n
 )
@@ -52,6 +52,9 @@ if [ "$run_only" = 0 ]; then
         curl prometheus
         # amtool checks the example Alertmanager configuration.
         prometheus-alertmanager
+        # The recorder's MQTT tests: a real broker, its clients and openssl for test
+        # certificates.
+        mosquitto mosquitto-clients openssl
         # Its tests read the analysis window's PDF report's text.
         poppler-utils
         # The recorder's page in a real browser, and its picture in the README.

@@ -113,6 +113,18 @@ Recorder::Recorder(const RecorderOptions& options, QByteArray token, QString lan
                 // try waits from now.
                 m_lastRecordingTryMs = NowMs();
             });
+    if (options.mqtt) {
+        m_mqtt = std::make_unique<MqttPublisher>(*options.mqtt);
+        connect(m_mqtt.get(), &MqttPublisher::said, this, &Recorder::Say);
+        connect(&m_session, &MeterSession::sampleReceived, m_mqtt.get(), &MqttPublisher::OnSample);
+        connect(&m_session, &MeterSession::configReceived, m_mqtt.get(),
+                &MqttPublisher::OnConfiguration);
+        connect(&m_session, &MeterSession::meterStatusChanged, m_mqtt.get(),
+                &MqttPublisher::OnMeterStatus);
+        connect(&m_sessionAlarms, &SessionAlarms::transition, m_mqtt.get(),
+                &MqttPublisher::OnTransition);
+    }
+
     // After the rotation above: a reading opens its recording before its alarms are judged.
     m_sessionAlarms.Follow(m_session);
     connect(&m_sessionAlarms, &SessionAlarms::transition, this, &Recorder::OnTransition);
@@ -158,6 +170,9 @@ bool Recorder::Start() {
                     .arg(host));
         }
     }
+    if (m_mqtt) {
+        m_mqtt->Start();
+    }
     StartRecording();
     TryConnect();
     m_tick.start();
@@ -173,6 +188,9 @@ void Recorder::Stop() {
     m_connectRetry.stop();
     m_session.StopRecording();
     m_session.Disconnect();
+    if (m_mqtt) {
+        m_mqtt->Stop();
+    }
 }
 
 void Recorder::TryConnect() {

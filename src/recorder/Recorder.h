@@ -8,6 +8,7 @@
 #include "recorder/RecorderOptions.h"
 #include "recorder/RotationRule.h"
 #include "recorder/http/RecorderService.h"
+#include "recorder/mqtt/MqttPublisher.h"
 #include "session/MeterSession.h"
 #include "settings/SettingsRecord.h"
 
@@ -61,6 +62,7 @@ private:
     AlarmCenter m_alarms;
     SessionAlarms m_sessionAlarms{m_alarms};
     std::unique_ptr<RecorderService> m_service;
+    std::unique_ptr<MqttPublisher> m_mqtt;
     RotationRule m_rotation;
     platform::LocalDateTime m_recordingStarted;
     QTimer m_tick;

@@ -72,8 +72,11 @@ bool RecorderOptions::ParseListen(const QString& text, RecorderOptions* options)
     return true;
 }
 
-bool RecorderOptions::ReadToken(const QString& path, QByteArray* token, QString* reason) {
-    // A FIFO would hold the recorder in open() before it records or listens, saying nothing.
+namespace {
+
+// A small secret file's content without surrounding white space. A FIFO would hold the recorder
+// in open() before it records or listens, saying nothing.
+bool ReadSecretFile(const QString& path, const QString& what, QByteArray* secret, QString* reason) {
     QFile file;
     if (!platform::RegularFile::OpenForReading(file, path, reason)) {
         return false;
@@ -87,9 +90,22 @@ bool RecorderOptions::ReadToken(const QString& path, QByteArray* token, QString*
         *reason = QStringLiteral("the file is larger than %1 bytes").arg(kMaxTokenFileSize);
         return false;
     }
-    *token = text.trimmed();
-    if (token->isEmpty()) {
-        *reason = QStringLiteral("the file holds no token");
+    *secret = text.trimmed();
+    if (secret->isEmpty()) {
+        *reason = QStringLiteral("the file holds no %1").arg(what);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool RecorderOptions::ReadPassword(const QString& path, QByteArray* password, QString* reason) {
+    return ReadSecretFile(path, QStringLiteral("password"), password, reason);
+}
+
+bool RecorderOptions::ReadToken(const QString& path, QByteArray* token, QString* reason) {
+    if (!ReadSecretFile(path, QStringLiteral("token"), token, reason)) {
         return false;
     }
     if (token->contains(' ') || token->contains('\t') || token->contains('\n') ||
@@ -99,6 +115,94 @@ bool RecorderOptions::ReadToken(const QString& path, QByteArray* token, QString*
     }
     return true;
 }
+
+namespace {
+
+// The --mqtt options into `o->mqtt`; false with the message in *text.
+bool ParseMqtt(const QCommandLineParser& parser, RecorderOptions* o, QString* text) {
+    static const QStringList kNeedsUrl = {
+        QStringLiteral("mqtt-topic"),       QStringLiteral("mqtt-interval"),
+        QStringLiteral("mqtt-user"),        QStringLiteral("mqtt-password-file"),
+        QStringLiteral("mqtt-ca-file"),     QStringLiteral("mqtt-cert-file"),
+        QStringLiteral("mqtt-key-file"),    QStringLiteral("mqtt-discovery-prefix"),
+        QStringLiteral("no-mqtt-discovery")};
+    if (!parser.isSet(QStringLiteral("mqtt"))) {
+        for (const QString& name : kNeedsUrl) {
+            if (parser.isSet(name)) {
+                *text = QStringLiteral("--%1 needs --mqtt").arg(name);
+                return false;
+            }
+        }
+        return true;
+    }
+    MqttSettings m;
+    const QString url = parser.value(QStringLiteral("mqtt"));
+    if (!MqttSettings::ParseUrl(url, &m)) {
+        *text =
+            QStringLiteral("--mqtt: \"%1\" is neither mqtt://host[:port] nor mqtts://host[:port]")
+                .arg(url);
+        return false;
+    }
+    m.site = o->site;
+    m.portName = o->device.isEmpty() ? o->PortName() : QFileInfo(o->device).fileName();
+    m.topicPrefix = MqttSettings::DefaultTopicPrefix(m.site, m.portName);
+    const auto prefix = [&](const QString& name, QString* value) {
+        if (!parser.isSet(name)) {
+            return true;
+        }
+        *value = parser.value(name);
+        if (!MqttSettings::ValidTopicPrefix(*value)) {
+            *text = QStringLiteral(
+                        "--%1: \"%2\" is not a topic prefix (levels separated by "
+                        "'/', none empty, without '+' or '#')")
+                        .arg(name, *value);
+            return false;
+        }
+        return true;
+    };
+    if (!prefix(QStringLiteral("mqtt-topic"), &m.topicPrefix) ||
+        !prefix(QStringLiteral("mqtt-discovery-prefix"), &m.discoveryPrefix)) {
+        return false;
+    }
+    if (parser.isSet(QStringLiteral("mqtt-interval"))) {
+        qint64 number = 0;
+        if (!WholeNumber(parser, QStringLiteral("mqtt-interval"), 0, kMaxIntervalSeconds, &number,
+                         text)) {
+            return false;
+        }
+        m.intervalSeconds = static_cast<int>(number);
+    }
+    m.user = parser.value(QStringLiteral("mqtt-user"));
+    if (parser.isSet(QStringLiteral("mqtt-user")) && m.user.isEmpty()) {
+        *text = QStringLiteral("--mqtt-user: the name is empty");
+        return false;
+    }
+    m.passwordFile = parser.value(QStringLiteral("mqtt-password-file"));
+    if (parser.isSet(QStringLiteral("mqtt-password-file")) && m.user.isEmpty()) {
+        *text = QStringLiteral("--mqtt-password-file needs --mqtt-user");
+        return false;
+    }
+    m.caFile = parser.value(QStringLiteral("mqtt-ca-file"));
+    if (parser.isSet(QStringLiteral("mqtt-ca-file")) && !m.tls) {
+        *text = QStringLiteral("--mqtt-ca-file needs an mqtts:// broker");
+        return false;
+    }
+    m.certFile = parser.value(QStringLiteral("mqtt-cert-file"));
+    m.keyFile = parser.value(QStringLiteral("mqtt-key-file"));
+    if (m.certFile.isEmpty() != m.keyFile.isEmpty()) {
+        *text = QStringLiteral("--mqtt-cert-file and --mqtt-key-file go together");
+        return false;
+    }
+    if (!m.certFile.isEmpty() && !m.tls) {
+        *text = QStringLiteral("--mqtt-cert-file needs an mqtts:// broker");
+        return false;
+    }
+    m.discovery = !parser.isSet(QStringLiteral("no-mqtt-discovery"));
+    o->mqtt = m;
+    return true;
+}
+
+}  // namespace
 
 RecorderOptions::Outcome RecorderOptions::Parse(const QStringList& arguments,
                                                 RecorderOptions* options, QString* text) {
@@ -157,6 +261,38 @@ RecorderOptions::Outcome RecorderOptions::Parse(const QStringList& arguments,
         QStringLiteral("Every request needs \"Authorization: Bearer <token>\" with the token in "
                        "this file, or the cookie of the page's sign-in with it."),
         QStringLiteral("file"));
+    add(QStringLiteral("mqtt"),
+        QStringLiteral("Publish the readings, alarms and availability to this MQTT broker: "
+                       "mqtt://host[:port] (default port 1883) or mqtts://host[:port] (TLS, "
+                       "default port 8883)."),
+        QStringLiteral("url"));
+    add(QStringLiteral("mqtt-topic"),
+        QStringLiteral("Topic prefix (default vovaze/<host name>/<port>)."),
+        QStringLiteral("prefix"));
+    add(QStringLiteral("mqtt-interval"),
+        QStringLiteral("Publish at most one reading every this many seconds; 0 publishes every "
+                       "reading (default 1)."),
+        QStringLiteral("s"));
+    add(QStringLiteral("mqtt-user"), QStringLiteral("User name at the broker."),
+        QStringLiteral("name"));
+    add(QStringLiteral("mqtt-password-file"),
+        QStringLiteral("File holding the password at the broker."), QStringLiteral("file"));
+    add(QStringLiteral("mqtt-ca-file"),
+        QStringLiteral("Certificate authority the mqtts:// broker's certificate must come from "
+                       "(default: the system's)."),
+        QStringLiteral("file"));
+    add(QStringLiteral("mqtt-cert-file"),
+        QStringLiteral("The recorder's own certificate, for an mqtts:// broker that asks for one "
+                       "(with --mqtt-key-file)."),
+        QStringLiteral("file"));
+    add(QStringLiteral("mqtt-key-file"),
+        QStringLiteral("The key of --mqtt-cert-file, without a pass phrase."),
+        QStringLiteral("file"));
+    add(QStringLiteral("mqtt-discovery-prefix"),
+        QStringLiteral("Home Assistant's discovery prefix (default homeassistant)."),
+        QStringLiteral("prefix"));
+    parser.addOption(QCommandLineOption(QStringLiteral("no-mqtt-discovery"),
+                                        QStringLiteral("Publish no Home Assistant discovery.")));
 
     if (!parser.parse(arguments)) {
         *text = parser.errorText();
@@ -279,6 +415,9 @@ RecorderOptions::Outcome RecorderOptions::Parse(const QStringList& arguments,
                         .arg(kMaxSiteLength);
             return Outcome::Error;
         }
+    }
+    if (!ParseMqtt(parser, &o, text)) {
+        return Outcome::Error;
     }
     *options = o;
     return Outcome::Run;

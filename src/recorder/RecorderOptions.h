@@ -4,6 +4,7 @@
 #pragma once
 
 #include "recorder/RotationRule.h"
+#include "recorder/mqtt/MqttSettings.h"
 
 #include <QByteArray>
 #include <QHostAddress>
@@ -33,6 +34,8 @@ struct RecorderOptions {
     QStringList allowHosts;
     // The site's name in the metrics; Parse makes the host name the default.
     QString site;
+    // Publishing to an MQTT broker; absent: none. Its password is read at start (ReadPassword).
+    std::optional<MqttSettings> mqtt;
 
     enum class Outcome { Run, Help, Version, Error };
 
@@ -53,4 +56,7 @@ struct RecorderOptions {
     // The token: the file's content without surrounding white space. False with the reason when
     // the file cannot be read (only a regular file is read), or holds no token.
     static bool ReadToken(const QString& path, QByteArray* token, QString* reason);
+    // The MQTT password: the file's content without surrounding white space, under the same
+    // checks as the token file.
+    static bool ReadPassword(const QString& path, QByteArray* password, QString* reason);
 };

@@ -233,7 +233,44 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"siteOnlyBlanks", {"--site", "  "}, "--site"},
         BadCase{"siteWithLineEnd", {"--site", "mast\n7"}, "--site"},
         BadCase{"siteTooLong", {"--site", QString(201, QLatin1Char('m'))}, "--site"},
-        BadCase{"emptyLogs", {"--logs", ""}, "--logs"}, BadCase{"valueMissing", {"--com"}, "com"}),
+        BadCase{"emptyLogs", {"--logs", ""}, "--logs"}, BadCase{"valueMissing", {"--com"}, "com"},
+        BadCase{"mqttOtherScheme", {"--mqtt", "http://broker"}, "--mqtt"},
+        BadCase{"mqttNoScheme", {"--mqtt", "broker:1883"}, "--mqtt"},
+        BadCase{"mqttNoHost", {"--mqtt", "mqtt://:1883"}, "--mqtt"},
+        BadCase{"mqttPortTooLarge", {"--mqtt", "mqtt://broker:65536"}, "--mqtt"},
+        BadCase{"mqttPortNotANumber", {"--mqtt", "mqtt://broker:mqtt"}, "--mqtt"},
+        BadCase{"mqttUserInUrl", {"--mqtt", "mqtt://me:pw@broker"}, "--mqtt"},
+        BadCase{"mqttPath", {"--mqtt", "mqtt://broker/topic"}, "--mqtt"},
+        BadCase{"mqttEmpty", {"--mqtt", ""}, "--mqtt"},
+        BadCase{
+            "mqttTopicWildcard", {"--mqtt", "mqtt://b", "--mqtt-topic", "a/+/c"}, "--mqtt-topic"},
+        BadCase{
+            "mqttTopicEmptyLevel", {"--mqtt", "mqtt://b", "--mqtt-topic", "a//c"}, "--mqtt-topic"},
+        BadCase{
+            "mqttTopicTrailingSlash", {"--mqtt", "mqtt://b", "--mqtt-topic", "a/"}, "--mqtt-topic"},
+        BadCase{"mqttDiscoveryHash",
+                {"--mqtt", "mqtt://b", "--mqtt-discovery-prefix", "#"},
+                "--mqtt-discovery-prefix"},
+        BadCase{"mqttIntervalNegative",
+                {"--mqtt", "mqtt://b", "--mqtt-interval", "-1"},
+                "--mqtt-interval"},
+        BadCase{"mqttCaWithoutTls",
+                {"--mqtt", "mqtt://b", "--mqtt-ca-file", "/ca.pem"},
+                "--mqtt-ca-file"},
+        BadCase{"mqttPasswordWithoutUser",
+                {"--mqtt", "mqtt://b", "--mqtt-password-file", "/p"},
+                "--mqtt-user"},
+        BadCase{"mqttTopicWithoutBroker", {"--mqtt-topic", "a/b"}, "--mqtt"},
+        BadCase{"mqttCertWithoutKey",
+                {"--mqtt", "mqtts://b", "--mqtt-cert-file", "/c.pem"},
+                "--mqtt-key-file"},
+        BadCase{"mqttKeyWithoutCert",
+                {"--mqtt", "mqtts://b", "--mqtt-key-file", "/c.key"},
+                "--mqtt-cert-file"},
+        BadCase{"mqttCertWithoutTls",
+                {"--mqtt", "mqtt://b", "--mqtt-cert-file", "/c.pem", "--mqtt-key-file", "/c.key"},
+                "--mqtt-cert-file"},
+        BadCase{"mqttNoDiscoveryWithoutBroker", {"--no-mqtt-discovery"}, "--mqtt"}),
     CaseName());
 
 TEST(RecorderOptionsTest, listenNoneTurnsHttpOff) {
@@ -241,6 +278,112 @@ TEST(RecorderOptionsTest, listenNoneTurnsHttpOff) {
     QString text;
     ASSERT_EQ(Parse({"--listen", "none"}, &options, &text), RecorderOptions::Outcome::Run);
     EXPECT_FALSE(options.listen);
+}
+
+// --------------------------------------------------------------------------- MQTT
+
+struct MqttUrlCase {
+    std::string name;
+    QString url;
+    QString host;
+    quint16 port;
+    bool tls;
+};
+
+class RecorderMqttUrlTest : public ::testing::TestWithParam<MqttUrlCase> {};
+
+TEST_P(RecorderMqttUrlTest, namesTheBrokerAndWhetherItSpeaksTls) {
+    const MqttUrlCase& c = GetParam();
+    RecorderOptions options;
+    QString text;
+    ASSERT_EQ(Parse({QStringLiteral("--mqtt"), c.url}, &options, &text),
+              RecorderOptions::Outcome::Run)
+        << text.toStdString();
+    ASSERT_TRUE(options.mqtt);
+    EXPECT_EQ(options.mqtt->host, c.host);
+    EXPECT_EQ(options.mqtt->port, c.port);
+    EXPECT_EQ(options.mqtt->tls, c.tls);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RecorderMqttUrlTest,
+    ::testing::Values(
+        MqttUrlCase{"plainDefaultPort", "mqtt://broker", "broker", 1883, false},
+        MqttUrlCase{"plainWithPort", "mqtt://10.0.0.2:11883", "10.0.0.2", 11883, false},
+        MqttUrlCase{"trailingSlash", "mqtt://broker/", "broker", 1883, false},
+        MqttUrlCase{"tlsDefaultPort", "mqtts://broker.example", "broker.example", 8883, true},
+        MqttUrlCase{"tlsWithPort", "mqtts://broker:443", "broker", 443, true},
+        MqttUrlCase{"ipv6", "mqtt://[::1]:1884", "::1", 1884, false}),
+    CaseName());
+
+TEST(RecorderOptionsTest, withoutMqttNothingIsPublished) {
+    RecorderOptions options;
+    QString text;
+    ASSERT_EQ(Parse({}, &options, &text), RecorderOptions::Outcome::Run);
+    EXPECT_FALSE(options.mqtt);
+}
+
+TEST(RecorderOptionsTest, mqttDefaultsNameTheHostAndPortAndPublishDiscovery) {
+    struct Case {
+        const char* name;
+        QStringList arguments;
+        QString portLevel;
+    };
+    const Case cases[] = {
+        {"com port", {QStringLiteral("--com"), QStringLiteral("7")}, QStringLiteral("COM7")},
+        {"device",
+         {QStringLiteral("--device"), QStringLiteral("/dev/ttyUSB1")},
+         QStringLiteral("ttyUSB1")},
+    };
+    for (const Case& c : cases) {
+        RecorderOptions options;
+        QString text;
+        const QStringList arguments =
+            c.arguments + QStringList{QStringLiteral("--mqtt"), QStringLiteral("mqtt://broker")};
+        ASSERT_EQ(Parse(arguments, &options, &text), RecorderOptions::Outcome::Run)
+            << c.name << ": " << text.toStdString();
+        ASSERT_TRUE(options.mqtt) << c.name;
+        const QString prefix = options.mqtt->topicPrefix;
+        EXPECT_TRUE(MqttSettings::ValidTopicPrefix(prefix)) << prefix.toStdString();
+        EXPECT_TRUE(prefix.startsWith(QStringLiteral("vovaze/"))) << prefix.toStdString();
+        EXPECT_TRUE(prefix.endsWith(QLatin1Char('/') + c.portLevel)) << prefix.toStdString();
+        EXPECT_EQ(options.mqtt->intervalSeconds, MqttSettings::kDefaultIntervalSeconds);
+        EXPECT_TRUE(options.mqtt->discovery);
+        EXPECT_EQ(options.mqtt->discoveryPrefix, QStringLiteral("homeassistant"));
+        EXPECT_TRUE(options.mqtt->user.isEmpty());
+    }
+}
+
+TEST(RecorderOptionsTest, everyMqttOptionIsTaken) {
+    RecorderOptions options;
+    QString text;
+    ASSERT_EQ(
+        Parse({"--mqtt", "mqtts://broker", "--mqtt-topic", "site/rack 2/meter", "--mqtt-interval",
+               "0", "--mqtt-user", "rec", "--mqtt-password-file", "/etc/pw", "--mqtt-ca-file",
+               "/etc/ca.pem", "--mqtt-cert-file", "/etc/me.pem", "--mqtt-key-file", "/etc/me.key",
+               "--mqtt-discovery-prefix", "ha", "--no-mqtt-discovery"},
+              &options, &text),
+        RecorderOptions::Outcome::Run)
+        << text.toStdString();
+    ASSERT_TRUE(options.mqtt);
+    EXPECT_EQ(options.mqtt->topicPrefix, QStringLiteral("site/rack 2/meter"));
+    EXPECT_EQ(options.mqtt->intervalSeconds, 0);
+    EXPECT_EQ(options.mqtt->user, QStringLiteral("rec"));
+    EXPECT_EQ(options.mqtt->passwordFile, QStringLiteral("/etc/pw"));
+    EXPECT_EQ(options.mqtt->caFile, QStringLiteral("/etc/ca.pem"));
+    EXPECT_EQ(options.mqtt->certFile, QStringLiteral("/etc/me.pem"));
+    EXPECT_EQ(options.mqtt->keyFile, QStringLiteral("/etc/me.key"));
+    EXPECT_EQ(options.mqtt->discoveryPrefix, QStringLiteral("ha"));
+    EXPECT_FALSE(options.mqtt->discovery);
+}
+
+// A host name with characters a topic level cannot hold still gives a prefix we can publish
+// under.
+TEST(RecorderOptionsTest, defaultTopicPrefixHoldsNoWildcardOrExtraLevel) {
+    EXPECT_EQ(MqttSettings::DefaultTopicPrefix(QStringLiteral("rack+1/a#"), QStringLiteral("COM3")),
+              QStringLiteral("vovaze/rack_1_a_/COM3"));
+    EXPECT_EQ(MqttSettings::DefaultTopicPrefix(QString(), QStringLiteral("COM3")),
+              QStringLiteral("vovaze/unknown/COM3"));
 }
 
 // --------------------------------------------------------------------------- token file
@@ -280,6 +423,36 @@ INSTANTIATE_TEST_SUITE_P(Table, RecorderTokenFileTest,
                                            TokenCase{"twoWords", "one two\n", ""},
                                            TokenCase{"tooLarge", QByteArray(5000, 'x'), ""}),
                          CaseName());
+
+// The MQTT password file is held to the token file's checks, but may hold spaces.
+TEST(RecorderPasswordFileTest, holdsTheTrimmedContentUnderTheTokenFilesLimits) {
+    struct Case {
+        const char* name;
+        QByteArray content;
+        QByteArray password;  // empty: refused
+    };
+    const Case cases[] = {
+        {"plain", "pa ss\n", "pa ss"},
+        {"empty", "", ""},
+        {"blank", "\n \n", ""},
+        {"tooLarge", QByteArray(4097, 'x'), ""},
+        {"largestTaken", QByteArray(4096, 'x'), QByteArray(4096, 'x')},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const Case& c : cases) {
+        QFile file(dir.filePath(QString::fromLatin1(c.name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.content);
+        file.close();
+        QByteArray password;
+        QString reason;
+        const bool read = RecorderOptions::ReadPassword(file.fileName(), &password, &reason);
+        EXPECT_EQ(read, !c.password.isEmpty()) << c.name << ": " << reason.toStdString();
+        EXPECT_EQ(read ? password : QByteArray(), c.password) << c.name;
+        EXPECT_EQ(reason.isEmpty(), read) << c.name;
+    }
+}
 
 TEST(RecorderTokenFileTest, missingFileSaysWhy) {
     QByteArray token;

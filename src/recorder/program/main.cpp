@@ -6,6 +6,7 @@
 #include "platform/FileSizeSignal.h"
 #include "platform/LanguageSetting.h"
 #include "platform/LocalClock.h"
+#include "platform/RegularFile.h"
 #include "platform/TerminationSignals.h"
 #include "recorder/Recorder.h"
 #include "recorder/RecorderOptions.h"
@@ -17,6 +18,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -88,6 +90,30 @@ int main(int argc, char* argv[]) {
         if (!RecorderOptions::ReadToken(options.tokenFile, &token, &reason)) {
             err << "vovaze-recorder: --token-file " << options.tokenFile << ": " << reason << '\n';
             return kUsageError;
+        }
+    }
+    if (options.mqtt) {
+        options.mqtt->softwareVersion = QStringLiteral(VOVAZE_VERSION);
+        QString reason;
+        if (!options.mqtt->passwordFile.isEmpty() &&
+            !RecorderOptions::ReadPassword(options.mqtt->passwordFile, &options.mqtt->password,
+                                           &reason)) {
+            err << "vovaze-recorder: --mqtt-password-file " << options.mqtt->passwordFile << ": "
+                << reason << '\n';
+            return kUsageError;
+        }
+        // Read by the TLS library when it connects; refused here, before recording starts,
+        // when they cannot be (a FIFO would hold the connect for ever).
+        const std::pair<const char*, QString> tlsFiles[] = {
+            {"--mqtt-ca-file", options.mqtt->caFile},
+            {"--mqtt-cert-file", options.mqtt->certFile},
+            {"--mqtt-key-file", options.mqtt->keyFile}};
+        for (const auto& [option, path] : tlsFiles) {
+            QFile file;
+            if (!path.isEmpty() && !platform::RegularFile::OpenForReading(file, path, &reason)) {
+                err << "vovaze-recorder: " << option << ' ' << path << ": " << reason << '\n';
+                return kUsageError;
+            }
         }
     }
     if (!InstallTestClock(err)) {
