@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // From a reading handed to the recorder's MQTT publisher to its state message at a subscriber on
 // loopback: median and 99th percentile over 1,000 readings, every reading published. The broker
 // is a real mosquitto started here on a free port, the subscriber mosquitto_sub; its time

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The recorder's MQTT topics and payloads, made in process: what Home Assistant's discovery
 // needs, and that each entity finds its value in the state the recorder publishes.
 #include "support/CaseName.h"

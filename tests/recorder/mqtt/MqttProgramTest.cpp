@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // vovaze-recorder against the meter simulator, publishing to a real mosquitto broker on a free
 // loopback port, heard by the broker's own mosquitto_sub and mosquitto_pub.
 #include "../RecorderFixtures.h"

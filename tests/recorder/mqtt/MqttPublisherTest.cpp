@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The publisher in process against a real mosquitto: what it keeps while the broker is away, and
 // how often it publishes readings.
 #include "MqttBroker.h"
