@@ -28,7 +28,8 @@ set(expected bin/vovaze bin/vovaze-log bin/zuz-sim ${app}/vovaze ${app}/Config.i
              share/applications/${APP_ID}.desktop share/metainfo/${APP_ID}.metainfo.xml)
 list(APPEND expected bin/vovaze-recorder lib/systemd/system/vovaze-recorder@.service
      share/doc/vovaze/examples/vovaze-recorder.rules.yml share/doc/vovaze/examples/prometheus.yml
-     share/doc/vovaze/examples/alertmanager.yml)
+     share/doc/vovaze/examples/alertmanager.yml
+     share/doc/vovaze/examples/mosquitto-vovaze.conf)
 file(GLOB pages RELATIVE "${SOURCE_DIR}/docs/help" "${SOURCE_DIR}/docs/help/*.html"
      "${SOURCE_DIR}/docs/help/*.css")
 foreach(page ${pages})
