@@ -38,7 +38,7 @@ def variable(d, name):
 
 
 def mutate_site_query(d):
-    variable(d, "site")["query"]["query"] = "label_values(up, site)"
+    variable(d, "site")["query"] = "label_values(up, site)"
 
 
 def drop_datasource_variable(d):
