@@ -3,7 +3,8 @@
 # file for each credentials_file it names, and checked by `promtool check config`, which also
 # checks the rule files. Besides, what the kind of configuration must hold:
 #   site     external_labels with a site, a bearer token read from a file
-#   central  federation of the vovaze series with the sites' labels kept, the rules, Alertmanager
+#   central  federation of the vovaze series, up and scrape durations with the sites' labels
+#            kept, the rules, Alertmanager
 #   single   the rules and Alertmanager
 # and none carries a token in a URL or in the file itself.
 #
@@ -42,6 +43,9 @@ elseif(KIND STREQUAL "central")
             "match[] lacks {__name__=~\"vovaze_.*\"}")
     require("\n +match\\[\\]:\n( +- [^\n]+\n)* +- 'up{job=\"vovaze\"}'\n"
             "match[] lacks up{job=\"vovaze\"}")
+    # The dashboard's recorder health.
+    require("\n +match\\[\\]:\n( +- [^\n]+\n)* +- 'scrape_duration_seconds{job=\"vovaze\"}'\n"
+            "match[] lacks scrape_duration_seconds{job=\"vovaze\"}")
 endif()
 if(KIND STREQUAL "central" OR KIND STREQUAL "single")
     require("\nrule_files:\n  - vovaze-recorder\\.rules\\.yml\n" "does not load the alerting rules")
