@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The VOVaze developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # An example Prometheus configuration as Prometheus reads it once installed: copied with the
 # rule files into a folder of its own (the file names it holds are relative to it), with a token
 # file for each credentials_file it names, and checked by `promtool check config`, which also

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The VOVaze developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The example recording rules: promtool accepts them and their unit tests pass.
 #
 # cmake -DPROMTOOL=<promtool> -DRULES=<recording.yml> -DRULES_TEST=<test.yml>

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The VOVaze developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Static checks of a Grafana dashboard that reads Prometheus.
 
 The dashboard parses; it has a datasource variable of Prometheus type and a site variable taken

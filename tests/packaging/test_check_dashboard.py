@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The VOVaze developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """The dashboard checker refuses the faults it is there to find.
 
 Each case breaks one thing in a copy of the shipped dashboard and expects the checker to fail
