@@ -400,8 +400,17 @@ bool AnalysisWindow::SavePdf(const QString& path) {
         painter.drawText(QPoint(0, y), text);
         y += line;
     }
+    // The plot shows exactly the range the heading names, whatever the window shows.
+    AnalysisPlot::Titles titles;
+    titles.title = tr("%1, %2").arg(
+        QFileInfo(m_basePath).fileName(),
+        m_view.MarkedRange() ? tr("between markers A and B") : tr("the range in view"));
+    titles.time = tr("Local time");
+    for (const Quantity q : m_plot->Quantities()) {
+        titles.quantities.push_back(NameOf(q));
+    }
     const QRect plot(0, y, page.width(), page.height() / 2);
-    m_plot->Render(painter, plot);
+    m_plot->RenderRange(painter, plot, from, to, titles);
     y = plot.bottom() + 2 * line;
     const auto rows = StatisticsRows();
     // The names in a wide first column, the numbers right-aligned in the others.

@@ -26,9 +26,12 @@
 #include <QTest>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
+#include <iterator>
 #include <limits>
+#include <map>
 
 namespace {
 
@@ -388,6 +391,248 @@ TEST_F(AnalysisWindowTest, plotExportsAsPngSvgAndAPdfReportWithTheStatistics) {
     EXPECT_TRUE(words.contains(QFileInfo(m_base).fileName() + QStringLiteral(".log")))
         << qPrintable(words);
     EXPECT_TRUE(words.contains(QStringLiteral("SENSOR")));
+}
+
+// A word of a PDF page and where it stands, in points from the top left.
+struct Word {
+    QString text;
+    QRectF box;
+};
+
+std::vector<Word> WordsOf(const QString& pdf) {
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    EXPECT_TRUE(process.waitForFinished(60000));
+    QXmlStreamReader xml(process.readAllStandardOutput());
+    std::vector<Word> words;
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"word") {
+            const auto at = [&](const char* name) {
+                return xml.attributes().value(QString::fromLatin1(name)).toDouble();
+            };
+            const QRectF box(QPointF(at("xMin"), at("yMin")), QPointF(at("xMax"), at("yMax")));
+            words.push_back({xml.readElementText(), box});
+        }
+    }
+    return words;
+}
+
+// The page as an image, one pixel a point like the words' boxes.
+QImage PageImage(const QString& pdf, const QString& stem) {
+    QProcess process;
+    process.start(QStringLiteral("pdftoppm"),
+                  {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"),
+                   QStringLiteral("-singlefile"), pdf, stem});
+    EXPECT_TRUE(process.waitForFinished(60000));
+    return QImage(stem + QStringLiteral(".png"));
+}
+
+std::vector<Word> Matching(const std::vector<Word>& words, const QString& text) {
+    std::vector<Word> found;
+    std::copy_if(words.begin(), words.end(), std::back_inserter(found),
+                 [&](const Word& w) { return w.text == text; });
+    return found;
+}
+
+// The mantissa of a round step, or 0.
+double RoundMantissa(double step) {
+    const double decade = std::pow(10.0, std::floor(std::log10(step) + 1e-9));
+    for (const double m : {1.0, 2.0, 2.5, 5.0, 10.0}) {
+        if (std::abs(step / decade - m) < 1e-6) {
+            return m;
+        }
+    }
+    return 0;
+}
+
+// The report of markers A and B while the view shows something else: the plot's time axis ends
+// at the times its heading names, the curves show what lies between them and nowhere else.
+class AnalysisReportTest : public AnalysisWindowTest {
+protected:
+    void SetUp() override {
+        AnalysisWindowTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        ClickAt(EpochOf(100));
+        ClickAt(EpochOf(500));
+        // The VSWR stands at 3 only outside the view, inside A-B.
+        m_window->View().Show(EpochOf(400), EpochOf(450));
+        m_window->ViewChanged();
+        const auto marked = m_window->View().MarkedRange();
+        ASSERT_TRUE(marked);
+        m_from = marked->first;
+        m_to = marked->second;
+        ASSERT_GT(m_window->View().From(), EpochOf(kHighFirst + kHighCount));
+    }
+
+    QString Report() {
+        const QString pdf = m_dir.filePath(QStringLiteral("report.pdf"));
+        m_prompts.files = {pdf};
+        Press("exportPdf");
+        EXPECT_TRUE(m_prompts.errors.isEmpty()) << qPrintable(m_prompts.errors.join('\n'));
+        return pdf;
+    }
+
+    // The plot's time axis ends: the heading's times written a second time, under the plot.
+    std::pair<Word, Word> AxisEnds(const std::vector<Word>& words) {
+        const RecordingClock& clock = m_window->Series().Clock();
+        const auto from = Matching(words, TimeText::Iso(m_from, clock));
+        const auto to = Matching(words, TimeText::Iso(m_to, clock));
+        EXPECT_EQ(from.size(), 2U) << qPrintable(TimeText::Iso(m_from, clock));
+        EXPECT_EQ(to.size(), 2U) << qPrintable(TimeText::Iso(m_to, clock));
+        if (from.size() != 2 || to.size() != 2) {
+            return {};
+        }
+        // The first of each stands in the heading, "Time range: A to B".
+        const auto heading = Matching(words, QStringLiteral("range:"));
+        EXPECT_EQ(heading.size(), 1U);
+        if (!heading.empty()) {
+            EXPECT_NEAR(from[0].box.center().y(), heading[0].box.center().y(), 1);
+            EXPECT_NEAR(to[0].box.center().y(), heading[0].box.center().y(), 1);
+        }
+        EXPECT_NEAR(from[1].box.center().y(), to[1].box.center().y(), 1);
+        EXPECT_GT(from[1].box.top(), from[0].box.bottom() + 100);
+        return {from[1], to[1]};
+    }
+
+    qint64 m_from = 0;
+    qint64 m_to = 0;
+};
+
+TEST_F(AnalysisReportTest, plotsTheMarkedRangeWithATitleALegendAndTitledAxes) {
+    const QString pdf = Report();
+    VOVAZE_REQUIRE_PROGRAMS("poppler-utils", "pdftotext");
+    const std::vector<Word> words = WordsOf(pdf);
+    ASSERT_FALSE(words.empty());
+    const auto [start, end] = AxisEnds(words);
+    ASSERT_FALSE(start.text.isEmpty());
+    const double left = start.box.left();
+    const double right = end.box.right();
+    const double bottom = start.box.top();
+
+    // The title names the recording and the range, above the plot.
+    const auto title = Matching(words, QStringLiteral("between"));
+    ASSERT_EQ(title.size(), 1U);
+    EXPECT_FALSE(Matching(words, QFileInfo(m_base).fileName().section(u' ', 0, 0)).empty());
+
+    // Value axes: numbers left of the plot, each axis at round steps from round values.
+    std::map<int, std::vector<Word>> axes;  // by the right edge of their labels
+    double plotTop = bottom;
+    for (const Word& w : words) {
+        bool number = false;
+        w.text.toDouble(&number);
+        if (number && w.box.right() < left && w.box.top() > title[0].box.bottom() &&
+            w.box.bottom() < bottom) {
+            axes[static_cast<int>(std::lround(w.box.right() / 4))].push_back(w);
+            plotTop = std::min(plotTop, w.box.top());
+        }
+    }
+    EXPECT_EQ(axes.size(), 3U);
+    for (const auto& [column, labels] : axes) {
+        ASSERT_GE(labels.size(), 3U) << column;
+        std::vector<double> values;
+        for (const Word& w : labels) {
+            values.push_back(w.text.toDouble());
+        }
+        std::sort(values.begin(), values.end());
+        const double step = values[1] - values[0];
+        EXPECT_NE(RoundMantissa(step), 0) << step;
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            EXPECT_NEAR(values[i] / step, std::round(values[i] / step), 1e-6) << values[i];
+            if (i > 0) {
+                EXPECT_NEAR(values[i] - values[i - 1], step, step * 1e-6);
+            }
+        }
+    }
+
+    // The legend, between the title and the plot, names each quantity; the same names run
+    // upwards along the value axes.
+    for (const char* name : {"Forward", "VSWR", "Return"}) {
+        const auto found = Matching(words, QString::fromLatin1(name));
+        const bool legend = std::any_of(found.begin(), found.end(), [&](const Word& w) {
+            return w.box.top() > title[0].box.bottom() && w.box.bottom() < plotTop &&
+                   w.box.width() > w.box.height();
+        });
+        const bool axis = std::any_of(found.begin(), found.end(), [&](const Word& w) {
+            return w.box.right() < left && w.box.height() > w.box.width();
+        });
+        EXPECT_TRUE(legend) << name;
+        EXPECT_TRUE(axis) << name;
+    }
+    // The time axis' title, under its ticks and the range's ends.
+    const auto time = Matching(words, QStringLiteral("Local"));
+    ASSERT_EQ(time.size(), 1U);
+    EXPECT_GT(time[0].box.top(), bottom);
+    EXPECT_GT(time[0].box.left(), left);
+    EXPECT_LT(time[0].box.right(), right);
+}
+
+TEST_F(AnalysisReportTest, drawsWhatLiesBetweenTheMarkersOnTheAxisItNames) {
+    m_window->SetQuantities({Quantity::Vswr});
+    const QString pdf = Report();
+    VOVAZE_REQUIRE_PROGRAMS("poppler-utils", "pdftotext", "pdftoppm");
+    const std::vector<Word> words = WordsOf(pdf);
+    const auto [start, end] = AxisEnds(words);
+    ASSERT_FALSE(start.text.isEmpty());
+    const double left = start.box.left();
+    const double right = end.box.right();
+
+    // The value axis from its labels: y of a value, fitted through the outermost two.
+    std::vector<std::pair<double, double>> ticks;  // value, y
+    for (const Word& w : words) {
+        bool number = false;
+        const double v = w.text.toDouble(&number);
+        if (number && w.box.right() < left && w.box.bottom() < start.box.top()) {
+            ticks.emplace_back(v, w.box.center().y());
+        }
+    }
+    ASSERT_GE(ticks.size(), 3U);
+    std::sort(ticks.begin(), ticks.end());
+    const auto [v0, y0] = ticks.front();
+    const auto [v1, y1] = ticks.back();
+    // The VSWR of 3 sets the axis' top: it reaches beyond the highest reading in view.
+    EXPECT_GE(v1, 2.5);
+    const auto yOf = [&](double v) { return y0 + (v - v0) / (v1 - v0) * (y1 - y0); };
+    const auto xOf = [&](int reading) {
+        return left + static_cast<double>(EpochOf(reading) - m_from) /
+                          static_cast<double>(m_to - m_from) * (right - left);
+    };
+
+    const QImage page = PageImage(pdf, m_dir.filePath(QStringLiteral("report")));
+    ASSERT_FALSE(page.isNull());
+    const QColor curve = AnalysisPlot::ColorOf(Quantity::Vswr);
+    // Ink of the curve within a few points of (x, y).
+    const auto inkNear = [&](double x, double y) {
+        for (int dy = -3; dy <= 3; ++dy) {
+            for (int dx = -3; dx <= 3; ++dx) {
+                const QPoint p(static_cast<int>(std::lround(x)) + dx,
+                               static_cast<int>(std::lround(y)) + dy);
+                if (!page.rect().contains(p)) {
+                    continue;
+                }
+                // A thin line is smoothed into the paper: the curve's colour blended with white,
+                // unlike the grey grid, the black text and the green markers.
+                const QColor c = page.pixelColor(p);
+                const auto away = [](int colour) { return 255.0 - colour; };
+                const double weight = away(c.green()) / away(curve.green());
+                if (weight > 0.25 && std::abs(away(c.red()) - weight * away(curve.red())) < 40 &&
+                    std::abs(away(c.blue()) - weight * away(curve.blue())) < 40) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    // The minute at 3 is drawn where its times fall between the axis' ends, and only there.
+    EXPECT_TRUE(inkNear(xOf(kHighFirst + 10), yOf(3.0)));
+    EXPECT_TRUE(inkNear(xOf(kHighFirst + kHighCount / 2), yOf(3.0)));
+    EXPECT_FALSE(inkNear(xOf(kHighFirst - 15), yOf(3.0)));
+    EXPECT_FALSE(inkNear(xOf(kHighFirst + kHighCount + 15), yOf(3.0)));
+    // The readings near both ends are drawn too: the plot reaches from A to B.
+    for (const int reading : {104, 430, 496}) {
+        EXPECT_TRUE(inkNear(xOf(reading), yOf(1.5))) << reading;
+    }
 }
 
 TEST_F(AnalysisWindowTest, aFileThatCannotBeWrittenIsReportedNotClaimed) {
