@@ -3,6 +3,7 @@
 
 // The analysis window offscreen over a real recording: zoom, markers placed with the mouse,
 // statistics between them, and every export read back.
+#include "support/CaseName.h"
 #include "support/RecordingFixture.h"
 #include "support/RequireProgram.h"
 
@@ -16,12 +17,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QSvgGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
@@ -393,6 +397,137 @@ TEST_F(AnalysisWindowTest, plotExportsAsPngSvgAndAPdfReportWithTheStatistics) {
     EXPECT_TRUE(words.contains(QStringLiteral("SENSOR")));
 }
 
+// The mantissa of a round step, or 0.
+double RoundMantissa(double step) {
+    const double decade = std::pow(10.0, std::floor(std::log10(step) + 1e-9));
+    for (const double m : {1.0, 2.0, 2.5, 5.0, 10.0}) {
+        if (std::abs(step / decade - m) < 1e-6) {
+            return m;
+        }
+    }
+    return 0;
+}
+
+// A value-axis label as drawn: its number and the baseline it stands on.
+struct AxisLabel {
+    double value = 0;
+    double baseline = 0;
+};
+
+// The numbers drawn in `color`, read from the plot rendered as SVG.
+std::vector<AxisLabel> LabelsIn(const QByteArray& svg, const QColor& color) {
+    std::vector<AxisLabel> labels;
+    QXmlStreamReader xml(svg);
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"text") {
+            continue;
+        }
+        const QString fill = xml.attributes().value(QStringLiteral("fill")).toString();
+        const double baseline = xml.attributes().value(QStringLiteral("y")).toDouble();
+        bool number = false;
+        const double value = xml.readElementText().trimmed().toDouble(&number);
+        if (number && QColor(fill) == color) {
+            labels.push_back({value, baseline});
+        }
+    }
+    std::sort(labels.begin(), labels.end(),
+              [](const AxisLabel& a, const AxisLabel& b) { return a.value < b.value; });
+    return labels;
+}
+
+struct ViewCase {
+    const char* name;
+    int first;  // readings at the view's ends
+    int last;
+};
+
+const ViewCase kViews[] = {
+    {"wholeRecording", 0, kReadings - 1},
+    {"aMinute", 400, 450},
+    // The VSWR stands still at 3: its axis is widened around that value.
+    {"aFlatStretch", kHighFirst + 20, kHighFirst + 40},
+    // Nothing to draw but a labelled axis.
+    {"insideTheGap", kGapAfter, kGapAfter + 1},
+};
+
+class ScreenAxes : public AnalysisWindowTest, public ::testing::WithParamInterface<ViewCase> {};
+
+TEST_P(ScreenAxes, areLabelledAtRoundValuesOnTheirTickMarks) {
+    const ViewCase& c = GetParam();
+    // Ends a few seconds inside, to hold no reading when they are neighbours across the gap.
+    const qint64 inset = c.last == c.first + 1 ? 5000 : 0;
+    m_window->View().Show(EpochOf(c.first) + inset, EpochOf(c.last) - inset);
+    m_window->ViewChanged();
+    AnalysisPlot& plot = m_window->Plot();
+    const QImage image = plot.grab().toImage();
+    QBuffer svg;
+    {
+        QSvgGenerator generator;
+        generator.setOutputDevice(&svg);
+        generator.setSize(plot.size());
+        generator.setViewBox(plot.rect());
+        // The widget's resolution, for the same fonts and so the same ticks.
+        generator.setResolution(plot.logicalDpiY());
+        QPainter painter(&generator);
+        plot.Render(painter, plot.rect());
+    }
+    const QRect area = plot.PlotArea(plot.rect());
+    const auto& quantities = plot.Quantities();
+    const int axisWidth = area.left() / static_cast<int>(quantities.size());
+
+    for (std::size_t k = 0; k < quantities.size(); ++k) {
+        const QColor color = AnalysisPlot::ColorOf(quantities[k]);
+        SCOPED_TRACE(color.name().toStdString());
+        const std::vector<AxisLabel> labels = LabelsIn(svg.data(), color);
+        ASSERT_GE(labels.size(), 2U);
+        EXPECT_LE(labels.size(), 20U);
+        const double step = labels[1].value - labels[0].value;
+        ASSERT_GT(step, 0);
+        EXPECT_NE(RoundMantissa(step), 0) << step;
+        // The tick marks left of the axis line, one a label, as far apart as their values.
+        const int tickX = area.left() - static_cast<int>(k) * axisWidth - 2;
+        std::vector<int> rows;
+        for (int y = area.top() - 1; y <= area.bottom() + 1; ++y) {
+            if (image.pixelColor(tickX, y) == color) {
+                rows.push_back(y);
+            }
+        }
+        ASSERT_EQ(rows.size(), labels.size());
+        const double pixelsPerUnit = static_cast<double>(rows.back() - rows.front()) /
+                                     (labels.back().value - labels[0].value);
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            EXPECT_NEAR(labels[i].value / step, std::round(labels[i].value / step), 1e-6);
+            // Higher values higher up; rows and labels to the same scale.
+            const std::size_t row = labels.size() - 1 - i;
+            EXPECT_NEAR(rows[row],
+                        rows.back() - (labels[i].value - labels[0].value) * pixelsPerUnit, 1.0);
+            EXPECT_NEAR(labels[i].baseline - rows[row], labels[0].baseline - rows.back(), 1.5);
+        }
+        if (quantities[k] != Quantity::Vswr || c.first < kHighFirst ||
+            c.last >= kHighFirst + kHighCount) {
+            continue;
+        }
+        // A constant reading is drawn on the labelled tick of its value.
+        const auto three = std::find_if(labels.begin(), labels.end(),
+                                        [](const AxisLabel& l) { return l.value == 3.0; });
+        ASSERT_NE(three, labels.end());
+        const int threeRow =
+            rows[labels.size() - 1 - static_cast<std::size_t>(three - labels.begin())];
+        int curvePixels = 0;
+        for (int y = area.top() + 1; y < area.bottom(); ++y) {
+            for (int x = area.left() + 1; x < area.right(); ++x) {
+                if (image.pixelColor(x, y) == color) {
+                    ++curvePixels;
+                    EXPECT_NEAR(y, threeRow, 1) << x;
+                }
+            }
+        }
+        EXPECT_GT(curvePixels, area.width() / 2);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, ScreenAxes, ::testing::ValuesIn(kViews), CaseName());
+
 // A word of a PDF page and where it stands, in points from the top left.
 struct Word {
     QString text;
@@ -432,17 +567,6 @@ std::vector<Word> Matching(const std::vector<Word>& words, const QString& text) 
     std::copy_if(words.begin(), words.end(), std::back_inserter(found),
                  [&](const Word& w) { return w.text == text; });
     return found;
-}
-
-// The mantissa of a round step, or 0.
-double RoundMantissa(double step) {
-    const double decade = std::pow(10.0, std::floor(std::log10(step) + 1e-9));
-    for (const double m : {1.0, 2.0, 2.5, 5.0, 10.0}) {
-        if (std::abs(step / decade - m) < 1e-6) {
-            return m;
-        }
-    }
-    return 0;
 }
 
 // The report of markers A and B while the view shows something else: the plot's time axis ends
