@@ -170,7 +170,7 @@ void AnalysisPlot::Draw(QPainter& painter, const QRect& rect, qint64 from, qint6
     }
 
     const int axisWidth = kAxisWidth + (titles != nullptr ? line : 0);
-    const double markerSize = std::max(6.0, line * 0.5);
+    const double markerSize = std::max(7.0, line * 0.7);
     for (std::size_t k = 0; k < m_quantities.size(); ++k) {
         const Quantity q = m_quantities[k];
         const QColor color = ColorOf(q);
@@ -209,13 +209,12 @@ void AnalysisPlot::Draw(QPainter& painter, const QRect& rect, qint64 from, qint6
                                                  static_cast<qsizetype>(quantity::Unit(q).size()));
         const QString key = QString::fromLatin1(quantity::Key(q).data(),
                                                 static_cast<qsizetype>(quantity::Key(q).size()));
-        const int unitsTop = titles != nullptr ? area.top() - line - 2 : rect.top();
-        painter.drawText(QRectF(axisX - kAxisWidth + 2, unitsTop, kAxisWidth - 4,
-                                titles != nullptr ? line : kTop),
-                         Qt::AlignRight | Qt::AlignVCenter, unit.isEmpty() ? key : unit);
         const QString name =
             titles != nullptr && k < titles->quantities.size() ? titles->quantities[k] : QString();
-        if (!name.isEmpty()) {
+        if (name.isEmpty()) {
+            painter.drawText(QRectF(axisX - kAxisWidth + 2, rect.top(), kAxisWidth - 4, kTop),
+                             Qt::AlignRight | Qt::AlignVCenter, unit.isEmpty() ? key : unit);
+        } else {
             // The axis title runs upwards along the outer edge of its strip.
             painter.save();
             painter.translate(axisX - axisWidth + 1, area.center().y());
@@ -235,7 +234,8 @@ void AnalysisPlot::Draw(QPainter& painter, const QRect& rect, qint64 from, qint6
             const int offset =
                 static_cast<int>(static_cast<double>(spacing) * static_cast<double>(k + 1) /
                                  static_cast<double>(m_quantities.size() + 1));
-            painter.setPen(QPen(color, 1.5));
+            // Black on white, to stand out on a band of any colour or grey.
+            painter.setPen(QPen(Qt::black, 1));
             painter.setBrush(Qt::white);
             for (int x = offset; x < width && x < static_cast<int>(columns.size()); x += spacing) {
                 const SummaryColumn& c = columns[static_cast<std::size_t>(x)];
@@ -263,8 +263,9 @@ void AnalysisPlot::Draw(QPainter& painter, const QRect& rect, qint64 from, qint6
         const double y = rect.top() + 1.5 * line + 2 + line / 2.0;
         for (std::size_t k = 0; k < m_quantities.size() && k < titles->quantities.size(); ++k) {
             const QColor color = ColorOf(m_quantities[k]);
-            painter.setPen(QPen(color, 1.5));
+            painter.setPen(QPen(color, 3));
             painter.drawLine(QPointF(x, y), QPointF(x + 28, y));
+            painter.setPen(QPen(Qt::black, 1));
             painter.setBrush(Qt::white);
             DrawMarker(painter, QPointF(x + 14, y), k, markerSize);
             painter.setBrush(Qt::NoBrush);
