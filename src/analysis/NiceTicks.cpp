@@ -64,7 +64,7 @@ double NiceTicks::Step(double span, int maxSteps) {
 }
 
 NiceAxis NiceTicks::Axis(double low, double high, int maxSteps) {
-    maxSteps = std::max(1, maxSteps);
+    maxSteps = std::clamp(maxSteps, 1, kMostSteps);
     const bool lowKnown = std::isfinite(low);
     const bool highKnown = std::isfinite(high);
     if (!lowKnown && !highKnown) {

@@ -17,12 +17,15 @@ struct NiceAxis {
 // reversed, empty (low == high) or not finite; the axis made from it is always usable.
 class NiceTicks {
 public:
+    // More steps than this are never made, whatever is asked: an axis stays small.
+    static constexpr int kMostSteps = 1000;
+
     // The smallest round step that splits `span` into at most `maxSteps` steps; 0 for a span
     // that is not positive and finite.
     static double Step(double span, int maxSteps);
-    // Ticks over [low, high], at most `maxSteps` + 1 of them. A range without width is widened
-    // around its value, a missing end (NaN, infinite) is taken from the other, and a range
-    // with neither end becomes 0 to 1.
+    // Ticks over [low, high], at most `maxSteps` + 1 of them (`maxSteps` taken in 1..kMostSteps). A
+    // range without width is widened around its value, a missing end (NaN, infinite) is taken from
+    // the other, and a range with neither end becomes 0 to 1.
     static NiceAxis Axis(double low, double high, int maxSteps);
     // `value` written for an axis whose ticks are `step` apart, independent of the locale.
     static QString Label(double value, double step);

@@ -7,6 +7,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -141,9 +142,10 @@ class Extreme : public ::testing::TestWithParam<ExtremeCase> {};
 
 TEST_P(Extreme, givesASensibleAxis) {
     const ExtremeCase& c = GetParam();
-    for (const int maxSteps : {-3, 0, 1, 4, 10}) {
+    for (const int maxSteps : {-3, 0, 1, 4, 10, std::numeric_limits<int>::max()}) {
         SCOPED_TRACE(maxSteps);
-        ExpectSound(NiceTicks::Axis(c.low, c.high, maxSteps), std::max(1, maxSteps));
+        ExpectSound(NiceTicks::Axis(c.low, c.high, maxSteps),
+                    std::clamp(maxSteps, 1, NiceTicks::kMostSteps));
     }
 }
 
