@@ -759,6 +759,21 @@ TEST_F(AnalysisReportTest, drawsWhatLiesBetweenTheMarkersOnTheAxisItNames) {
     }
 }
 
+TEST_F(AnalysisReportTest, markersOnOneMomentStillGiveAReportOfThatMoment) {
+    m_window->View().ClearMarkers();
+    ClickAt(EpochOf(430));
+    ClickAt(EpochOf(430));
+    const auto marked = m_window->View().MarkedRange();
+    ASSERT_TRUE(marked);
+    ASSERT_EQ(marked->first, marked->second);
+    const QString pdf = Report();
+    VOVAZE_REQUIRE_PROGRAMS("poppler-utils", "pdftotext");
+    const std::vector<Word> words = WordsOf(pdf);
+    // Heading and both axis ends name the same moment.
+    EXPECT_EQ(Matching(words, TimeText::Iso(marked->first, m_window->Series().Clock())).size(), 4U);
+    EXPECT_EQ(Matching(words, QStringLiteral("between")).size(), 1U);
+}
+
 TEST_F(AnalysisWindowTest, aFileThatCannotBeWrittenIsReportedNotClaimed) {
     m_prompts.files = {m_dir.filePath(QStringLiteral("missing/folder/out.csv"))};
     Press("exportCsv");
