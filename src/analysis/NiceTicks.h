@@ -10,7 +10,7 @@ struct NiceAxis {
     double high = 1;
     double step = 0;  // between neighbouring ticks
     std::vector<double> ticks;
-    std::vector<QString> labels;  // one a tick, all with the same number of decimals
+    std::vector<QString> labels;  // one a tick, in one notation chosen by the step
 };
 
 // The one home of the rule for round value ticks. Any range is accepted: tiny, huge, negative,
