@@ -3,8 +3,12 @@
 
 #include "analysis/TimeAxis.h"
 
+#include "analysis/NiceTicks.h"
+
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -80,7 +84,10 @@ qint64 TimeAxis::Step(qint64 span, int maxTicks) {
             return step;
         }
     }
-    return (wanted + kWeek - 1) / kWeek * kWeek;
+    // Longer spans count round numbers of weeks: 10, 20, 25, 50, ...
+    const double weeks = NiceTicks::Step(std::ceil(static_cast<double>(wanted) / kWeek), 1);
+    constexpr double kLongest = static_cast<double>(std::numeric_limits<qint64>::max() / kWeek);
+    return static_cast<qint64>(std::min(weeks, kLongest)) * kWeek;
 }
 
 std::vector<TimeTick> TimeAxis::Ticks(qint64 from, qint64 to, int maxTicks,

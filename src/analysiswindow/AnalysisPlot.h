@@ -31,8 +31,21 @@ public:
     const std::vector<qint64>& EventMarks() const { return m_events; }
     std::optional<qint64> CursorTime() const { return m_cursor; }
 
-    // Draws the plot into `rect` of any paint device: the screen, an image, SVG or PDF.
+    // What a report's drawing adds: a title, a legend naming each quantity (in the order they
+    // were set) and titled axes.
+    struct Titles {
+        QString title;
+        QString time;
+        std::vector<QString> quantities;
+    };
+
+    // Draws the visible range into `rect` of any paint device: the screen, an image or SVG.
     void Render(QPainter& painter, const QRect& rect) const;
+    // Draws exactly [from, to] with the titles, readable in black and white: each quantity has
+    // its own marker shape, in the legend and along its curve, and the axis ends are labelled
+    // with their times.
+    void RenderRange(QPainter& painter, const QRect& rect, qint64 from, qint64 to,
+                     const Titles& titles) const;
     // The part of `rect` that holds the curves.
     QRect PlotArea(const QRect& rect) const;
 
@@ -53,6 +66,9 @@ protected:
 
 private:
     qint64 TimeAtX(double x) const;
+    QRect Area(const QRect& rect, const Titles* titles, int lineHeight) const;
+    void Draw(QPainter& painter, const QRect& rect, qint64 from, qint64 to,
+              const Titles* titles) const;
 
     const RecordingSummary& m_summary;
     AnalysisView& m_view;

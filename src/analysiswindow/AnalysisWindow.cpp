@@ -387,9 +387,13 @@ bool AnalysisWindow::SavePdf(const QString& path) {
     if (!painter.begin(&pdf)) {
         return Failed(path);
     }
-    const QRect page = painter.viewport();
+    RenderReport(painter, painter.viewport());
+    return painter.end() || Failed(path);
+}
+
+void AnalysisWindow::RenderReport(QPainter& painter, const QRect& page) const {
     const int line = painter.fontMetrics().height() + 2;
-    int y = line;
+    int y = page.top() + line;
     const auto [from, to] = m_view.ExportRange();
     const QStringList heading{
         tr("File: %1").arg(QFileInfo(m_basePath).fileName() + QStringLiteral(".log")),
@@ -397,11 +401,20 @@ bool AnalysisWindow::SavePdf(const QString& path) {
         tr("Time range: %1 to %2")
             .arg(TimeText::Iso(from, m_series.Clock()), TimeText::Iso(to, m_series.Clock()))};
     for (const QString& text : heading) {
-        painter.drawText(QPoint(0, y), text);
+        painter.drawText(QPoint(page.left(), y), text);
         y += line;
     }
-    const QRect plot(0, y, page.width(), page.height() / 2);
-    m_plot->Render(painter, plot);
+    // The plot shows exactly the range the heading names, whatever the window shows.
+    AnalysisPlot::Titles titles;
+    titles.title = tr("%1, %2").arg(
+        QFileInfo(m_basePath).fileName(),
+        m_view.MarkedRange() ? tr("between markers A and B") : tr("the range in view"));
+    titles.time = tr("Local time");
+    for (const Quantity q : m_plot->Quantities()) {
+        titles.quantities.push_back(NameOf(q));
+    }
+    const QRect plot(page.left(), y, page.width(), page.height() / 2);
+    m_plot->RenderRange(painter, plot, from, to, titles);
     y = plot.bottom() + 2 * line;
     const auto rows = StatisticsRows();
     // The names in a wide first column, the numbers right-aligned in the others.
@@ -410,14 +423,14 @@ bool AnalysisWindow::SavePdf(const QString& path) {
         (page.width() - first) / std::max<int>(1, static_cast<int>(rows.front().size()) - 1);
     for (const QStringList& row : rows) {
         for (qsizetype c = 0; c < row.size(); ++c) {
-            const QRect cell = c == 0 ? QRect(0, y - line + 4, first, line)
-                                      : QRect(first + static_cast<int>(c - 1) * column,
-                                              y - line + 4, column - 8, line);
+            const QRect cell = c == 0
+                                   ? QRect(page.left(), y - line + 4, first, line)
+                                   : QRect(page.left() + first + static_cast<int>(c - 1) * column,
+                                           y - line + 4, column - 8, line);
             painter.drawText(cell, c == 0 ? Qt::AlignLeft : Qt::AlignRight, row[c]);
         }
         y += line;
     }
-    return painter.end() || Failed(path);
 }
 
 void AnalysisWindow::ExportCsv() {

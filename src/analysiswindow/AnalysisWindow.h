@@ -25,6 +25,7 @@ class AnalysisPlot;
 class OverviewStrip;
 class QCheckBox;
 class QLabel;
+class QPainter;
 class QTableWidget;
 
 // A window over a loaded recording: the plot against clock time with its overview, the cursor,
@@ -60,6 +61,8 @@ public:
     bool SavePng(const QString& path);
     bool SaveSvg(const QString& path);
     bool SavePdf(const QString& path);
+    // The PDF report's page: heading, the plot of the range it names, and the statistics.
+    void RenderReport(QPainter& painter, const QRect& page) const;
 
     // What the buttons do: ask through the prompts, then act.
     void GoToTime();

@@ -37,6 +37,9 @@ const SpanCase kSpans[] = {
     {"aDay", kDay, 3 * kHour, R"(^\d\d:\d\d$)", "15:00"},
     {"aWeek", 7 * kDay, kDay, R"(^\d{4}-\d\d-\d\d$)", "2008-03-06"},
     {"thirtyDays", 30 * kDay, 7 * kDay, R"(^\d{4}-\d\d-\d\d$)", "2008-03-10"},
+    // Beyond eight weeks a step is a round number of weeks.
+    {"twoYears", 730 * kDay, 20 * 7 * kDay, R"(^\d{4}-\d\d-\d\d$)", "2008-05-05"},
+    {"fifteenYears", 15 * 365 * kDay, 100 * 7 * kDay, R"(^\d{4}-\d\d-\d\d$)", "2008-05-05"},
 };
 
 class Span : public ::testing::TestWithParam<SpanCase> {};

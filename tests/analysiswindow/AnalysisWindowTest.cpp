@@ -3,6 +3,7 @@
 
 // The analysis window offscreen over a real recording: zoom, markers placed with the mouse,
 // statistics between them, and every export read back.
+#include "support/CaseName.h"
 #include "support/RecordingFixture.h"
 #include "support/RequireProgram.h"
 
@@ -16,19 +17,25 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QSvgGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
+#include <iterator>
 #include <limits>
+#include <map>
 
 namespace {
 
@@ -388,6 +395,383 @@ TEST_F(AnalysisWindowTest, plotExportsAsPngSvgAndAPdfReportWithTheStatistics) {
     EXPECT_TRUE(words.contains(QFileInfo(m_base).fileName() + QStringLiteral(".log")))
         << qPrintable(words);
     EXPECT_TRUE(words.contains(QStringLiteral("SENSOR")));
+}
+
+// The mantissa of a round step, or 0.
+double RoundMantissa(double step) {
+    const double decade = std::pow(10.0, std::floor(std::log10(step) + 1e-9));
+    for (const double m : {1.0, 2.0, 2.5, 5.0, 10.0}) {
+        if (std::abs(step / decade - m) < 1e-6) {
+            return m;
+        }
+    }
+    return 0;
+}
+
+// A value-axis label as drawn: its number and the baseline it stands on.
+struct AxisLabel {
+    double value = 0;
+    double baseline = 0;
+};
+
+// The numbers drawn in `color`, read from the plot rendered as SVG.
+std::vector<AxisLabel> LabelsIn(const QByteArray& svg, const QColor& color) {
+    std::vector<AxisLabel> labels;
+    QXmlStreamReader xml(svg);
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"text") {
+            continue;
+        }
+        const QString fill = xml.attributes().value(QStringLiteral("fill")).toString();
+        const double baseline = xml.attributes().value(QStringLiteral("y")).toDouble();
+        bool number = false;
+        const double value = xml.readElementText().trimmed().toDouble(&number);
+        if (number && QColor(fill) == color) {
+            labels.push_back({value, baseline});
+        }
+    }
+    std::sort(labels.begin(), labels.end(),
+              [](const AxisLabel& a, const AxisLabel& b) { return a.value < b.value; });
+    return labels;
+}
+
+struct ViewCase {
+    const char* name;
+    int first;  // readings at the view's ends
+    int last;
+};
+
+const ViewCase kViews[] = {
+    {"wholeRecording", 0, kReadings - 1},
+    {"aMinute", 400, 450},
+    // The VSWR stands still at 3: its axis is widened around that value.
+    {"aFlatStretch", kHighFirst + 20, kHighFirst + 40},
+    // Nothing to draw but a labelled axis.
+    {"insideTheGap", kGapAfter, kGapAfter + 1},
+};
+
+class ScreenAxes : public AnalysisWindowTest, public ::testing::WithParamInterface<ViewCase> {};
+
+TEST_P(ScreenAxes, areLabelledAtRoundValuesOnTheirTickMarks) {
+    const ViewCase& c = GetParam();
+    // Ends a few seconds inside, to hold no reading when they are neighbours across the gap.
+    const qint64 inset = c.last == c.first + 1 ? 5000 : 0;
+    m_window->View().Show(EpochOf(c.first) + inset, EpochOf(c.last) - inset);
+    m_window->ViewChanged();
+    AnalysisPlot& plot = m_window->Plot();
+    const QImage image = plot.grab().toImage();
+    QBuffer svg;
+    {
+        QSvgGenerator generator;
+        generator.setOutputDevice(&svg);
+        generator.setSize(plot.size());
+        generator.setViewBox(plot.rect());
+        // The widget's resolution, for the same fonts and so the same ticks.
+        generator.setResolution(plot.logicalDpiY());
+        QPainter painter(&generator);
+        plot.Render(painter, plot.rect());
+    }
+    const QRect area = plot.PlotArea(plot.rect());
+    const auto& quantities = plot.Quantities();
+    const int axisWidth = area.left() / static_cast<int>(quantities.size());
+
+    for (std::size_t k = 0; k < quantities.size(); ++k) {
+        const QColor color = AnalysisPlot::ColorOf(quantities[k]);
+        SCOPED_TRACE(color.name().toStdString());
+        const std::vector<AxisLabel> labels = LabelsIn(svg.data(), color);
+        ASSERT_GE(labels.size(), 2U);
+        EXPECT_LE(labels.size(), 20U);
+        const double step = labels[1].value - labels[0].value;
+        ASSERT_GT(step, 0);
+        EXPECT_NE(RoundMantissa(step), 0) << step;
+        // The tick marks left of the axis line, one a label, as far apart as their values.
+        const int tickX = area.left() - static_cast<int>(k) * axisWidth - 2;
+        std::vector<int> rows;
+        for (int y = area.top() - 1; y <= area.bottom() + 1; ++y) {
+            if (image.pixelColor(tickX, y) == color) {
+                rows.push_back(y);
+            }
+        }
+        ASSERT_EQ(rows.size(), labels.size());
+        const double pixelsPerUnit = static_cast<double>(rows.back() - rows.front()) /
+                                     (labels.back().value - labels[0].value);
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            EXPECT_NEAR(labels[i].value / step, std::round(labels[i].value / step), 1e-6);
+            // Higher values higher up; rows and labels to the same scale.
+            const std::size_t row = labels.size() - 1 - i;
+            EXPECT_NEAR(rows[row],
+                        rows.back() - (labels[i].value - labels[0].value) * pixelsPerUnit, 1.0);
+            EXPECT_NEAR(labels[i].baseline - rows[row], labels[0].baseline - rows.back(), 1.5);
+        }
+        if (quantities[k] != Quantity::Vswr || c.first < kHighFirst ||
+            c.last >= kHighFirst + kHighCount) {
+            continue;
+        }
+        // A constant reading is drawn on the labelled tick of its value.
+        const auto three = std::find_if(labels.begin(), labels.end(),
+                                        [](const AxisLabel& l) { return l.value == 3.0; });
+        ASSERT_NE(three, labels.end());
+        const int threeRow =
+            rows[labels.size() - 1 - static_cast<std::size_t>(three - labels.begin())];
+        int curvePixels = 0;
+        for (int y = area.top() + 1; y < area.bottom(); ++y) {
+            for (int x = area.left() + 1; x < area.right(); ++x) {
+                if (image.pixelColor(x, y) == color) {
+                    ++curvePixels;
+                    EXPECT_NEAR(y, threeRow, 1) << x;
+                }
+            }
+        }
+        EXPECT_GT(curvePixels, area.width() / 2);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, ScreenAxes, ::testing::ValuesIn(kViews), CaseName());
+
+// A word of a PDF page and where it stands, in points from the top left.
+struct Word {
+    QString text;
+    QRectF box;
+};
+
+std::vector<Word> WordsOf(const QString& pdf) {
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    EXPECT_TRUE(process.waitForFinished(60000));
+    QXmlStreamReader xml(process.readAllStandardOutput());
+    std::vector<Word> words;
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"word") {
+            const auto at = [&](const char* name) {
+                return xml.attributes().value(QString::fromLatin1(name)).toDouble();
+            };
+            const QRectF box(QPointF(at("xMin"), at("yMin")), QPointF(at("xMax"), at("yMax")));
+            words.push_back({xml.readElementText(), box});
+        }
+    }
+    return words;
+}
+
+// The page as an image, one pixel a point like the words' boxes.
+QImage PageImage(const QString& pdf, const QString& stem) {
+    QProcess process;
+    process.start(QStringLiteral("pdftoppm"),
+                  {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"),
+                   QStringLiteral("-singlefile"), pdf, stem});
+    EXPECT_TRUE(process.waitForFinished(60000));
+    return QImage(stem + QStringLiteral(".png"));
+}
+
+std::vector<Word> Matching(const std::vector<Word>& words, const QString& text) {
+    std::vector<Word> found;
+    std::copy_if(words.begin(), words.end(), std::back_inserter(found),
+                 [&](const Word& w) { return w.text == text; });
+    return found;
+}
+
+// The report of markers A and B while the view shows something else: the plot's time axis ends
+// at the times its heading names, the curves show what lies between them and nowhere else.
+class AnalysisReportTest : public AnalysisWindowTest {
+protected:
+    void SetUp() override {
+        AnalysisWindowTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        ClickAt(EpochOf(100));
+        ClickAt(EpochOf(500));
+        // The VSWR stands at 3 only outside the view, inside A-B.
+        m_window->View().Show(EpochOf(400), EpochOf(450));
+        m_window->ViewChanged();
+        const auto marked = m_window->View().MarkedRange();
+        ASSERT_TRUE(marked);
+        m_from = marked->first;
+        m_to = marked->second;
+        ASSERT_GT(m_window->View().From(), EpochOf(kHighFirst + kHighCount));
+    }
+
+    QString Report() {
+        const QString pdf = m_dir.filePath(QStringLiteral("report.pdf"));
+        m_prompts.files = {pdf};
+        Press("exportPdf");
+        EXPECT_TRUE(m_prompts.errors.isEmpty()) << qPrintable(m_prompts.errors.join('\n'));
+        return pdf;
+    }
+
+    // The plot's time axis ends: the heading's times written a second time, under the plot.
+    std::pair<Word, Word> AxisEnds(const std::vector<Word>& words) {
+        const RecordingClock& clock = m_window->Series().Clock();
+        const auto from = Matching(words, TimeText::Iso(m_from, clock));
+        const auto to = Matching(words, TimeText::Iso(m_to, clock));
+        EXPECT_EQ(from.size(), 2U) << qPrintable(TimeText::Iso(m_from, clock));
+        EXPECT_EQ(to.size(), 2U) << qPrintable(TimeText::Iso(m_to, clock));
+        if (from.size() != 2 || to.size() != 2) {
+            return {};
+        }
+        // The first of each stands in the heading, "Time range: A to B".
+        const auto heading = Matching(words, QStringLiteral("range:"));
+        EXPECT_EQ(heading.size(), 1U);
+        if (!heading.empty()) {
+            EXPECT_NEAR(from[0].box.center().y(), heading[0].box.center().y(), 1);
+            EXPECT_NEAR(to[0].box.center().y(), heading[0].box.center().y(), 1);
+        }
+        EXPECT_NEAR(from[1].box.center().y(), to[1].box.center().y(), 1);
+        EXPECT_GT(from[1].box.top(), from[0].box.bottom() + 100);
+        return {from[1], to[1]};
+    }
+
+    qint64 m_from = 0;
+    qint64 m_to = 0;
+};
+
+TEST_F(AnalysisReportTest, plotsTheMarkedRangeWithATitleALegendAndTitledAxes) {
+    const QString pdf = Report();
+    VOVAZE_REQUIRE_PROGRAMS("poppler-utils", "pdftotext");
+    const std::vector<Word> words = WordsOf(pdf);
+    ASSERT_FALSE(words.empty());
+    const auto [start, end] = AxisEnds(words);
+    ASSERT_FALSE(start.text.isEmpty());
+    const double left = start.box.left();
+    const double right = end.box.right();
+    const double bottom = start.box.top();
+
+    // The title names the recording and the range, above the plot.
+    const auto title = Matching(words, QStringLiteral("between"));
+    ASSERT_EQ(title.size(), 1U);
+    EXPECT_FALSE(Matching(words, QFileInfo(m_base).fileName().section(u' ', 0, 0)).empty());
+
+    // Value axes: numbers left of the plot, each axis at round steps from round values.
+    std::map<int, std::vector<Word>> axes;  // by the right edge of their labels
+    double plotTop = bottom;
+    for (const Word& w : words) {
+        bool number = false;
+        w.text.toDouble(&number);
+        if (number && w.box.right() < left && w.box.top() > title[0].box.bottom() &&
+            w.box.bottom() < bottom) {
+            axes[static_cast<int>(std::lround(w.box.right() / 4))].push_back(w);
+            plotTop = std::min(plotTop, w.box.top());
+        }
+    }
+    EXPECT_EQ(axes.size(), 3U);
+    for (const auto& [column, labels] : axes) {
+        ASSERT_GE(labels.size(), 3U) << column;
+        std::vector<double> values;
+        for (const Word& w : labels) {
+            values.push_back(w.text.toDouble());
+        }
+        std::sort(values.begin(), values.end());
+        const double step = values[1] - values[0];
+        EXPECT_NE(RoundMantissa(step), 0) << step;
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            EXPECT_NEAR(values[i] / step, std::round(values[i] / step), 1e-6) << values[i];
+            if (i > 0) {
+                EXPECT_NEAR(values[i] - values[i - 1], step, step * 1e-6);
+            }
+        }
+    }
+
+    // The legend, between the title and the plot, names each quantity; the same names run
+    // upwards along the value axes.
+    for (const char* name : {"Forward", "VSWR", "Return"}) {
+        const auto found = Matching(words, QString::fromLatin1(name));
+        const bool legend = std::any_of(found.begin(), found.end(), [&](const Word& w) {
+            return w.box.top() > title[0].box.bottom() && w.box.bottom() < plotTop &&
+                   w.box.width() > w.box.height();
+        });
+        const bool axis = std::any_of(found.begin(), found.end(), [&](const Word& w) {
+            return w.box.right() < left && w.box.height() > w.box.width();
+        });
+        EXPECT_TRUE(legend) << name;
+        EXPECT_TRUE(axis) << name;
+    }
+    // The time axis' title, under its ticks and the range's ends.
+    const auto time = Matching(words, QStringLiteral("Local"));
+    ASSERT_EQ(time.size(), 1U);
+    EXPECT_GT(time[0].box.top(), bottom);
+    EXPECT_GT(time[0].box.left(), left);
+    EXPECT_LT(time[0].box.right(), right);
+}
+
+TEST_F(AnalysisReportTest, drawsWhatLiesBetweenTheMarkersOnTheAxisItNames) {
+    m_window->SetQuantities({Quantity::Vswr});
+    const QString pdf = Report();
+    VOVAZE_REQUIRE_PROGRAMS("poppler-utils", "pdftotext", "pdftoppm");
+    const std::vector<Word> words = WordsOf(pdf);
+    const auto [start, end] = AxisEnds(words);
+    ASSERT_FALSE(start.text.isEmpty());
+    const double left = start.box.left();
+    const double right = end.box.right();
+
+    // The value axis from its labels: y of a value, fitted through the outermost two.
+    std::vector<std::pair<double, double>> ticks;  // value, y
+    for (const Word& w : words) {
+        bool number = false;
+        const double v = w.text.toDouble(&number);
+        if (number && w.box.right() < left && w.box.bottom() < start.box.top()) {
+            ticks.emplace_back(v, w.box.center().y());
+        }
+    }
+    ASSERT_GE(ticks.size(), 3U);
+    std::sort(ticks.begin(), ticks.end());
+    const auto [v0, y0] = ticks.front();
+    const auto [v1, y1] = ticks.back();
+    // The VSWR of 3 sets the axis' top: it reaches beyond the highest reading in view.
+    EXPECT_GE(v1, 2.5);
+    const auto yOf = [&](double v) { return y0 + (v - v0) / (v1 - v0) * (y1 - y0); };
+    const auto xOf = [&](int reading) {
+        return left + static_cast<double>(EpochOf(reading) - m_from) /
+                          static_cast<double>(m_to - m_from) * (right - left);
+    };
+
+    const QImage page = PageImage(pdf, m_dir.filePath(QStringLiteral("report")));
+    ASSERT_FALSE(page.isNull());
+    const QColor curve = AnalysisPlot::ColorOf(Quantity::Vswr);
+    // Ink of the curve within a few points of (x, y).
+    const auto inkNear = [&](double x, double y) {
+        for (int dy = -3; dy <= 3; ++dy) {
+            for (int dx = -3; dx <= 3; ++dx) {
+                const QPoint p(static_cast<int>(std::lround(x)) + dx,
+                               static_cast<int>(std::lround(y)) + dy);
+                if (!page.rect().contains(p)) {
+                    continue;
+                }
+                // A thin line is smoothed into the paper: the curve's colour blended with white,
+                // unlike the grey grid, the black text and the green markers.
+                const QColor c = page.pixelColor(p);
+                const auto away = [](int colour) { return 255.0 - colour; };
+                const double weight = away(c.green()) / away(curve.green());
+                if (weight > 0.25 && std::abs(away(c.red()) - weight * away(curve.red())) < 40 &&
+                    std::abs(away(c.blue()) - weight * away(curve.blue())) < 40) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    // The minute at 3 is drawn where its times fall between the axis' ends, and only there.
+    EXPECT_TRUE(inkNear(xOf(kHighFirst + 10), yOf(3.0)));
+    EXPECT_TRUE(inkNear(xOf(kHighFirst + kHighCount / 2), yOf(3.0)));
+    EXPECT_FALSE(inkNear(xOf(kHighFirst - 15), yOf(3.0)));
+    EXPECT_FALSE(inkNear(xOf(kHighFirst + kHighCount + 15), yOf(3.0)));
+    // The readings near both ends are drawn too: the plot reaches from A to B.
+    for (const int reading : {104, 430, 496}) {
+        EXPECT_TRUE(inkNear(xOf(reading), yOf(1.5))) << reading;
+    }
+}
+
+TEST_F(AnalysisReportTest, markersOnOneMomentStillGiveAReportOfThatMoment) {
+    m_window->View().ClearMarkers();
+    ClickAt(EpochOf(430));
+    ClickAt(EpochOf(430));
+    const auto marked = m_window->View().MarkedRange();
+    ASSERT_TRUE(marked);
+    ASSERT_EQ(marked->first, marked->second);
+    const QString pdf = Report();
+    VOVAZE_REQUIRE_PROGRAMS("poppler-utils", "pdftotext");
+    const std::vector<Word> words = WordsOf(pdf);
+    // Heading and both axis ends name the same moment.
+    EXPECT_EQ(Matching(words, TimeText::Iso(marked->first, m_window->Series().Clock())).size(), 4U);
+    EXPECT_EQ(Matching(words, QStringLiteral("between")).size(), 1U);
 }
 
 TEST_F(AnalysisWindowTest, aFileThatCannotBeWrittenIsReportedNotClaimed) {

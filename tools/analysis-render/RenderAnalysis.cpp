@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // Draws the analysis window over a made-up night's recording, with markers around a rise of the
-// VSWR, into <folder>/analysis.png:
+// VSWR, into <folder>/analysis.png, and the page of its PDF report into
+// <folder>/analysis-report.png:
 //   QT_QPA_PLATFORM=offscreen build/tools/analysis-render/vovaze-render-analysis docs/images/window
 #include "analysiswindow/AnalysisWindow.h"
 #include "link/MeterConfig.h"
@@ -10,6 +11,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QImage>
+#include <QPainter>
 #include <QPixmap>
 #include <QTemporaryDir>
 
@@ -84,5 +87,23 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("%s\n", qPrintable(path));
+
+    // The report's page as the PDF holds it: A4 landscape at 96 dots an inch, within margins.
+    QImage page(QSize(1123, 794), QImage::Format_RGB32);
+    constexpr int kDotsPerMetre = 3780;
+    page.setDotsPerMeterX(kDotsPerMetre);
+    page.setDotsPerMeterY(kDotsPerMetre);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        window.RenderReport(painter, page.rect().adjusted(40, 30, -40, -30));
+    }
+    const QString report =
+        QDir(QString::fromLocal8Bit(argv[1])).filePath(QStringLiteral("analysis-report.png"));
+    if (!page.save(report)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(report));
+        return 1;
+    }
+    std::printf("%s\n", qPrintable(report));
     return 0;
 }

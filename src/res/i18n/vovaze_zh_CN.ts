@@ -387,6 +387,22 @@
         <source>Gaps: %1</source>
         <translation>中断：%1</translation>
     </message>
+    <message>
+        <source>%1, %2</source>
+        <translation>%1，%2</translation>
+    </message>
+    <message>
+        <source>between markers A and B</source>
+        <translation>标记 A 与 B 之间</translation>
+    </message>
+    <message>
+        <source>the range in view</source>
+        <translation>可见范围</translation>
+    </message>
+    <message>
+        <source>Local time</source>
+        <translation>本地时间</translation>
+    </message>
 </context>
 <context>
     <name>CAboutDlg</name>
