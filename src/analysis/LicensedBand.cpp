@@ -136,3 +136,7 @@ QString LicensedBand::Text() const {
 QString LicensedBand::BandText() const {
     return Num(m_lowPct) + u',' + Num(m_highPct);
 }
+
+QString LicensedBand::DefaultBandText() {
+    return Num(kDefaultLowPct) + u',' + Num(kDefaultHighPct);
+}

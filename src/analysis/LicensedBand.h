@@ -51,6 +51,7 @@ public:
     QString Text() const;
     // "90,105", as the option and the settings file take it.
     QString BandText() const;
+    static QString DefaultBandText();
 
     friend bool operator==(const LicensedBand&, const LicensedBand&) = default;
 
