@@ -36,6 +36,13 @@ std::optional<double> Whole(const QString& text) {
     return value;
 }
 
+// The shortest text that reads back as the same double.
+QString Exact(double value) {
+    std::array<char, 64> text{};
+    const auto result = std::to_chars(text.data(), text.data() + text.size(), value);
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(result.ptr - text.data()));
+}
+
 QString Shown(const QString& text) {
     return QStringLiteral("\"%1\"").arg(text.trimmed());
 }
@@ -134,9 +141,9 @@ QString LicensedBand::Text() const {
 }
 
 QString LicensedBand::BandText() const {
-    return Num(m_lowPct) + u',' + Num(m_highPct);
+    return Exact(m_lowPct) + u',' + Exact(m_highPct);
 }
 
 QString LicensedBand::DefaultBandText() {
-    return Num(kDefaultLowPct) + u',' + Num(kDefaultHighPct);
+    return Exact(kDefaultLowPct) + u',' + Exact(kDefaultHighPct);
 }
