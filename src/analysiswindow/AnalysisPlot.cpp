@@ -64,6 +64,15 @@ void AnalysisPlot::SetMarks(std::vector<qint64> configs, std::vector<qint64> eve
     update();
 }
 
+void AnalysisPlot::SetBandEdges(std::optional<std::pair<double, double>> edges) {
+    m_bandEdges = edges;
+    update();
+}
+
+QColor AnalysisPlot::BandEdgeColor() {
+    return QColor(230, 130, 0);
+}
+
 QRect AnalysisPlot::PlotArea(const QRect& rect) const {
     const int axes = std::max<int>(1, static_cast<int>(m_quantities.size()));
     return rect.adjusted(axes * kAxisWidth, kTop, -kRight, -kBottom);
@@ -118,6 +127,12 @@ void AnalysisPlot::Render(QPainter& painter, const QRect& rect) const {
             low = 0;
             high = 1;
         }
+        const bool edges = q == Quantity::FwdW && m_bandEdges.has_value();
+        if (edges) {
+            // Both edges in sight, so a power inside the band is seen to be inside.
+            low = std::min(low, m_bandEdges->first);
+            high = std::max(high, m_bandEdges->second);
+        }
         const double pad = high > low ? (high - low) * 0.05 : std::max(std::abs(high) * 0.05, 0.5);
         low -= pad;
         high += pad;
@@ -147,6 +162,12 @@ void AnalysisPlot::Render(QPainter& painter, const QRect& rect) const {
         painter.save();
         painter.setClipRect(area);
         PlotBand::Draw(painter, PlotBand::Runs(columns, area, low, high), color);
+        if (edges) {
+            painter.setPen(QPen(BandEdgeColor(), 1, Qt::DashLine));
+            for (const double w : {m_bandEdges->first, m_bandEdges->second}) {
+                painter.drawLine(QPointF(area.left(), yOf(w)), QPointF(area.right(), yOf(w)));
+            }
+        }
         painter.restore();
     }
 
