@@ -4,6 +4,7 @@
 #include "link/NumberText.h"
 #include "link/PowerArithmetic.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 #include <array>
@@ -11,6 +12,8 @@
 #include <cmath>
 #include <string>
 
+// Messages are for people, in the window's language; the command line loads no translation and
+// keeps the English ones.
 namespace {
 
 QString Num(double value) {
@@ -49,17 +52,21 @@ QString Shown(const QString& text) {
 
 LicensedBand::Problem PowerProblem(const QString& given, std::optional<double> floorW) {
     const QString lowest =
-        floorW ? QStringLiteral("at least the sensor's floor of %1 W").arg(Num(*floorW))
-               : QStringLiteral("above 0 W");
+        floorW ? QCoreApplication::translate("LicensedBand", "at least the sensor's floor of %1 W")
+                     .arg(Num(*floorW))
+               : QCoreApplication::translate("LicensedBand", "above 0 W");
     return {LicensedBand::Field::LicensedPower,
-            QStringLiteral("licensed power %1: must be %2 and at most %3 W")
+            QCoreApplication::translate("LicensedBand",
+                                        "licensed power %1: must be %2 and at most %3 W")
                 .arg(given, lowest, Num(LicensedBand::kMaxPowerW))};
 }
 
 LicensedBand::Problem BandProblem(const QString& given, const QString& why) {
     return {LicensedBand::Field::Band,
-            QStringLiteral("band %1: %2; the low edge must lie from %3 % to 100 %, the high edge "
-                           "from 100 % to %4 %, the low below the high")
+            QCoreApplication::translate(
+                "LicensedBand",
+                "band %1: %2; the low edge must lie from %3 % to 100 %, the high edge "
+                "from 100 % to %4 %, the low below the high")
                 .arg(given, why, Num(LicensedBand::kMinLowPct), Num(LicensedBand::kMaxHighPct))};
 }
 
@@ -86,17 +93,21 @@ std::variant<LicensedBand, LicensedBand::Problem> LicensedBand::Make(double lice
     const bool powerOk = std::isfinite(licensedW) && licensedW > 0 && licensedW <= kMaxPowerW &&
                          (!floorW || licensedW >= lowest);
     if (!powerOk) {
-        return PowerProblem(QStringLiteral("%1 W").arg(Num(licensedW)), floorW);
+        return PowerProblem(QCoreApplication::translate("LicensedBand", "%1 W").arg(Num(licensedW)),
+                            floorW);
     }
-    const QString given = QStringLiteral("%1 % to %2 %").arg(Num(lowPct), Num(highPct));
+    const QString given =
+        QCoreApplication::translate("LicensedBand", "%1 % to %2 %").arg(Num(lowPct), Num(highPct));
     if (!std::isfinite(lowPct) || !std::isfinite(highPct)) {
-        return BandProblem(given, QStringLiteral("not a number"));
+        return BandProblem(given, QCoreApplication::translate("LicensedBand", "not a number"));
     }
     if (lowPct >= highPct) {
-        return BandProblem(given, QStringLiteral("the low edge is not below the high edge"));
+        return BandProblem(given, QCoreApplication::translate(
+                                      "LicensedBand", "the low edge is not below the high edge"));
     }
     if (lowPct < kMinLowPct || lowPct > 100.0 || highPct < 100.0 || highPct > kMaxHighPct) {
-        return BandProblem(given, QStringLiteral("an edge out of range"));
+        return BandProblem(given,
+                           QCoreApplication::translate("LicensedBand", "an edge out of range"));
     }
     return LicensedBand(licensedW, lowPct, highPct);
 }
@@ -105,14 +116,17 @@ std::variant<LicensedBand, LicensedBand::Problem> LicensedBand::Parse(
     const QString& licensedW, const QString& band, std::optional<double> floorW) {
     const std::optional<double> power = Whole(licensedW);
     if (!power) {
-        return PowerProblem(Shown(licensedW) + QStringLiteral(" is not a number"), floorW);
+        return PowerProblem(QCoreApplication::translate("LicensedBand", "\"%1\" is not a number")
+                                .arg(licensedW.trimmed()),
+                            floorW);
     }
     const QStringList edges = band.split(u',');
     const std::optional<double> low = edges.size() == 2 ? Whole(edges[0]) : std::nullopt;
     const std::optional<double> high = edges.size() == 2 ? Whole(edges[1]) : std::nullopt;
     if (!low || !high) {
-        return BandProblem(Shown(band),
-                           QStringLiteral("expected two numbers in percent, LOW,HIGH"));
+        return BandProblem(
+            Shown(band), QCoreApplication::translate("LicensedBand",
+                                                     "expected two numbers in percent, LOW,HIGH"));
     }
     return Make(*power, *low, *high, floorW);
 }
@@ -136,7 +150,7 @@ std::optional<double> LicensedBand::ForwardFloorW(const std::vector<MeterConfig>
 }
 
 QString LicensedBand::Text() const {
-    return QStringLiteral("%1 W, %2 % to %3 % (%4 W to %5 W)")
+    return QCoreApplication::translate("LicensedBand", "%1 W, %2 % to %3 % (%4 W to %5 W)")
         .arg(Num(m_licensedW), Num(m_lowPct), Num(m_highPct), Num(m_lowW), Num(m_highW));
 }
 

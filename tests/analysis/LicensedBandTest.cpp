@@ -288,9 +288,9 @@ TEST(LicensedBandExcursions, crossesMidnightAsOneExcursion) {
     EXPECT_EQ(f.listed[0].DurationMs(), 5000);
 }
 
-// Long recordings with excursions, gaps and a lost meter in every block of the summary: its
-// times agree with the scan over ranges that start and end anywhere, and the four times fill
-// the range.
+// Long recordings with excursions, gaps, a lost meter in every block of the summary and the clock
+// set back once: its times agree with the scan over ranges that start and end anywhere, and the
+// four times fill the range.
 TEST(LicensedBandExcursions, summaryTimesAgreeWithTheScanOverLongRecordings) {
     std::vector<Row> rows;
     qint64 t = 0;
@@ -304,6 +304,9 @@ TEST(LicensedBandExcursions, summaryTimesAgreeWithTheScanOverLongRecordings) {
         }
         if (i % 613 == 7) {
             w = kNaN;
+        }
+        if (i == 4500) {
+            t -= 100000;  // the clock set back: two runs of time
         }
         rows.push_back({t, w});
         t += 500;
