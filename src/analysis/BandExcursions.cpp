@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -27,12 +28,17 @@ public:
             BandFigures& figures)
         : m_series(series), m_band(band), m_listLimit(listLimit), m_figures(figures) {}
 
-    // Samples [begin, end), one run of time that never decreases.
+    // Samples [begin, end), one run of time that never decreases. Each sample's time and
+    // whether it is a reading are found once and carried to the next line, as
+    // RecordingSummary::ScanBeyond does: converting them is most of the cost.
     void Run(std::size_t begin, std::size_t end) {
+        qint64 t = m_series.TimeAt(begin);
+        bool reading = m_series.IsReading(begin);
         for (std::size_t i = begin; i < end; ++i) {
-            const double w = m_series.Value(i, Quantity::FwdW);
+            const double w =
+                reading ? static_cast<double>(quantity::ValueOf(m_series.Sample(i), Quantity::FwdW))
+                        : std::numeric_limits<double>::quiet_NaN();
             const Side side = SideOf(w, m_band);
-            const qint64 t = m_series.TimeAt(i);
             if (m_open && (side != m_openSide)) {
                 Close();
             }
@@ -44,12 +50,14 @@ public:
                                                           : std::max(m_excursion.extreme, w);
             }
             const bool lineInRange = i + 1 < end;
-            const bool joined = lineInRange && !m_series.LinkBroken(i);
-            const qint64 dt = lineInRange ? m_series.TimeAt(i + 1) - t : 0;
+            const qint64 next = lineInRange ? m_series.TimeAt(i + 1) : t;
+            const bool nextReading = lineInRange && m_series.IsReading(i + 1);
+            const qint64 dt = next - t;
+            const bool joined = lineInRange && m_series.Gaps().Joins(reading, nextReading, dt);
             if (joined) {
                 Add(side, dt);
                 if (m_open) {
-                    m_excursion.end = t + dt;
+                    m_excursion.end = next;
                 }
             } else {
                 m_figures.unknownMs += std::max<qint64>(dt, 0);
@@ -60,6 +68,8 @@ public:
                     Close();
                 }
             }
+            t = next;
+            reading = nextReading;
         }
     }
 

@@ -39,16 +39,14 @@ LicensedBand BandOf(double watts) {
 
 class LicensedBandBox : public ::testing::Test {
 protected:
-    void SetUp() override {
+    // Full scale 100 W over 30 dB: a floor of 0.1 W.
+    void Open(std::optional<LicensedBand> band, float fullScale = 100,
+              float (*power)(int) = PowerOf) {
         for (int i = 0; i < kReadings; ++i) {
             MeasurementSample s = recording::MakeSample(0, 20080305, kStart + i * 1000);
-            s.cfwdW = PowerOf(i);
+            s.cfwdW = power(i);
             m_samples.push_back(s);
         }
-    }
-
-    // Full scale 100 W over 30 dB: a floor of 0.1 W.
-    void Open(std::optional<LicensedBand> band, float fullScale = 100) {
         m_configs = {recording::MakeConfig(20080305, kStart, 579, fullScale)};
         AlarmSettings alarms;
         alarms.SetBand(band);
@@ -156,6 +154,16 @@ TEST_F(LicensedBandBox, edgesAreDrawnAcrossTheForwardPowerAroundTheReadingsInsid
     EXPECT_GT(*drawn.powerRows.rbegin(), low);
     EXPECT_TRUE(std::any_of(drawn.powerRows.begin(), drawn.powerRows.end(),
                             [&](int y) { return y > high && y < low; }));
+}
+
+// A steady power inside the band would scale the axis to itself alone: the edges must still show.
+TEST_F(LicensedBandBox, edgesStayInSightWhileThePowerKeepsInsideTheBand) {
+    Open(BandOf(100), 100, [](int) { return 100.0f; });
+    const Drawn drawn = Draw();
+    ASSERT_EQ(drawn.edgeRows.size(), 2u);
+    ASSERT_FALSE(drawn.powerRows.empty());
+    EXPECT_GT(*drawn.powerRows.begin(), drawn.edgeRows[0]);
+    EXPECT_LT(*drawn.powerRows.rbegin(), drawn.edgeRows[1]);
 }
 
 TEST_F(LicensedBandBox, bandTheSensorCannotMeasureIsNeitherDrawnNorJudged) {
