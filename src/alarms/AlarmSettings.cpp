@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <utility>
+#include <variant>
 
 namespace {
 
@@ -27,6 +28,9 @@ const QString kWarning = QStringLiteral("warning");
 const QString kCritical = QStringLiteral("critical");
 const QString kDelay = QStringLiteral("delay");
 const QString kHysteresis = QStringLiteral("hysteresis");
+const QString kBandGroup = QStringLiteral("licensed_band");
+const QString kBandPower = QStringLiteral("power_w");
+const QString kBandEdges = QStringLiteral("band_pct");
 
 // Far more than a file of ours ever holds.
 constexpr qint64 kMaxFileSize = 64 * 1024;
@@ -233,6 +237,18 @@ AlarmSettings AlarmSettings::Load(const QString& path, QStringList* problems) {
     settings.m_command = Text(file.value(kGeneral + QStringLiteral("/command")));
 
     const QStringList groups = file.childGroups();
+    if (groups.contains(kBandGroup)) {
+        const QString edges = text(kBandGroup, kBandEdges);
+        const auto band =
+            LicensedBand::Parse(text(kBandGroup, kBandPower),
+                                edges.isEmpty() ? LicensedBand::DefaultBandText() : edges);
+        if (const auto* problem = std::get_if<LicensedBand::Problem>(&band)) {
+            report(tr("Alarm settings %1, [%2]: %3; no licensed band is set.")
+                       .arg(path, kBandGroup, problem->text));
+        } else {
+            settings.m_band = std::get<LicensedBand>(band);
+        }
+    }
     for (const AlarmQuantity q : kAlarmQuantities) {
         // A file saved before names its sections in the older spelling.
         const QString group =
@@ -273,6 +289,12 @@ bool AlarmSettings::Save(const QString& path, QString* reason) const {
             file.setValue(kHysteresis, Number(limit.hysteresisPercent));
         }
         file.setValue(kDelay, Number(limit.delaySeconds));
+        file.endGroup();
+    }
+    if (m_band) {
+        file.beginGroup(kBandGroup);
+        file.setValue(kBandPower, Number(m_band->LicensedW()));
+        file.setValue(kBandEdges, m_band->BandText());
         file.endGroup();
     }
     file.sync();

@@ -4,12 +4,14 @@
 #pragma once
 
 #include "alarms/AlarmTypes.h"
+#include "analysis/LicensedBand.h"
 
 #include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
 #include <array>
+#include <optional>
 
 // One limit. Levels are in the quantity's unit (VSWR, W); for a high limit the alarm rises at or
 // above a level, for a low limit at or below it. Limits raised by the meter's status use only
@@ -44,6 +46,10 @@ public:
     // Run on every alarm change; empty runs nothing.
     const QString& Command() const { return m_command; }
     void SetCommand(const QString& command) { m_command = command; }
+    // The station's licensed forward power and its band, kept beside the limits on forward power;
+    // none until a station sets one.
+    const std::optional<LicensedBand>& Band() const { return m_band; }
+    void SetBand(const std::optional<LicensedBand>& band) { m_band = band; }
 
     // Empty when the limit makes sense; otherwise a message that names the limit, the field and
     // why it is refused. Levels are finite; VSWR levels are above 1 and the hysteresis lets a
@@ -57,7 +63,7 @@ public:
     // Reads `path`. A missing file gives the defaults quietly. An unreadable, oversized or
     // malformed one gives the defaults, and a limit whose values Validate refuses gets its
     // defaults: each such problem is one message in *problems (when given, for the user) and in
-    // the debug category.
+    // the debug category. A licensed band LicensedBand refuses is left unset, with a message.
     static AlarmSettings Load(const QString& path, QStringList* problems = nullptr);
     // Writes `path`, creating its folder. On failure returns false with the reason.
     bool Save(const QString& path, QString* reason = nullptr) const;
@@ -70,4 +76,5 @@ private:
     std::array<AlarmLimit, kAlarmQuantityCount> m_limits;
     bool m_soundOn = true;
     QString m_command;
+    std::optional<LicensedBand> m_band;
 };

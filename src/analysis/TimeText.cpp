@@ -107,3 +107,14 @@ std::optional<qint64> TimeText::Parse(QStringView text, std::int32_t firstDate,
     const qint64 offset = (hours * 60 + minutes) * qint64{60000};
     return zone.front() == u'-' ? *wall + offset : *wall - offset;
 }
+
+QString TimeText::Duration(qint64 ms) {
+    const qint64 days = ms / 86400000;
+    const qint64 rest = ms % 86400000;
+    const QString text = QStringLiteral("%1:%2:%3.%4")
+                             .arg(rest / 3600000, 2, 10, QChar(u'0'))
+                             .arg(rest / 60000 % 60, 2, 10, QChar(u'0'))
+                             .arg(rest / 1000 % 60, 2, 10, QChar(u'0'))
+                             .arg(rest % 1000, 3, 10, QChar(u'0'));
+    return days > 0 ? QStringLiteral("%1 d %2").arg(days).arg(text) : text;
+}

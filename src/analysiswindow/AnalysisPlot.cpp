@@ -62,6 +62,15 @@ void AnalysisPlot::SetMarks(std::vector<qint64> configs, std::vector<qint64> eve
     update();
 }
 
+void AnalysisPlot::SetBandEdges(std::optional<std::pair<double, double>> edges) {
+    m_bandEdges = edges;
+    update();
+}
+
+QColor AnalysisPlot::BandEdgeColor() {
+    return QColor(230, 130, 0);
+}
+
 QRect AnalysisPlot::Area(const QRect& rect, const Titles* titles, int lineHeight) const {
     const int axes = std::max<int>(1, static_cast<int>(m_quantities.size()));
     if (titles == nullptr) {
@@ -183,14 +192,20 @@ void AnalysisPlot::Draw(QPainter& painter, const QRect& rect, qint64 from, qint6
                 hi = std::max(hi, c.max);
             }
         }
+        double low = static_cast<double>(lo);
+        double high = static_cast<double>(hi);
+        const bool edges = q == Quantity::FwdW && m_bandEdges.has_value();
+        if (edges) {
+            // Both edges in sight, so a power inside the band is seen to be inside.
+            low = low <= high ? std::min(low, m_bandEdges->first) : m_bandEdges->first;
+            high = std::max(high, m_bandEdges->second);
+        }
         // A margin around the curve; an empty or flat one gets its axis from the tick rule.
-        const double pad =
-            hi > lo ? (static_cast<double>(hi) - static_cast<double>(lo)) * 0.05 : 0.0;
+        const double pad = high > low ? (high - low) * 0.05 : 0.0;
         const NiceAxis axis =
-            NiceTicks::Axis(static_cast<double>(lo) - pad, static_cast<double>(hi) + pad,
-                            std::max(2, area.height() / (3 * line)));
-        const double low = axis.low;
-        const double high = axis.high;
+            NiceTicks::Axis(low - pad, high + pad, std::max(2, area.height() / (3 * line)));
+        low = axis.low;
+        high = axis.high;
         const auto yOf = [&](double v) {
             return area.bottom() - (v - low) / (high - low) * area.height();
         };
@@ -227,6 +242,12 @@ void AnalysisPlot::Draw(QPainter& painter, const QRect& rect, qint64 from, qint6
         painter.save();
         painter.setClipRect(area);
         PlotBand::Draw(painter, PlotBand::Runs(columns, area, low, high), color);
+        if (edges) {
+            painter.setPen(QPen(BandEdgeColor(), 1, Qt::DashLine));
+            for (const double w : {m_bandEdges->first, m_bandEdges->second}) {
+                painter.drawLine(QPointF(area.left(), yOf(w)), QPointF(area.right(), yOf(w)));
+            }
+        }
         if (titles != nullptr) {
             // Markers along the curve, staggered so that those of different quantities do not
             // sit on each other.

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QPainter;
@@ -29,6 +30,9 @@ public:
     // Times of configuration changes and alarm events, marked along the top.
     void SetMarks(std::vector<qint64> configs, std::vector<qint64> events);
     const std::vector<qint64>& EventMarks() const { return m_events; }
+    // The licensed band's edges in W, drawn across the forward power; none draws nothing.
+    void SetBandEdges(std::optional<std::pair<double, double>> edges);
+    static QColor BandEdgeColor();
     std::optional<qint64> CursorTime() const { return m_cursor; }
 
     // What a report's drawing adds: a title, a legend naming each quantity (in the order they
@@ -75,6 +79,7 @@ private:
     std::vector<Quantity> m_quantities;
     std::vector<qint64> m_configs;
     std::vector<qint64> m_events;
+    std::optional<std::pair<double, double>> m_bandEdges;
     std::optional<qint64> m_cursor;
     std::optional<QPoint> m_pressAt;
     qint64 m_pressFrom = 0;

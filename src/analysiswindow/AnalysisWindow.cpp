@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QImage>
@@ -38,16 +39,8 @@ QString Number(double value) {
     return std::isfinite(value) ? QString::number(value, 'g', 6) : QStringLiteral("-");
 }
 
-// d HH:MM:SS.mmm, the days only when there are any.
 QString Duration(qint64 ms) {
-    const qint64 days = ms / 86400000;
-    const qint64 rest = ms % 86400000;
-    QString text = QStringLiteral("%1:%2:%3.%4")
-                       .arg(rest / 3600000, 2, 10, QChar('0'))
-                       .arg(rest / 60000 % 60, 2, 10, QChar('0'))
-                       .arg(rest / 1000 % 60, 2, 10, QChar('0'))
-                       .arg(rest % 1000, 3, 10, QChar('0'));
-    return days > 0 ? QStringLiteral("%1 d %2").arg(days).arg(text) : text;
+    return TimeText::Duration(ms);
 }
 
 const std::vector<std::pair<Quantity, const char*>>& Choices() {
@@ -84,7 +77,8 @@ AnalysisWindow::AnalysisWindow(const SampleList& samples, const std::vector<Mete
       m_basePath(basePath),
       m_series(samples, RecordingClock()),
       m_summary(m_series, LevelsOf(alarms, &m_levelNames)),
-      m_view(m_series.MinTime(), m_series.MaxTime()) {
+      m_view(m_series.MinTime(), m_series.MaxTime()),
+      m_band(alarms.Band(), configs) {
     setWindowTitle(tr("Analysis - %1").arg(QFileInfo(basePath).fileName()));
     resize(1000, 640);
     for (std::size_t i = 0; i < m_series.Size(); ++i) {
@@ -108,6 +102,9 @@ AnalysisWindow::AnalysisWindow(const SampleList& samples, const std::vector<Mete
         eventTimes.push_back(t.timeMs);
     }
     m_plot->SetMarks(std::move(configTimes), std::move(eventTimes));
+    if (const auto& band = m_band.Band()) {
+        m_plot->SetBandEdges(std::pair{band->LowW(), band->HighW()});
+    }
 
     auto* choices = new QHBoxLayout;
     for (const auto& [q, name] : Choices()) {
@@ -159,10 +156,19 @@ AnalysisWindow::AnalysisWindow(const SampleList& samples, const std::vector<Mete
     layout->addLayout(buttons);
     layout->addWidget(m_rangeText);
     layout->addWidget(m_table);
+    m_bandBox = new QGroupBox(tr("Licensed band"), this);
+    m_bandBox->setObjectName(QStringLiteral("licensedBand"));
+    m_bandFigures = new QLabel(m_bandBox);
+    m_bandFigures->setObjectName(QStringLiteral("licensedBandFigures"));
+    m_bandFigures->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    (new QVBoxLayout(m_bandBox))->addWidget(m_bandFigures);
+    layout->addWidget(m_bandBox);
 
     connect(m_plot, &AnalysisPlot::viewChanged, this, &AnalysisWindow::ViewChanged);
     connect(m_overview, &OverviewStrip::viewChanged, this, &AnalysisWindow::ViewChanged);
     connect(m_plot, &AnalysisPlot::markersChanged, this, &AnalysisWindow::UpdateStatistics);
+    connect(m_plot, &AnalysisPlot::markersChanged, this, &AnalysisWindow::UpdateBand);
+    UpdateBand();
     connect(m_plot, &AnalysisPlot::cursorMoved, this, &AnalysisWindow::ShowCursor);
     SetQuantities({Quantity::FwdW, Quantity::Vswr});
 }
@@ -277,6 +283,27 @@ void AnalysisWindow::UpdateStatistics() {
         }
     }
     m_table->resizeColumnsToContents();
+}
+
+QString AnalysisWindow::BandNote() const {
+    return m_band.Note();
+}
+
+std::vector<std::pair<QString, QString>> AnalysisWindow::BandRows() const {
+    const auto marked = m_view.MarkedRange();
+    return marked ? m_band.Rows(m_series, marked->first, marked->second)
+                  : std::vector<std::pair<QString, QString>>{};
+}
+
+void AnalysisWindow::UpdateBand() {
+    QStringList lines{m_band.Note()};
+    if (m_band.Band() && !m_view.MarkedRange()) {
+        lines << tr("Place markers A and B for the figures between them.");
+    }
+    for (const auto& [label, value] : BandRows()) {
+        lines << QStringLiteral("%1: %2").arg(label, value);
+    }
+    m_bandFigures->setText(lines.join(u'\n'));
 }
 
 QString AnalysisWindow::CursorText() const {

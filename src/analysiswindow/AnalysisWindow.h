@@ -10,6 +10,7 @@
 #include "analysis/RecordingSummary.h"
 #include "analysiswindow/AnalysisPrompts.h"
 #include "analysiswindow/AnalysisView.h"
+#include "analysiswindow/BandFiguresText.h"
 #include "link/MeterConfig.h"
 #include "recording/SampleList.h"
 
@@ -19,11 +20,13 @@
 
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class AnalysisPlot;
 class OverviewStrip;
 class QCheckBox;
+class QGroupBox;
 class QLabel;
 class QPainter;
 class QTableWidget;
@@ -55,6 +58,10 @@ public:
     std::vector<QStringList> StatisticsRows() const;
     // Time under the pointer and the values of the reading nearest to it.
     QString CursorText() const;
+    // The "Licensed band" box: what it says of the band, and its figures for A-B (none without
+    // both markers or a band).
+    QString BandNote() const;
+    std::vector<std::pair<QString, QString>> BandRows() const;
 
     // Writing without asking; false (and the reason shown) when the file could not be written.
     bool SaveCsv(const QString& path);
@@ -81,6 +88,7 @@ private:
     std::vector<QStringList> StatisticsRows(const RangeStats& stats) const;
     QString RangeText(const RangeStats& stats) const;
     void UpdateStatistics();
+    void UpdateBand();
     void ShowCursor(qint64 time);
     QString Suggested(const QString& suffix) const;
     bool Failed(const QString& path);
@@ -92,6 +100,7 @@ private:
     RecordingSeries m_series;
     RecordingSummary m_summary;
     AnalysisView m_view;
+    BandFiguresText m_band;
     QString m_sensor;
     AnalysisPlot* m_plot = nullptr;
     OverviewStrip* m_overview = nullptr;
@@ -99,4 +108,6 @@ private:
     QLabel* m_rangeText = nullptr;
     QTableWidget* m_table = nullptr;
     std::map<Quantity, QCheckBox*> m_choices;
+    QGroupBox* m_bandBox = nullptr;
+    QLabel* m_bandFigures = nullptr;
 };

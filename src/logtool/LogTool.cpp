@@ -3,6 +3,8 @@
 
 #include "logtool/LogTool.h"
 
+#include "analysis/BandExcursions.h"
+#include "analysis/LicensedBand.h"
 #include "analysis/LogCheck.h"
 #include "analysis/Quantity.h"
 #include "analysis/RangeExport.h"
@@ -24,6 +26,7 @@
 #include <charconv>
 #include <cmath>
 #include <optional>
+#include <variant>
 #include <vector>
 
 #ifndef VOVAZE_VERSION
@@ -158,6 +161,54 @@ int Load(Context& c, LoadedRange& loaded) {
     return Range(c, *loaded.series, &loaded.from, &loaded.to) ? LogTool::kDone : LogTool::kFailed;
 }
 
+// --licensed-power and --band, checked against the floor of the sensors the .dat names; none
+// when no licensed power is given.
+int BandOptions(Context& c, std::optional<LicensedBand>* band) {
+    const QString power = QStringLiteral("licensed-power");
+    const QString edges = QStringLiteral("band");
+    if (!c.parser.isSet(power)) {
+        return c.parser.isSet(edges) ? Fail(c.err, QStringLiteral("--band needs --licensed-power"))
+                                     : LogTool::kDone;
+    }
+    CConfigLog dat;
+    std::vector<MeterConfig> configs;
+    if (dat.Open(recording_path::DatOfChosen(c.file), false)) {
+        dat.ReadAll(configs);  // a short .dat still names the sensors it holds
+    }
+    const auto made = LicensedBand::Parse(
+        c.parser.value(power),
+        c.parser.isSet(edges) ? c.parser.value(edges) : LicensedBand::DefaultBandText(),
+        LicensedBand::ForwardFloorW(configs));
+    if (const auto* problem = std::get_if<LicensedBand::Problem>(&made)) {
+        return Fail(c.err, QStringLiteral("--%1: %2")
+                               .arg(problem->field == LicensedBand::Field::Band ? edges : power,
+                                    problem->text));
+    }
+    band->emplace(std::get<LicensedBand>(made));
+    return LogTool::kDone;
+}
+
+QString Side(const BandExcursion& e) {
+    return e.above ? QStringLiteral("above") : QStringLiteral("below");
+}
+
+// The band's times over the range, its excursions counted and the longest named.
+void PrintBandFigures(Context& c, const RecordingSeries& series, const LicensedBand& band,
+                      const BandFigures& f) {
+    Print(c.out, QStringLiteral("Licensed band: %1").arg(band.Text()));
+    Print(c.out, QStringLiteral("time below the band: %1").arg(Seconds(f.belowMs)));
+    Print(c.out, QStringLiteral("time inside the band: %1").arg(Seconds(f.insideMs)));
+    Print(c.out, QStringLiteral("time above the band: %1").arg(Seconds(f.aboveMs)));
+    Print(c.out, QStringLiteral("time unknown (gaps, meter lost): %1").arg(Seconds(f.unknownMs)));
+    Print(c.out, QStringLiteral("excursions: %1").arg(f.excursions));
+    if (f.longest) {
+        Print(c.out, QStringLiteral("longest excursion: %1 %2 from %3 to %4")
+                         .arg(Seconds(f.longest->DurationMs()), Side(*f.longest),
+                              TimeText::Iso(f.longest->start, series.Clock()),
+                              TimeText::Iso(f.longest->end, series.Clock())));
+    }
+}
+
 int Stats(Context& c) {
     std::vector<TimedLevel> levels{{Quantity::Vswr, 1.5, false}, {Quantity::Vswr, 2.0, false}};
     for (const QString& text : c.parser.values(QStringLiteral("limit"))) {
@@ -173,6 +224,10 @@ int Stats(Context& c) {
                         QStringLiteral("--below: expected QUANTITY=LEVEL[,LEVEL...], not \"%1\"")
                             .arg(text));
         }
+    }
+    std::optional<LicensedBand> band;
+    if (const int code = BandOptions(c, &band); code != LogTool::kDone) {
+        return code;
     }
     LoadedRange loaded;
     if (const int code = Load(c, loaded); code != LogTool::kDone) {
@@ -221,6 +276,63 @@ int Stats(Context& c) {
     Print(c.out, QStringLiteral("time with readings: %1").arg(Seconds(stats.coveredMs)));
     Print(c.out, QStringLiteral("gaps: %1 (%2)").arg(stats.gaps).arg(Seconds(stats.gapMs)));
     Print(c.out, QStringLiteral("time running backwards: %1").arg(stats.backwardSteps));
+    if (band) {
+        PrintBandFigures(c, series, *band, BandExcursions::Scan(series, *band, from, to, 0));
+    }
+    return LogTool::kDone;
+}
+
+int Band(Context& c) {
+    std::optional<LicensedBand> band;
+    if (const int code = BandOptions(c, &band); code != LogTool::kDone) {
+        return code;
+    }
+    if (!band) {
+        return Fail(c.err, QStringLiteral("band needs --licensed-power W"));
+    }
+    LoadedRange loaded;
+    if (const int code = Load(c, loaded); code != LogTool::kDone) {
+        return code;
+    }
+    const RecordingSeries& series = *loaded.series;
+    const BandFigures f = BandExcursions::Scan(series, *band, loaded.from, loaded.to);
+    Print(c.out, QStringLiteral("file: %1").arg(c.file));
+    if (!series.Empty()) {
+        Print(c.out, QStringLiteral("range: %1 to %2")
+                         .arg(TimeText::Iso(loaded.from, series.Clock()),
+                              TimeText::Iso(loaded.to, series.Clock())));
+    }
+    PrintBandFigures(c, series, *band, f);
+    if (f.listed.empty()) {
+        return LogTool::kDone;
+    }
+    Print(c.out, QStringLiteral("%1 %2 %3 %4 %5 %6")
+                     .arg(QStringLiteral("side"), -5)
+                     .arg(QStringLiteral("start"), -29)
+                     .arg(QStringLiteral("end"), -29)
+                     .arg(QStringLiteral("duration"), 14)
+                     .arg(QStringLiteral("extreme_W"), 12)
+                     .arg(QStringLiteral("note")));
+    for (const BandExcursion& e : f.listed) {
+        QStringList notes;
+        if (e.startsBeforeRange) {
+            notes << QStringLiteral("began before the range");
+        }
+        if (e.endsAtGap) {
+            notes << QStringLiteral("ended at a gap");
+        }
+        if (e.endsAfterRange) {
+            notes << QStringLiteral("goes on after the range");
+        }
+        Print(c.out, QStringLiteral("%1 %2 %3 %4 %5 %6")
+                         .arg(Side(e), -5)
+                         .arg(TimeText::Iso(e.start, series.Clock()), -29)
+                         .arg(TimeText::Iso(e.end, series.Clock()), -29)
+                         .arg(Seconds(e.DurationMs()), 14)
+                         .arg(Number(e.extreme), 12)
+                         .arg(notes.join(QStringLiteral("; ")))
+                         .trimmed());
+    }
     return LogTool::kDone;
 }
 
@@ -339,6 +451,9 @@ QString LogTool::Usage() {
         "        minimum, maximum, mean and standard deviation of each quantity, the time\n"
         "        spent above (or below) each level, and the gaps. Without --limit the VSWR\n"
         "        levels are 1.5 and 2.0.\n"
+        "  band FILE.log --licensed-power W [--band LOW,HIGH] [--from T] [--to T]\n"
+        "        the time below, inside and above the licensed band and every excursion out\n"
+        "        of it: side, start, end, duration and the extreme forward power.\n"
         "  export FILE.log [--from T] [--to T] [--format csv|json]\n"
         "        the samples of the range to standard output.\n"
         "  check FILE.log\n"
@@ -351,6 +466,8 @@ QString LogTool::Usage() {
         "\n"
         "Options:\n"
         "  --gap S        readings further apart than S seconds make a gap (default 10)\n"
+        "  --licensed-power W   the licensed forward power: stats adds the licensed band\n"
+        "  --band LOW,HIGH      the band in percent of it (default 90,105; edges inside)\n"
         "  -h, --help     this text\n"
         "  -v, --version  the version\n"
         "\n"
@@ -375,6 +492,8 @@ int LogTool::RunCommand(const QStringList& arguments, QIODevice& out, QIODevice&
     parser.addOption({QStringLiteral("limit"), {}, QStringLiteral("Q=L")});
     parser.addOption({QStringLiteral("below"), {}, QStringLiteral("Q=L")});
     parser.addOption({QStringLiteral("gap"), {}, QStringLiteral("S")});
+    parser.addOption({QStringLiteral("licensed-power"), {}, QStringLiteral("W")});
+    parser.addOption({QStringLiteral("band"), {}, QStringLiteral("LOW,HIGH")});
     if (!parser.parse(QStringList{QStringLiteral("vovaze-log")} + arguments)) {
         Print(err, QStringLiteral("vovaze-log: ") + parser.errorText());
         Print(err, QStringLiteral("Try 'vovaze-log --help'."));
@@ -411,6 +530,18 @@ int LogTool::RunCommand(const QStringList& arguments, QIODevice& out, QIODevice&
             return Fail(err, QStringLiteral("stats takes no --format"));
         }
         return Stats(context);
+    }
+    const bool bandOptions =
+        parser.isSet(QStringLiteral("licensed-power")) || parser.isSet(QStringLiteral("band"));
+    if (command == QStringLiteral("band")) {
+        if (parser.isSet(QStringLiteral("format")) || parser.isSet(QStringLiteral("limit")) ||
+            parser.isSet(QStringLiteral("below"))) {
+            return Fail(err, QStringLiteral("band takes no format or levels"));
+        }
+        return Band(context);
+    }
+    if (bandOptions && command != QStringLiteral("stats")) {
+        return Fail(err, QStringLiteral("only stats and band take a licensed band"));
     }
     if (command == QStringLiteral("export")) {
         if (parser.isSet(QStringLiteral("limit")) || parser.isSet(QStringLiteral("below"))) {

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -63,6 +64,16 @@ AlarmSettingsDlg::AlarmSettingsDlg(QWidget* parent) : QDialog(parent) {
     m_command->setObjectName(QStringLiteral("command"));
     m_command->setPlaceholderText(tr("a shell command line; empty runs nothing"));
 
+    auto* band = new QHBoxLayout;
+    m_licensedPower = NumberField(this, QStringLiteral("licensed-power"));
+    m_licensedPower->setPlaceholderText(tr("none"));
+    m_bandEdges = NumberField(this, QStringLiteral("band"));
+    band->addWidget(new QLabel(tr("Licensed forward power (W)"), this));
+    band->addWidget(m_licensedPower);
+    band->addWidget(new QLabel(tr("Band (%, low,high)"), this));
+    band->addWidget(m_bandEdges);
+    band->addStretch();
+
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &AlarmSettingsDlg::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &AlarmSettingsDlg::reject);
@@ -72,6 +83,7 @@ AlarmSettingsDlg::AlarmSettingsDlg(QWidget* parent) : QDialog(parent) {
     layout->addWidget(m_sound);
     layout->addWidget(new QLabel(tr("Run a command on every alarm change"), this));
     layout->addWidget(m_command);
+    layout->addLayout(band);
     layout->addWidget(buttons);
     Fill();
 }
@@ -96,6 +108,8 @@ void AlarmSettingsDlg::Fill() {
     }
     m_sound->setChecked(form.SoundOn());
     m_command->setText(form.Command());
+    m_licensedPower->setText(form.LicensedPower());
+    m_bandEdges->setText(form.BandEdges());
 }
 
 AlarmSettingsForm AlarmSettingsDlg::Form() const {
@@ -114,6 +128,8 @@ AlarmSettingsForm AlarmSettingsDlg::Form() const {
     }
     form.SetSoundOn(m_sound->isChecked());
     form.SetCommand(m_command->text());
+    form.SetLicensedPower(m_licensedPower->text());
+    form.SetBandEdges(m_bandEdges->text());
     return form;
 }
 

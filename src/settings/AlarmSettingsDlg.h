@@ -14,9 +14,10 @@
 class QCheckBox;
 class QLineEdit;
 
-// "Alarms": the limits (on, warning, critical, delay, hysteresis), the sound and the command run
-// on every alarm change. OK keeps the edits only when every field makes sense (AlarmSettingsForm
-// decides); otherwise the refusal shower says which field and why, and the dialog stays open.
+// "Alarms": the limits (on, warning, critical, delay, hysteresis), the sound, the command run
+// on every alarm change and the station's licensed band. OK keeps the edits only when every field
+// makes sense (AlarmSettingsForm decides); otherwise the refusal shower says which field and why,
+// and the dialog stays open.
 class AlarmSettingsDlg : public QDialog {
     Q_OBJECT
 
@@ -52,4 +53,6 @@ private:
     std::array<Row, kAlarmQuantityCount> m_rows;
     QCheckBox* m_sound = nullptr;
     QLineEdit* m_command = nullptr;
+    QLineEdit* m_licensedPower = nullptr;
+    QLineEdit* m_bandEdges = nullptr;
 };

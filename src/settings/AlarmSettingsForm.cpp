@@ -7,6 +7,8 @@
 
 #include <QLocale>
 
+#include <variant>
+
 namespace {
 
 QString Number(double value) {
@@ -16,7 +18,10 @@ QString Number(double value) {
 }  // namespace
 
 AlarmSettingsForm::AlarmSettingsForm(const AlarmSettings& settings)
-    : m_soundOn(settings.SoundOn()), m_command(settings.Command()) {
+    : m_soundOn(settings.SoundOn()),
+      m_command(settings.Command()),
+      m_licensedPower(settings.Band() ? Number(settings.Band()->LicensedW()) : QString()),
+      m_bandEdges(settings.Band() ? settings.Band()->BandText() : LicensedBand::DefaultBandText()) {
     for (const AlarmQuantity q : kAlarmQuantities) {
         const AlarmLimit& limit = settings.Limit(q);
         Row& row = m_rows[static_cast<std::size_t>(q)];
@@ -73,6 +78,15 @@ QString AlarmSettingsForm::Read(AlarmSettings* settings) const {
             return refusal;
         }
         read.SetLimit(q, limit);
+    }
+    read.SetBand(std::nullopt);
+    if (!m_licensedPower.trimmed().isEmpty()) {
+        // The one rule for a band, shared with the settings file and the command line.
+        const auto band = LicensedBand::Parse(m_licensedPower, m_bandEdges);
+        if (const auto* problem = std::get_if<LicensedBand::Problem>(&band)) {
+            return problem->text;
+        }
+        read.SetBand(std::get<LicensedBand>(band));
     }
     read.SetSoundOn(m_soundOn);
     read.SetCommand(m_command.trimmed());

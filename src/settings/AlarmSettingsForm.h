@@ -35,6 +35,11 @@ public:
     void SetSoundOn(bool on) { m_soundOn = on; }
     const QString& Command() const { return m_command; }
     void SetCommand(const QString& command) { m_command = command; }
+    // The licensed band: an empty power sets none, whatever the band says.
+    const QString& LicensedPower() const { return m_licensedPower; }
+    void SetLicensedPower(const QString& watts) { m_licensedPower = watts; }
+    const QString& BandEdges() const { return m_bandEdges; }
+    void SetBandEdges(const QString& edges) { m_bandEdges = edges; }
 
     // The settings the fields say, on top of `settings`. Empty when accepted, and then *settings
     // holds them; otherwise the first refusal, and *settings is unchanged.
@@ -44,4 +49,6 @@ private:
     std::array<Row, kAlarmQuantityCount> m_rows;
     bool m_soundOn = true;
     QString m_command;
+    QString m_licensedPower;
+    QString m_bandEdges;
 };

@@ -83,6 +83,10 @@
         <source>Alarm settings %1, [%2]: %3; this limit has its defaults.</source>
         <translation>报警设置 %1，[%2]：%3；此限值使用默认值。</translation>
     </message>
+    <message>
+        <source>Alarm settings %1, [%2]: %3; no licensed band is set.</source>
+        <translation>报警设置 %1，[%2]：%3；未设置许可功率范围。</translation>
+    </message>
 </context>
 <context>
     <name>AlarmSettingsDlg</name>
@@ -125,6 +129,18 @@
     <message>
         <source>a shell command line; empty runs nothing</source>
         <translation>shell 命令行；留空则不运行</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>无</translation>
+    </message>
+    <message>
+        <source>Licensed forward power (W)</source>
+        <translation>许可正向功率 (W)</translation>
+    </message>
+    <message>
+        <source>Band (%, low,high)</source>
+        <translation>范围 (%，下限,上限)</translation>
     </message>
 </context>
 <context>
@@ -402,6 +418,57 @@
     <message>
         <source>Local time</source>
         <translation>本地时间</translation>
+    </message>
+    <message>
+        <source>Licensed band</source>
+        <translation>许可功率范围</translation>
+    </message>
+    <message>
+        <source>Place markers A and B for the figures between them.</source>
+        <translation>放置标记 A 和 B 以查看两者之间的数据。</translation>
+    </message>
+</context>
+<context>
+    <name>BandFiguresText</name>
+    <message>
+        <source>No licensed power is set (Settings, Alarms).</source>
+        <translation>未设置许可功率（设置，报警）。</translation>
+    </message>
+    <message>
+        <source>Below the band</source>
+        <translation>低于范围</translation>
+    </message>
+    <message>
+        <source>Inside the band</source>
+        <translation>范围之内</translation>
+    </message>
+    <message>
+        <source>Above the band</source>
+        <translation>高于范围</translation>
+    </message>
+    <message>
+        <source>Unknown (gaps, meter lost)</source>
+        <translation>未知（间断、仪表丢失）</translation>
+    </message>
+    <message>
+        <source>Excursions</source>
+        <translation>越限次数</translation>
+    </message>
+    <message>
+        <source>Longest excursion</source>
+        <translation>最长越限</translation>
+    </message>
+    <message>
+        <source>%1 %2 from %3</source>
+        <translation>%1 %2，始于 %3</translation>
+    </message>
+    <message>
+        <source>above</source>
+        <translation>高于</translation>
+    </message>
+    <message>
+        <source>below</source>
+        <translation>低于</translation>
     </message>
 </context>
 <context>
@@ -829,6 +896,57 @@
         <translation>无法启动帮助文件查看器，也无法启动网页浏览器。帮助位于：
 %1
 %2</translation>
+    </message>
+</context>
+<context>
+    <name>LicensedBand</name>
+    <message>
+        <source>at least the sensor&apos;s floor of %1 W</source>
+        <translation>不低于传感器下限 %1 W</translation>
+    </message>
+    <message>
+        <source>above 0 W</source>
+        <translation>大于 0 W</translation>
+    </message>
+    <message>
+        <source>licensed power %1: must be %2 and at most %3 W</source>
+        <translation>许可功率 %1：必须%2，且不超过 %3 W</translation>
+    </message>
+    <message>
+        <source>band %1: %2; the low edge must lie from %3 % to 100 %, the high edge from 100 % to %4 %, the low below the high</source>
+        <translation>范围 %1：%2；下限须在 %3 % 至 100 % 之间，上限须在 100 % 至 %4 % 之间，且下限低于上限</translation>
+    </message>
+    <message>
+        <source>%1 W</source>
+        <translation>%1 W</translation>
+    </message>
+    <message>
+        <source>%1 % to %2 %</source>
+        <translation>%1 % 至 %2 %</translation>
+    </message>
+    <message>
+        <source>not a number</source>
+        <translation>不是数字</translation>
+    </message>
+    <message>
+        <source>the low edge is not below the high edge</source>
+        <translation>下限不低于上限</translation>
+    </message>
+    <message>
+        <source>an edge out of range</source>
+        <translation>界限超出范围</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a number</source>
+        <translation>“%1”不是数字</translation>
+    </message>
+    <message>
+        <source>expected two numbers in percent, LOW,HIGH</source>
+        <translation>应为两个百分数：下限,上限</translation>
+    </message>
+    <message>
+        <source>%1 W, %2 % to %3 % (%4 W to %5 W)</source>
+        <translation>%1 W，%2 % 至 %3 %（%4 W 至 %5 W）</translation>
     </message>
 </context>
 <context>
