@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Cost of the licensed band's figures over 10,000,000 readings (two a second, about 58 days):
 //  - the four times from the summary's running totals (BandExcursions::Times), as a range's
 //    times can be answered without listing;

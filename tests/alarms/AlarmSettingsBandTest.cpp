@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The licensed band in the alarm settings file: kept across a run in any locale, refused with a
 // message and left unset when the file's band makes no sense.
 #include "alarms/AlarmSettings.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The licensed band: its validation, and time and excursions against the band over ranges of
 // readings with gaps, a lost meter and the edges themselves.
 #include "support/CaseName.h"

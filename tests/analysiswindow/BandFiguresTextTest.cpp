@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What the "Licensed band" box says, without widgets: the band checked against the recording's
 // sensors, and its rows for a range.
 #include "support/RecordingFixture.h"

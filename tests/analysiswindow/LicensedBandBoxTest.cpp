@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The analysis window's "Licensed band" box and the band's edges on the forward power plot,
 // offscreen, over a recording with one excursion below the band and one above it.
 #include "support/RecordingFixture.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // vovaze-log's licensed band, run as the program on recordings written here: the band command's
 // list of excursions, the block stats adds, and the options it refuses.
 #include "recording/HostileRecordings.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The licensed band in the Alarms dialog: its fields show the band, OK keeps a band that makes
 // sense, and one that does not is refused naming the field, the dialog staying open.
 #include "settings/AlarmSettingsDlg.h"
