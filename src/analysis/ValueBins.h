@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+// Histograms of every quantity over fixed stretches of samples, kept by the summary so the
+// distribution of a long range adds up whole stretches instead of reading each sample. The bin
+// edges are fixed and the same for every recording: a value's bin is its float with the mantissa
+// cut to kMantissaBits, so a bin is at most 2^-kMantissaBits of its values wide (0.8 %), for
+// any sign and scale, and needs no knowledge of the values before they come.
+class ValueBins {
+public:
+    static constexpr std::size_t kSpan = 65536;  // samples per histogram
+    static constexpr int kMantissaBits = 7;
+
+    struct Entry {
+        std::uint32_t bin = 0;
+        std::uint32_t count = 0;  // finite values
+        qint64 ms = 0;            // the time they stood
+    };
+
+    // Bins ascend with the values. A value must be finite; -0 falls into the bin of +0.
+    static std::uint32_t BinOf(float value);
+    // The bin's values v hold Low(bin) <= v < High(bin).
+    static double Low(std::uint32_t bin);
+    static double High(std::uint32_t bin);
+
+    explicit ValueBins(std::size_t quantities = 0) : m_quantities(quantities) {}
+
+    // While building: one finite value of sample `sample`, with the time it stood.
+    void Add(std::size_t sample, std::size_t quantity, float value, qint64 ms);
+    // Ends the building; entries are sorted by bin and the lookup tables dropped.
+    void Finish();
+
+    std::size_t Spans() const;
+    // The entries of one stretch, ascending by bin.
+    const std::vector<Entry>& Of(std::size_t span, std::size_t quantity) const;
+    std::size_t Bytes() const;
+
+private:
+    std::size_t m_quantities;
+    std::vector<std::vector<Entry>> m_entries;  // span * quantities + quantity
+    // Building only: where a bin's entry is, per span and quantity; the last one hit is kept
+    // because neighbouring readings mostly share a bin.
+    std::vector<std::unordered_map<std::uint32_t, std::uint32_t>> m_slots;
+    std::vector<std::uint32_t> m_lastBin;
+    std::vector<std::uint32_t> m_lastSlot;
+    std::vector<std::size_t> m_lastList;
+};
