@@ -158,7 +158,8 @@ std::vector<RangeDistribution::Bin> RangeDistribution::Histogram(int bars) const
     if (bars <= 0 || m_count == 0) {
         return out;
     }
-    const auto n = static_cast<std::size_t>(bars);
+    // All values alike: one bar of no width holds them.
+    const auto n = m_min < m_max ? static_cast<std::size_t>(bars) : std::size_t{1};
     std::vector<double> edges(n + 1);
     for (std::size_t j = 0; j <= n; ++j) {
         edges[j] = m_min + (m_max - m_min) * static_cast<double>(j) / static_cast<double>(n);

@@ -57,8 +57,8 @@ public:
     // the summary it is exact where x is an edge of its bins, else the bin holding x counts whole
     // when its middle is at or above x.
     double FractionOfTimeAtOrAbove(double x) const;
-    // `bars` bars of equal width from Min() to Max(), the last one holding Max(); from the
-    // summary a bin falls into the bar of its middle.
+    // `bars` bars of equal width from Min() to Max(), the last one holding Max() (one bar when
+    // all values are alike); from the summary a bin falls into the bar of its middle.
     std::vector<Bin> Histogram(int bars) const;
     // The summary's fixed bins that hold values, ascending.
     const std::vector<Bin>& Bins() const { return m_bins; }
