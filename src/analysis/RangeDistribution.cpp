@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -10,9 +12,19 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 }  // namespace
 
+RangeDistribution::RangeDistribution(Quantity q) : m_quantity(q), m_min(kNaN), m_max(kNaN) {}
+
 RangeDistribution::RangeDistribution(const RecordingSummary& summary, Quantity q, qint64 from,
                                      qint64 to, Path path)
-    : m_quantity(q), m_min(kNaN), m_max(kNaN) {
+    : RangeDistribution(std::move(Of(summary, {q}, from, to, path).front())) {}
+
+std::vector<RangeDistribution> RangeDistribution::Of(const RecordingSummary& summary,
+                                                     const std::vector<Quantity>& quantities,
+                                                     qint64 from, qint64 to, Path path) {
+    std::vector<RangeDistribution> all;
+    for (const Quantity q : quantities) {
+        all.push_back(RangeDistribution(q));
+    }
     const RecordingSeries& series = summary.Series();
     std::vector<std::pair<std::size_t, std::size_t>> ranges;
     std::size_t samples = 0;
@@ -20,22 +32,88 @@ RangeDistribution::RangeDistribution(const RecordingSummary& summary, Quantity q
         ranges.emplace_back(begin, end);
         samples += end - begin;
     });
-    m_exact = path == Path::Exact || samples <= kExactSamples;
-    std::vector<ValueBins::Entry> entries;
+    const bool exact = path == Path::Exact || samples <= kExactSamples;
     constexpr std::size_t kSpan = ValueBins::kSpan;
     for (const auto& [begin, end] : ranges) {
         // Whole stretches whose lines all lie in the range: each value's line goes to the next
         // sample, which must be in the range too.
         const std::size_t firstSpan = (begin + kSpan - 1) / kSpan;
         const std::size_t lastSpan = (end - 1) / kSpan;
-        if (m_exact || firstSpan >= lastSpan) {
-            Scan(series, begin, end, end);
+        if (exact || firstSpan >= lastSpan) {
+            Scan(series, begin, end, end, all);
             continue;
         }
-        Scan(series, begin, firstSpan * kSpan, end);
-        Scan(series, lastSpan * kSpan, end, end);
-        AddSpans(summary, firstSpan, lastSpan, entries);
+        Scan(series, begin, firstSpan * kSpan, end, all);
+        Scan(series, lastSpan * kSpan, end, end, all);
+        for (RangeDistribution& d : all) {
+            d.AddSpans(summary, firstSpan, lastSpan);
+        }
     }
+    std::optional<RangeStats> stats;
+    if (!exact) {
+        stats = summary.Statistics(from, to);
+    }
+    for (RangeDistribution& d : all) {
+        d.m_exact = exact;
+        d.Finish(stats ? &stats->Of(d.m_quantity) : nullptr);
+    }
+    return all;
+}
+
+void RangeDistribution::Scan(const RecordingSeries& series, std::size_t begin, std::size_t end,
+                             std::size_t rangeEnd, std::vector<RangeDistribution>& into) {
+    if (begin >= end) {
+        return;
+    }
+    // Each sample's time and whether it is a reading taken once: the line's rule as LinkBroken.
+    qint64 time = series.TimeAt(begin);
+    bool reading = series.IsReading(begin);
+    for (std::size_t i = begin; i < end; ++i) {
+        qint64 ms = 0;
+        qint64 nextTime = time;
+        bool nextReading = false;
+        if (i + 1 < rangeEnd) {
+            nextTime = series.TimeAt(i + 1);
+            nextReading = series.IsReading(i + 1);
+            if (series.Gaps().Joins(reading, nextReading, nextTime - time)) {
+                ms = nextTime - time;
+            }
+        }
+        if (reading) {
+            const MeasurementSample& sample = series.Sample(i);
+            for (RangeDistribution& d : into) {
+                const auto v = static_cast<double>(quantity::ValueOf(sample, d.m_quantity));
+                if (std::isfinite(v)) {
+                    d.m_values.push_back({v, ms});
+                }
+            }
+        }
+        time = nextTime;
+        reading = nextReading;
+    }
+}
+
+void RangeDistribution::AddSpans(const RecordingSummary& summary, std::size_t first,
+                                 std::size_t last) {
+    const std::size_t k = quantity::Index(m_quantity);
+    Dense();
+    for (std::size_t span = first; span < last; ++span) {
+        for (const ValueBins::Entry& e : summary.Bins().Of(span, k)) {
+            m_counts[e.bin] += e.count;
+            m_times[e.bin] += e.ms;
+        }
+    }
+}
+
+// Every possible bin at once: adding up is then one pass, with no sort.
+void RangeDistribution::Dense() {
+    if (m_counts.empty()) {
+        m_counts.assign(ValueBins::kBins, 0);
+        m_times.assign(ValueBins::kBins, 0);
+    }
+}
+
+void RangeDistribution::Finish(const QuantityStats* stats) {
     if (m_exact) {
         std::sort(m_values.begin(), m_values.end(),
                   [](const Value& a, const Value& b) { return a.value < b.value; });
@@ -43,55 +121,33 @@ RangeDistribution::RangeDistribution(const RecordingSummary& summary, Quantity q
             m_min = m_values.front().value;
             m_max = m_values.back().value;
         }
-    } else {
-        const QuantityStats stats = summary.Statistics(from, to).Of(q);
-        m_min = stats.min;
-        m_max = stats.max;
+    } else if (stats != nullptr) {
+        m_min = stats->min;
+        m_max = stats->max;
     }
-    for (const Value& v : m_values) {
-        entries.push_back({ValueBins::BinOf(static_cast<float>(v.value)), 1, v.ms});
-    }
+    MakeBins();
     if (!m_exact) {
         m_values = {};
     }
-    MakeBins(std::move(entries));
 }
 
-void RangeDistribution::Scan(const RecordingSeries& series, std::size_t begin, std::size_t end,
-                             std::size_t rangeEnd) {
-    for (std::size_t i = begin; i < end; ++i) {
-        const double v = series.Value(i, m_quantity);
-        if (!std::isfinite(v)) {
+void RangeDistribution::MakeBins() {
+    Dense();
+    for (const Value& v : m_values) {
+        const std::uint32_t bin = ValueBins::BinOf(static_cast<float>(v.value));
+        ++m_counts[bin];
+        m_times[bin] += v.ms;
+    }
+    for (std::uint32_t bin = 0; bin < ValueBins::kBins; ++bin) {
+        if (m_counts[bin] == 0) {
             continue;
         }
-        const bool timed = i + 1 < rangeEnd && !series.LinkBroken(i);
-        m_values.push_back({v, timed ? series.TimeAt(i + 1) - series.TimeAt(i) : 0});
+        m_bins.push_back({ValueBins::Low(bin), ValueBins::High(bin), m_counts[bin], m_times[bin]});
+        m_count += m_counts[bin];
+        m_totalMs += m_times[bin];
     }
-}
-
-void RangeDistribution::AddSpans(const RecordingSummary& summary, std::size_t first,
-                                 std::size_t last, std::vector<ValueBins::Entry>& entries) const {
-    const std::size_t k = quantity::Index(m_quantity);
-    for (std::size_t span = first; span < last; ++span) {
-        const std::vector<ValueBins::Entry>& of = summary.Bins().Of(span, k);
-        entries.insert(entries.end(), of.begin(), of.end());
-    }
-}
-
-void RangeDistribution::MakeBins(std::vector<ValueBins::Entry> entries) {
-    std::sort(entries.begin(), entries.end(),
-              [](const ValueBins::Entry& a, const ValueBins::Entry& b) { return a.bin < b.bin; });
-    for (std::size_t i = 0; i < entries.size();) {
-        Bin bin{ValueBins::Low(entries[i].bin), ValueBins::High(entries[i].bin), 0, 0};
-        const std::uint32_t key = entries[i].bin;
-        for (; i < entries.size() && entries[i].bin == key; ++i) {
-            bin.count += entries[i].count;
-            bin.ms += entries[i].ms;
-        }
-        m_count += bin.count;
-        m_totalMs += bin.ms;
-        m_bins.push_back(bin);
-    }
+    m_counts = {};
+    m_times = {};
 }
 
 template <class Weight>

@@ -42,6 +42,10 @@ public:
 
     RangeDistribution(const RecordingSummary& summary, Quantity q, qint64 from, qint64 to,
                       Path path = Path::Auto);
+    // The same for several quantities, reading the range's samples once for them all.
+    static std::vector<RangeDistribution> Of(const RecordingSummary& summary,
+                                             const std::vector<Quantity>& quantities, qint64 from,
+                                             qint64 to, Path path = Path::Auto);
 
     Quantity Of() const { return m_quantity; }
     bool Exact() const { return m_exact; }
@@ -69,11 +73,15 @@ private:
         qint64 ms;
     };
 
-    void AddSpans(const RecordingSummary& summary, std::size_t first, std::size_t last,
-                  std::vector<ValueBins::Entry>& entries) const;
-    void Scan(const RecordingSeries& series, std::size_t begin, std::size_t end,
-              std::size_t rangeEnd);
-    void MakeBins(std::vector<ValueBins::Entry> entries);
+    explicit RangeDistribution(Quantity q);
+
+    // The values of samples [begin, end) with their times, the lines up to rangeEnd counted.
+    static void Scan(const RecordingSeries& series, std::size_t begin, std::size_t end,
+                     std::size_t rangeEnd, std::vector<RangeDistribution>& into);
+    void AddSpans(const RecordingSummary& summary, std::size_t first, std::size_t last);
+    void Finish(const QuantityStats* stats);
+    void Dense();
+    void MakeBins();
     template <class Weight>
     double Percentile(double p, double total, const Weight& weight) const;
 
@@ -83,6 +91,8 @@ private:
     qint64 m_totalMs = 0;
     double m_min;
     double m_max;
-    std::vector<Value> m_values;  // exact path: sorted by value
+    std::vector<Value> m_values;          // exact path: sorted by value
+    std::vector<std::uint64_t> m_counts;  // per bin, while adding up
+    std::vector<qint64> m_times;
     std::vector<Bin> m_bins;
 };

@@ -16,6 +16,8 @@ class ValueBins {
 public:
     static constexpr std::size_t kSpan = 65536;  // samples per histogram
     static constexpr int kMantissaBits = 7;
+    // Bins of all floats: sign, exponent and the kept mantissa bits.
+    static constexpr std::uint32_t kBins = 1U << (9 + kMantissaBits);
 
     struct Entry {
         std::uint32_t bin = 0;

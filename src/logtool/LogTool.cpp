@@ -168,11 +168,8 @@ int Load(Context& c, LoadedRange& loaded) {
 // not depend on the summary's bins.
 std::vector<RangeDistribution> Distributions(const RecordingSummary& summary, qint64 from,
                                              qint64 to) {
-    std::vector<RangeDistribution> all;
-    for (const Quantity q : quantity::kAll) {
-        all.emplace_back(summary, q, from, to, RangeDistribution::Path::Exact);
-    }
-    return all;
+    return RangeDistribution::Of(summary, {quantity::kAll.begin(), quantity::kAll.end()}, from, to,
+                                 RangeDistribution::Path::Exact);
 }
 
 QString PercentText(double fraction) {
