@@ -42,30 +42,26 @@ void ValueBins::Add(std::size_t sample, std::size_t quantity, float value, qint6
     const std::size_t list = (sample / kSpan) * m_quantities + quantity;
     if (list >= m_entries.size()) {
         m_entries.resize(list + 1);
-        m_slots.resize(list + 1);
     }
-    if (m_lastList.size() < m_quantities) {
-        m_lastList.assign(m_quantities, std::numeric_limits<std::size_t>::max());
-        m_lastBin.assign(m_quantities, 0);
-        m_lastSlot.assign(m_quantities, 0);
+    if (m_slots.size() < m_quantities) {
+        m_slots.assign(m_quantities, std::vector<std::uint32_t>(kBins, kNoSlot));
+        m_open.assign(m_quantities, list);
     }
-    const std::uint32_t bin = BinOf(value);
-    std::uint32_t slot = 0;
-    if (m_lastList[quantity] == list && m_lastBin[quantity] == bin) {
-        slot = m_lastSlot[quantity];
-    } else {
-        std::vector<Entry>& entries = m_entries[list];
-        const auto [at, added] =
-            m_slots[list].try_emplace(bin, static_cast<std::uint32_t>(entries.size()));
-        if (added) {
-            entries.push_back({bin, 0, 0});
+    std::vector<std::uint32_t>& slots = m_slots[quantity];
+    if (m_open[quantity] != list) {
+        // Samples come in order: the stretch before is done, forget where its bins were.
+        for (const Entry& e : m_entries[m_open[quantity]]) {
+            slots[e.bin] = kNoSlot;
         }
-        slot = at->second;
-        m_lastList[quantity] = list;
-        m_lastBin[quantity] = bin;
-        m_lastSlot[quantity] = slot;
+        m_open[quantity] = list;
     }
-    Entry& entry = m_entries[list][slot];
+    std::vector<Entry>& entries = m_entries[list];
+    const std::uint32_t bin = BinOf(value);
+    if (slots[bin] == kNoSlot) {
+        slots[bin] = static_cast<std::uint32_t>(entries.size());
+        entries.push_back({bin, 0, 0});
+    }
+    Entry& entry = entries[slots[bin]];
     ++entry.count;
     entry.ms += ms;
 }
@@ -77,9 +73,7 @@ void ValueBins::Finish() {
         entries.shrink_to_fit();
     }
     m_slots = {};
-    m_lastBin = {};
-    m_lastSlot = {};
-    m_lastList = {};
+    m_open = {};
 }
 
 std::size_t ValueBins::Spans() const {

@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 // Histograms of every quantity over fixed stretches of samples, kept by the summary so the
@@ -33,7 +32,8 @@ public:
 
     explicit ValueBins(std::size_t quantities = 0) : m_quantities(quantities) {}
 
-    // While building: one finite value of sample `sample`, with the time it stood.
+    // While building, in sample order: one finite value of sample `sample`, with the time it
+    // stood.
     void Add(std::size_t sample, std::size_t quantity, float value, qint64 ms);
     // Ends the building; entries are sorted by bin and the lookup tables dropped.
     void Finish();
@@ -46,10 +46,9 @@ public:
 private:
     std::size_t m_quantities;
     std::vector<std::vector<Entry>> m_entries;  // span * quantities + quantity
-    // Building only: where a bin's entry is, per span and quantity; the last one hit is kept
-    // because neighbouring readings mostly share a bin.
-    std::vector<std::unordered_map<std::uint32_t, std::uint32_t>> m_slots;
-    std::vector<std::uint32_t> m_lastBin;
-    std::vector<std::uint32_t> m_lastSlot;
-    std::vector<std::size_t> m_lastList;
+    // Building only: per quantity, where each bin's entry is in the stretch being filled. A
+    // table of every bin rather than a hash: it is asked for every value of a recording.
+    static constexpr std::uint32_t kNoSlot = 0xFFFFFFFFU;
+    std::vector<std::vector<std::uint32_t>> m_slots;
+    std::vector<std::size_t> m_open;
 };
