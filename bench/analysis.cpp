@@ -6,12 +6,18 @@
 //    readings against 1,000 readings (target: at most 1.5x);
 //  - statistics between two markers spanning 10,000,000 readings against a plain scan of them
 //    (target: at most 0.1x);
-//  - the summary's memory per reading beside the 56 bytes of the reading itself.
+//  - percentiles (p1 .. p99, by time and by count) of every quantity between two markers
+//    spanning 10,000,000 readings from the summary's histograms, against a plain scan that only
+//    gathers the values and their times of that range (target: at most 0.1x), and the exact
+//    path (that scan and a sort);
+//  - the summary's memory per reading beside the 56 bytes of the reading itself, and the part
+//    its histograms take.
 //
 // Run (from the repository root):
 // clang-format off
 //   cmake -S . -B build-rel -G Ninja -DCMAKE_BUILD_TYPE=Release && ninja -C build-rel bench_analysis && build-rel/bench/bench_analysis
 // clang-format on
+#include "analysis/RangeDistribution.h"
 #include "analysis/RecordingSeries.h"
 #include "analysis/RecordingSummary.h"
 
@@ -25,6 +31,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -85,7 +92,12 @@ struct Figures {
     double beyond = 0;  // time beyond levels given after the build
     double beyondRare = 0;
     double bytesPerReading = 0;
+    double binBytesPerReading = 0;
     double buildMs = 0;
+    double percentiles = 0;  // all quantities
+    double percentileScan = 0;
+    double percentileExact = 0;
+    double worstError = 0;  // of the summary's percentiles against the exact ones, relative
 };
 
 volatile double g_sink = 0;
@@ -101,6 +113,7 @@ Figures Measure(std::size_t count, bool statistics) {
     Figures f;
     f.buildMs = static_cast<double>(build.nsecsElapsed()) / 1e6;
     f.bytesPerReading = static_cast<double>(summary.ExtraBytes()) / static_cast<double>(count);
+    f.binBytesPerReading = static_cast<double>(summary.Bins().Bytes()) / static_cast<double>(count);
     const qint64 from = series.MinTime();
     const qint64 to = series.MaxTime();
     const qint64 span = to - from;
@@ -140,6 +153,57 @@ Figures Measure(std::size_t count, bool statistics) {
         f.beyond = Time(
             [&] { g_sink = g_sink + static_cast<double>(summary.TimeBeyond(a, b, {later[0]})[0]); },
             5);
+        const auto percentilesOf = [&](const RangeDistribution& d) {
+            double sum = 0;
+            for (const double p : RangeDistribution::kPercents) {
+                sum += d.TimePercentile(p) + d.CountPercentile(p);
+            }
+            return sum;
+        };
+        const std::vector<Quantity> all(quantity::kAll.begin(), quantity::kAll.end());
+        f.percentiles = Time(
+            [&] {
+                for (const RangeDistribution& d : RangeDistribution::Of(summary, all, a, b)) {
+                    g_sink = g_sink + percentilesOf(d);
+                }
+            },
+            5);
+        f.percentileScan = Time(
+            [&] {
+                // The plain way: every value of the range with the time it stood.
+                for (const Quantity q : quantity::kAll) {
+                    std::vector<std::pair<double, qint64>> values;
+                    for (std::size_t i = 0; i + 1 < samples.size(); ++i) {
+                        const qint64 t = series.TimeAt(i);
+                        const double v = series.Value(i, q);
+                        if (t < a || t > b || !std::isfinite(v)) {
+                            continue;
+                        }
+                        values.emplace_back(v, series.LinkBroken(i) ? 0 : series.TimeAt(i + 1) - t);
+                    }
+                    g_sink = g_sink + static_cast<double>(values.size());
+                }
+            },
+            3);
+        f.percentileExact = Time(
+            [&] {
+                for (const RangeDistribution& d :
+                     RangeDistribution::Of(summary, all, a, b, RangeDistribution::Path::Exact)) {
+                    g_sink = g_sink + percentilesOf(d);
+                }
+            },
+            1);
+        for (const Quantity q : quantity::kAll) {
+            const RangeDistribution quick(summary, q, a, b);
+            const RangeDistribution exact(summary, q, a, b, RangeDistribution::Path::Exact);
+            for (const double p : RangeDistribution::kPercents) {
+                for (const auto& [x, e] :
+                     {std::pair{quick.TimePercentile(p), exact.TimePercentile(p)},
+                      std::pair{quick.CountPercentile(p), exact.CountPercentile(p)}}) {
+                    f.worstError = std::max(f.worstError, std::abs(x - e) / std::abs(e));
+                }
+            }
+        }
         f.scan = Time(
             [&] {
                 // The plain way: every reading, every quantity, the time above each level.
@@ -199,7 +263,14 @@ int main(int argc, char* argv[]) {
         "(%.3fx the scan), never reached %.1f us (%.6fx)\n",
         large.beyond, large.beyond / large.scan, large.beyondRare, large.beyondRare / large.scan);
     std::printf(
-        "summary memory: %.2f bytes per reading beside its 56 (%.1f %%); built in %.0f ms\n",
-        large.bytesPerReading, 100.0 * large.bytesPerReading / 56.0, large.buildMs);
+        "percentiles of all %zu quantities between markers over %zu readings: %.1f us, plain scan "
+        "%.1f us: %.4fx (target <= 0.1x); exact path %.1f us; summary off by at most %.3f %%\n",
+        quantity::kCount, kLarge, large.percentiles, large.percentileScan,
+        large.percentiles / large.percentileScan, large.percentileExact, 100.0 * large.worstError);
+    std::printf(
+        "summary memory: %.2f bytes per reading beside its 56 (%.1f %%), of which histograms "
+        "%.2f; built in %.0f ms\n",
+        large.bytesPerReading, 100.0 * large.bytesPerReading / 56.0, large.binBytesPerReading,
+        large.buildMs);
     return 0;
 }

@@ -57,6 +57,8 @@ if [ "$run_only" = 0 ]; then
         mosquitto mosquitto-clients openssl
         # Its tests read the analysis window's PDF report's text.
         poppler-utils
+        # The oracle that vovaze-log's percentiles and histograms are checked against.
+        python3-numpy
         # The recorder's page in a real browser, and its picture in the README.
         chromium
         # Licence and software-centre checks, and the man pages rendered with warnings on.

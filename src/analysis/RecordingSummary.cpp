@@ -62,6 +62,10 @@ void RecordingSummary::Build() {
     for (std::size_t b = 0; b < blocks; ++b) {
         SummariseBlock(pass, leaves, b);
     }
+    if (m_series.Size() > 0) {
+        AddToBins(pass, m_series.Size() - 1, 0);
+    }
+    m_bins.Finish();
     MoveEdgeLinesBack();
     m_pyramid.clear();
     m_pyramid.push_back(std::move(leaves));
@@ -154,12 +158,14 @@ std::array<double, kQ> RecordingSummary::AddValues(BuildPass& pass, const Measur
 }
 
 // The line from i - 1 to i, counted with sample i - 1; whether it is broken.
-bool RecordingSummary::AddLineInto(BuildPass& pass, std::size_t i, qint64 t, bool reading) const {
+bool RecordingSummary::AddLineInto(BuildPass& pass, std::size_t i, qint64 t, bool reading) {
     if (i == 0) {
         return true;
     }
     const qint64 dt = t - pass.previousTime;
-    if (!m_series.Gaps().Joins(pass.previousReading, reading, dt)) {
+    const bool joined = m_series.Gaps().Joins(pass.previousReading, reading, dt);
+    AddToBins(pass, i - 1, joined ? dt : 0);
+    if (!joined) {
         pass.links.gapMs += std::max<qint64>(dt, 0);
         if (!pass.previousBroken || i == 1) {
             ++pass.links.gapStarts;
@@ -174,6 +180,15 @@ bool RecordingSummary::AddLineInto(BuildPass& pass, std::size_t i, qint64 t, boo
         }
     }
     return false;
+}
+
+void RecordingSummary::AddToBins(const BuildPass& pass, std::size_t sample, qint64 ms) {
+    for (std::size_t k = 0; k < kQ; ++k) {
+        const double v = pass.previousValues[k];
+        if (std::isfinite(v)) {
+            m_bins.Add(sample, k, static_cast<float>(v), ms);
+        }
+    }
 }
 
 // Totals at an edge hold the lines that start before it.
@@ -556,7 +571,7 @@ void RecordingSummary::ScanLinks(std::size_t begin, std::size_t end, std::size_t
 std::size_t RecordingSummary::ExtraBytes() const {
     std::size_t bytes = m_sums.capacity() * sizeof(Sums) +
                         m_linkSums.capacity() * sizeof(LinkSums) +
-                        m_aboveSums.capacity() * sizeof(qint64);
+                        m_aboveSums.capacity() * sizeof(qint64) + m_bins.Bytes();
     for (const Level& l : m_pyramid) {
         bytes += l.tmin.capacity() * sizeof(qint64) + l.tmax.capacity() * sizeof(qint64) +
                  l.broken.capacity() + (l.min.capacity() + l.max.capacity()) * sizeof(float);

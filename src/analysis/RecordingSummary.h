@@ -5,6 +5,7 @@
 
 #include "analysis/Quantity.h"
 #include "analysis/RecordingSeries.h"
+#include "analysis/ValueBins.h"
 
 #include <QtGlobal>
 
@@ -77,6 +78,11 @@ public:
     std::vector<qint64> TimeBeyond(qint64 from, qint64 to,
                                    const std::vector<TimedLevel>& levels) const;
 
+    // Histograms of each quantity over stretches of ValueBins::kSpan samples (quantity index as
+    // in quantity::kAll); a value counts with the time until the next sample when the line to it
+    // is drawn, else with none.
+    const ValueBins& Bins() const { return m_bins; }
+
     // Memory held beyond the samples.
     std::size_t ExtraBytes() const;
 
@@ -110,7 +116,8 @@ private:
     qint64 PassTime(BuildPass& pass, std::size_t i, const std::optional<qint64>& wall) const;
     std::array<double, quantity::kCount> AddValues(BuildPass& pass, const MeasurementSample& sample,
                                                    bool reading, Level& leaves, std::size_t block);
-    bool AddLineInto(BuildPass& pass, std::size_t i, qint64 t, bool reading) const;
+    bool AddLineInto(BuildPass& pass, std::size_t i, qint64 t, bool reading);
+    void AddToBins(const BuildPass& pass, std::size_t sample, qint64 ms);
     void StoreEdge(const BuildPass& pass, std::size_t edge);
     void MoveEdgeLinesBack();
     void BuildUpperLevels();
@@ -140,4 +147,5 @@ private:
     std::vector<Sums> m_sums;          // (block edge) * kCount + quantity
     std::vector<LinkSums> m_linkSums;  // per block edge
     std::vector<qint64> m_aboveSums;   // (block edge) * levels + level
+    ValueBins m_bins{quantity::kCount};
 };

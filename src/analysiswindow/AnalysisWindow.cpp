@@ -7,7 +7,9 @@
 #include "analysis/RangeExport.h"
 #include "analysis/TimeText.h"
 #include "analysiswindow/AnalysisPlot.h"
+#include "analysiswindow/DistributionView.h"
 #include "analysiswindow/OverviewStrip.h"
+#include "analysiswindow/RangeTable.h"
 #include "recording/LogLine.h"
 
 #include <QCheckBox>
@@ -36,7 +38,7 @@ QString Latin(std::string_view text) {
 }
 
 QString Number(double value) {
-    return std::isfinite(value) ? QString::number(value, 'g', 6) : QStringLiteral("-");
+    return RangeTable::Number(value);
 }
 
 QString Duration(qint64 ms) {
@@ -147,6 +149,11 @@ AnalysisWindow::AnalysisWindow(const SampleList& samples, const std::vector<Mete
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->verticalHeader()->hide();
     m_table->setMaximumHeight(170);
+    m_tableCaption = new QLabel(this);
+    m_tableCaption->setWordWrap(true);
+    m_distribution = new DistributionView(this);
+    m_distribution->setObjectName(QStringLiteral("distribution"));
+    m_distribution->setMaximumHeight(200);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(choices);
@@ -155,7 +162,11 @@ AnalysisWindow::AnalysisWindow(const SampleList& samples, const std::vector<Mete
     layout->addWidget(m_cursorText);
     layout->addLayout(buttons);
     layout->addWidget(m_rangeText);
-    layout->addWidget(m_table);
+    auto* range = new QHBoxLayout;
+    range->addWidget(m_table, 3);
+    range->addWidget(m_distribution, 2);
+    layout->addLayout(range);
+    layout->addWidget(m_tableCaption);
     m_bandBox = new QGroupBox(tr("Licensed band"), this);
     m_bandBox->setObjectName(QStringLiteral("licensedBand"));
     m_bandFigures = new QLabel(m_bandBox);
@@ -248,30 +259,44 @@ QString AnalysisWindow::RangeText(const RangeStats& stats) const {
         .arg(stats.readings);
 }
 
-std::vector<QStringList> AnalysisWindow::StatisticsRows() const {
-    return StatisticsRows(Statistics());
+std::vector<RangeDistribution> AnalysisWindow::Distributions() const {
+    const auto [from, to] = m_view.ExportRange();
+    return RangeDistribution::Of(m_summary, m_plot->Quantities(), from, to);
 }
 
-std::vector<QStringList> AnalysisWindow::StatisticsRows(const RangeStats& stats) const {
-    std::vector<QStringList> rows;
-    rows.push_back({tr("Quantity"), tr("Minimum"), tr("Maximum"), tr("Mean"), tr("Std dev")});
-    for (const Quantity q : m_plot->Quantities()) {
-        const QuantityStats& s = stats.Of(q);
-        const QString unit = Latin(quantity::Unit(q));
-        rows.push_back({unit.isEmpty() ? NameOf(q) : QStringLiteral("%1 (%2)").arg(NameOf(q), unit),
-                        Number(s.min), Number(s.max), Number(s.mean), Number(s.stdDev)});
+namespace {
+
+std::vector<RangeTable::Shown> ShownOf(const std::vector<RangeDistribution>& distributions) {
+    std::vector<RangeTable::Shown> shown;
+    for (const RangeDistribution& d : distributions) {
+        const QString unit = Latin(quantity::Unit(d.Of()));
+        shown.push_back(
+            {unit.isEmpty() ? NameOf(d.Of()) : QStringLiteral("%1 (%2)").arg(NameOf(d.Of()), unit),
+             &d});
     }
-    for (std::size_t i = 0; i < m_levelNames.size() && i < stats.msAbove.size(); ++i) {
-        rows.push_back({tr("Time: %1").arg(m_levelNames[i]), Duration(stats.msAbove[i])});
-    }
-    rows.push_back({tr("Gaps: %1").arg(stats.gaps), Duration(stats.gapMs)});
-    return rows;
+    return shown;
+}
+
+}  // namespace
+
+std::vector<QStringList> AnalysisWindow::StatisticsRows() const {
+    return StatisticsRows(Statistics(), Distributions());
+}
+
+QString AnalysisWindow::StatisticsCaption() const {
+    return m_tableCaption->text();
+}
+
+std::vector<QStringList> AnalysisWindow::StatisticsRows(
+    const RangeStats& stats, const std::vector<RangeDistribution>& shown) const {
+    return RangeTable::Rows(stats, ShownOf(shown), m_levelNames);
 }
 
 void AnalysisWindow::UpdateStatistics() {
     const RangeStats stats = Statistics();
+    const std::vector<RangeDistribution> distributions = Distributions();
     m_rangeText->setText(RangeText(stats));
-    const auto rows = StatisticsRows(stats);
+    const auto rows = StatisticsRows(stats, distributions);
     m_table->clear();
     m_table->setColumnCount(static_cast<int>(rows.front().size()));
     m_table->setRowCount(static_cast<int>(rows.size()) - 1);
@@ -283,6 +308,21 @@ void AnalysisWindow::UpdateStatistics() {
         }
     }
     m_table->resizeColumnsToContents();
+    m_tableCaption->setText(RangeTable::Caption(ShownOf(distributions)));
+    // The distribution of the first quantity shown, as the overview strip shows it.
+    if (!distributions.empty()) {
+        const RangeDistribution& first = distributions.front();
+        std::vector<double> levels;
+        for (const TimedLevel& level : m_summary.Levels()) {
+            if (level.quantity == first.Of()) {
+                levels.push_back(level.level);
+            }
+        }
+        m_distribution->Show(
+            first, std::move(levels),
+            tr("Distribution of %1 (%2)")
+                .arg(NameOf(first.Of()), m_view.MarkedRange() ? tr("A-B") : tr("visible range")));
+    }
 }
 
 QString AnalysisWindow::BandNote() const {

@@ -6,6 +6,7 @@
 #include "alarms/AlarmSettings.h"
 #include "alarms/AlarmTypes.h"
 #include "analysis/Quantity.h"
+#include "analysis/RangeDistribution.h"
 #include "analysis/RecordingSeries.h"
 #include "analysis/RecordingSummary.h"
 #include "analysiswindow/AnalysisPrompts.h"
@@ -24,6 +25,7 @@
 #include <vector>
 
 class AnalysisPlot;
+class DistributionView;
 class OverviewStrip;
 class QCheckBox;
 class QGroupBox;
@@ -48,14 +50,17 @@ public:
     AnalysisView& View() { return m_view; }
     const RecordingSeries& Series() const { return m_series; }
     AnalysisPlot& Plot() { return *m_plot; }
+    DistributionView& Distribution() { return *m_distribution; }
     void SetQuantities(const std::vector<Quantity>& quantities);
     // Redraws after the view was changed from outside.
     void ViewChanged();
 
     // The statistics of A-B, or of the visible range without both markers.
     RangeStats Statistics() const;
-    // The statistics as the table shows them, header row first.
+    // The statistics as the table shows them, header row first (RangeTable), and what its
+    // percentiles are.
     std::vector<QStringList> StatisticsRows() const;
+    QString StatisticsCaption() const;
     // Time under the pointer and the values of the reading nearest to it.
     QString CursorText() const;
     // The "Licensed band" box: what it says of the band, and its figures for A-B (none without
@@ -85,7 +90,10 @@ protected:
 private:
     static std::vector<TimedLevel> LevelsOf(const AlarmSettings& alarms,
                                             std::vector<QString>* names);
-    std::vector<QStringList> StatisticsRows(const RangeStats& stats) const;
+    // Of the quantities shown, over the range the statistics are of.
+    std::vector<RangeDistribution> Distributions() const;
+    std::vector<QStringList> StatisticsRows(const RangeStats& stats,
+                                            const std::vector<RangeDistribution>& shown) const;
     QString RangeText(const RangeStats& stats) const;
     void UpdateStatistics();
     void UpdateBand();
@@ -107,6 +115,8 @@ private:
     QLabel* m_cursorText = nullptr;
     QLabel* m_rangeText = nullptr;
     QTableWidget* m_table = nullptr;
+    QLabel* m_tableCaption = nullptr;
+    DistributionView* m_distribution = nullptr;
     std::map<Quantity, QCheckBox*> m_choices;
     QGroupBox* m_bandBox = nullptr;
     QLabel* m_bandFigures = nullptr;

@@ -7,6 +7,7 @@
 #include "analysis/LicensedBand.h"
 #include "analysis/LogCheck.h"
 #include "analysis/Quantity.h"
+#include "analysis/RangeDistribution.h"
 #include "analysis/RangeExport.h"
 #include "analysis/RecordingSeries.h"
 #include "analysis/RecordingSummary.h"
@@ -21,10 +22,14 @@
 #include <QCommandLineParser>
 #include <QFileDevice>
 #include <QIODevice>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -101,6 +106,7 @@ struct Context {
     QIODevice& out;
     QIODevice& err;
     qint64 gapMs = RecordingSeries::kDefaultGapMs;
+    int bars = 10;
 };
 
 int Fail(QIODevice& err, const QString& text) {
@@ -209,6 +215,203 @@ void PrintBandFigures(Context& c, const RecordingSeries& series, const LicensedB
     }
 }
 
+// The band figures as the JSON of `stats --json` carries them.
+QJsonObject BandJson(const RecordingSeries& series, const LicensedBand& band,
+                     const BandFigures& f) {
+    const auto excursion = [&](const BandExcursion& e) {
+        QJsonObject o;
+        o.insert(QStringLiteral("side"), Side(e));
+        o.insert(QStringLiteral("start"), TimeText::Iso(e.start, series.Clock()));
+        o.insert(QStringLiteral("end"), TimeText::Iso(e.end, series.Clock()));
+        o.insert(QStringLiteral("duration_ms"), e.DurationMs());
+        o.insert(QStringLiteral("extreme_W"), e.extreme);
+        return o;
+    };
+    QJsonObject o;
+    o.insert(QStringLiteral("licensed_W"), band.LicensedW());
+    o.insert(QStringLiteral("low_pct"), band.LowPct());
+    o.insert(QStringLiteral("high_pct"), band.HighPct());
+    o.insert(QStringLiteral("below_ms"), f.belowMs);
+    o.insert(QStringLiteral("inside_ms"), f.insideMs);
+    o.insert(QStringLiteral("above_ms"), f.aboveMs);
+    o.insert(QStringLiteral("unknown_ms"), f.unknownMs);
+    o.insert(QStringLiteral("excursions"), static_cast<qint64>(f.excursions));
+    o.insert(QStringLiteral("longest"),
+             f.longest ? QJsonValue(excursion(*f.longest)) : QJsonValue());
+    return o;
+}
+
+// One distribution per quantity, exact: the tool reads every value anyway, and a report must
+// not depend on the summary's bins.
+std::vector<RangeDistribution> Distributions(const RecordingSummary& summary, qint64 from,
+                                             qint64 to) {
+    return RangeDistribution::Of(summary, {quantity::kAll.begin(), quantity::kAll.end()}, from, to,
+                                 RangeDistribution::Path::Exact);
+}
+
+QString PercentText(double fraction) {
+    return std::isfinite(fraction) ? Number(fraction * 100.0, 4) + QStringLiteral(" %")
+                                   : QStringLiteral("-");
+}
+
+QString PercentileRow(Quantity q, const RangeDistribution& d, bool byTime) {
+    QString row = QStringLiteral("%1 %2")
+                      .arg(QString::fromLatin1(quantity::Key(q)), -16)
+                      .arg(QString::fromLatin1(quantity::Unit(q)), -4);
+    for (const double p : RangeDistribution::kPercents) {
+        row += QStringLiteral(" %1").arg(
+            Number(byTime ? d.TimePercentile(p) : d.CountPercentile(p)), 12);
+    }
+    return row;
+}
+
+bool SameFigures(const RangeDistribution& d) {
+    for (const double p : RangeDistribution::kPercents) {
+        const double a = d.TimePercentile(p);
+        const double b = d.CountPercentile(p);
+        if (!(a == b || (std::isnan(a) && std::isnan(b)))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void PrintDistributions(QIODevice& out, const std::vector<RangeDistribution>& all, int bars) {
+    QString header = QStringLiteral("%1 %2")
+                         .arg(QStringLiteral("percentile"), -16)
+                         .arg(QStringLiteral("unit"), -4);
+    for (const double p : RangeDistribution::kPercents) {
+        header += QStringLiteral(" %1").arg(QStringLiteral("p") + Number(p), 12);
+    }
+    Print(out, QStringLiteral("percentiles weighted by time (nearest rank):"));
+    Print(out, header);
+    for (const RangeDistribution& d : all) {
+        Print(out, PercentileRow(d.Of(), d, true));
+    }
+    std::vector<const RangeDistribution*> differing;
+    for (const RangeDistribution& d : all) {
+        if (!SameFigures(d)) {
+            differing.push_back(&d);
+        }
+    }
+    if (!differing.empty()) {
+        Print(out, QStringLiteral("percentiles weighted by count, where they differ:"));
+        Print(out, header);
+        for (const RangeDistribution* d : differing) {
+            Print(out, PercentileRow(d->Of(), *d, false));
+        }
+    }
+    for (const RangeDistribution& d : all) {
+        if (d.Count() == 0) {
+            continue;
+        }
+        Print(out, QStringLiteral("distribution of %1 (%2):")
+                       .arg(QString::fromLatin1(quantity::Key(d.Of())),
+                            QString::fromLatin1(quantity::Name(d.Of()))));
+        Print(out, QStringLiteral("  %1 %2 %3 %4 %5")
+                       .arg(QStringLiteral("from"), -12)
+                       .arg(QStringLiteral("to"), -12)
+                       .arg(QStringLiteral("count"), 9)
+                       .arg(QStringLiteral("of the time"), 12)
+                       .arg(QStringLiteral("time at or above from"), 22));
+        for (const RangeDistribution::Bin& bar : d.Histogram(bars)) {
+            const double share =
+                d.TotalMs() > 0 ? static_cast<double>(bar.ms) / static_cast<double>(d.TotalMs())
+                                : std::numeric_limits<double>::quiet_NaN();
+            Print(out, QStringLiteral("  %1 %2 %3 %4 %5")
+                           .arg(Number(bar.low), -12)
+                           .arg(Number(bar.high), -12)
+                           .arg(bar.count, 9)
+                           .arg(PercentText(share), 12)
+                           .arg(PercentText(d.FractionOfTimeAtOrAbove(bar.low)), 22));
+        }
+    }
+}
+
+QJsonValue JsonNumber(double value) {
+    return std::isfinite(value) ? QJsonValue(value) : QJsonValue();
+}
+
+QJsonObject JsonPercentiles(const RangeDistribution& d, bool byTime) {
+    QJsonObject o;
+    for (const double p : RangeDistribution::kPercents) {
+        o.insert(QStringLiteral("p") + Number(p),
+                 JsonNumber(byTime ? d.TimePercentile(p) : d.CountPercentile(p)));
+    }
+    return o;
+}
+
+QJsonObject JsonQuantity(const QuantityStats& s, const RangeDistribution& d, int bars) {
+    QJsonObject o;
+    o.insert(QStringLiteral("unit"), QString::fromLatin1(quantity::Unit(d.Of())));
+    o.insert(QStringLiteral("count"), static_cast<qint64>(s.count));
+    o.insert(QStringLiteral("time_ms"), d.TotalMs());
+    o.insert(QStringLiteral("min"), JsonNumber(s.min));
+    o.insert(QStringLiteral("max"), JsonNumber(s.max));
+    o.insert(QStringLiteral("mean"), JsonNumber(s.mean));
+    o.insert(QStringLiteral("std"), JsonNumber(s.stdDev));
+    o.insert(QStringLiteral("exact"), d.Exact());
+    o.insert(QStringLiteral("percentiles_by_time"), JsonPercentiles(d, true));
+    o.insert(QStringLiteral("percentiles_by_count"), JsonPercentiles(d, false));
+    QJsonArray histogram;
+    QJsonArray ccdf;
+    for (const RangeDistribution::Bin& bar : d.Histogram(bars)) {
+        histogram.append(QJsonObject{{QStringLiteral("low"), bar.low},
+                                     {QStringLiteral("high"), bar.high},
+                                     {QStringLiteral("count"), static_cast<qint64>(bar.count)},
+                                     {QStringLiteral("time_ms"), bar.ms}});
+        ccdf.append(QJsonObject{{QStringLiteral("value"), bar.low},
+                                {QStringLiteral("fraction_at_or_above"),
+                                 JsonNumber(d.FractionOfTimeAtOrAbove(bar.low))}});
+    }
+    if (d.Count() > 0) {
+        ccdf.append(QJsonObject{{QStringLiteral("value"), d.Max()},
+                                {QStringLiteral("fraction_at_or_above"),
+                                 JsonNumber(d.FractionOfTimeAtOrAbove(d.Max()))}});
+    }
+    o.insert(QStringLiteral("histogram"), histogram);
+    o.insert(QStringLiteral("ccdf"), ccdf);
+    return o;
+}
+
+QByteArray StatsJson(const Context& c, const RecordingSeries& series, qint64 from, qint64 to,
+                     const std::vector<TimedLevel>& levels, const RangeStats& stats,
+                     const std::vector<RangeDistribution>& all, const QJsonValue& licensedBand) {
+    QJsonObject root;
+    root.insert(QStringLiteral("format"), QStringLiteral("vovaze-log stats 1"));
+    root.insert(QStringLiteral("file"), c.file);
+    root.insert(QStringLiteral("from"),
+                series.Empty() ? QJsonValue() : QJsonValue(TimeText::Iso(from, series.Clock())));
+    root.insert(QStringLiteral("to"),
+                series.Empty() ? QJsonValue() : QJsonValue(TimeText::Iso(to, series.Clock())));
+    root.insert(QStringLiteral("percentile_method"), QStringLiteral("nearest_rank"));
+    root.insert(QStringLiteral("gap_ms"), c.gapMs);
+    root.insert(QStringLiteral("samples"), static_cast<qint64>(stats.samples));
+    root.insert(QStringLiteral("readings"), static_cast<qint64>(stats.readings));
+    root.insert(QStringLiteral("time_with_readings_ms"), stats.coveredMs);
+    root.insert(QStringLiteral("gaps"), static_cast<qint64>(stats.gaps));
+    root.insert(QStringLiteral("gap_time_ms"), stats.gapMs);
+    root.insert(QStringLiteral("time_running_backwards"), static_cast<qint64>(stats.backwardSteps));
+    QJsonArray timed;
+    for (std::size_t l = 0; l < levels.size(); ++l) {
+        timed.append(QJsonObject{
+            {QStringLiteral("quantity"), QString::fromLatin1(quantity::Key(levels[l].quantity))},
+            {QStringLiteral("side"),
+             levels[l].below ? QStringLiteral("below") : QStringLiteral("above")},
+            {QStringLiteral("level"), levels[l].level},
+            {QStringLiteral("time_ms"), stats.msAbove[l]}});
+    }
+    root.insert(QStringLiteral("levels"), timed);
+    QJsonObject quantities;
+    for (const RangeDistribution& d : all) {
+        quantities.insert(QString::fromLatin1(quantity::Key(d.Of())),
+                          JsonQuantity(stats.Of(d.Of()), d, c.bars));
+    }
+    root.insert(QStringLiteral("quantities"), quantities);
+    root.insert(QStringLiteral("licensed_band"), licensedBand);
+    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
 int Stats(Context& c) {
     std::vector<TimedLevel> levels{{Quantity::Vswr, 1.5, false}, {Quantity::Vswr, 2.0, false}};
     for (const QString& text : c.parser.values(QStringLiteral("limit"))) {
@@ -238,6 +441,15 @@ int Stats(Context& c) {
     const qint64 to = loaded.to;
     const RecordingSummary summary(series, levels);
     const RangeStats stats = summary.Statistics(from, to);
+    const std::vector<RangeDistribution> all = Distributions(summary, from, to);
+    if (c.parser.isSet(QStringLiteral("json"))) {
+        const QJsonValue bandJson =
+            band ? QJsonValue(
+                       BandJson(series, *band, BandExcursions::Scan(series, *band, from, to, 0)))
+                 : QJsonValue();
+        c.out.write(StatsJson(c, series, from, to, levels, stats, all, bandJson));
+        return LogTool::kDone;
+    }
     Print(c.out, QStringLiteral("file: %1").arg(c.file));
     if (series.Empty()) {
         Print(c.out, QStringLiteral("range: none (no samples)"));
@@ -276,6 +488,7 @@ int Stats(Context& c) {
     Print(c.out, QStringLiteral("time with readings: %1").arg(Seconds(stats.coveredMs)));
     Print(c.out, QStringLiteral("gaps: %1 (%2)").arg(stats.gaps).arg(Seconds(stats.gapMs)));
     Print(c.out, QStringLiteral("time running backwards: %1").arg(stats.backwardSteps));
+    PrintDistributions(c.out, all, c.bars);
     if (band) {
         PrintBandFigures(c, series, *band, BandExcursions::Scan(series, *band, from, to, 0));
     }
@@ -448,9 +661,14 @@ QString LogTool::Usage() {
         "\n"
         "Commands:\n"
         "  stats FILE.log [--from T] [--to T] [--limit Q=L[,L...]] [--below Q=L[,L...]]\n"
+        "        [--bars N] [--json]\n"
         "        minimum, maximum, mean and standard deviation of each quantity, the time\n"
         "        spent above (or below) each level, and the gaps. Without --limit the VSWR\n"
-        "        levels are 1.5 and 2.0.\n"
+        "        levels are 1.5 and 2.0. Then the percentiles p1, p5, p50, p95, p99 of each\n"
+        "        quantity weighted by time (each reading counts for the time until the next one,\n"
+        "        gaps left out; nearest rank), weighted by count where that differs, and a\n"
+        "        histogram of --bars N bars (default 10) from minimum to maximum with the share\n"
+        "        of time at or above each bar. --json prints all of it as one JSON object.\n"
         "  band FILE.log --licensed-power W [--band LOW,HIGH] [--from T] [--to T]\n"
         "        the time below, inside and above the licensed band and every excursion out\n"
         "        of it: side, start, end, duration and the extreme forward power.\n"
@@ -494,6 +712,8 @@ int LogTool::RunCommand(const QStringList& arguments, QIODevice& out, QIODevice&
     parser.addOption({QStringLiteral("gap"), {}, QStringLiteral("S")});
     parser.addOption({QStringLiteral("licensed-power"), {}, QStringLiteral("W")});
     parser.addOption({QStringLiteral("band"), {}, QStringLiteral("LOW,HIGH")});
+    parser.addOption({QStringLiteral("json"), {}});
+    parser.addOption({QStringLiteral("bars"), {}, QStringLiteral("N")});
     if (!parser.parse(QStringList{QStringLiteral("vovaze-log")} + arguments)) {
         Print(err, QStringLiteral("vovaze-log: ") + parser.errorText());
         Print(err, QStringLiteral("Try 'vovaze-log --help'."));
@@ -522,7 +742,19 @@ int LogTool::RunCommand(const QStringList& arguments, QIODevice& out, QIODevice&
         }
         context.gapMs = static_cast<qint64>(seconds * 1000.0);
     }
+    if (parser.isSet(QStringLiteral("bars"))) {
+        bool ok = false;
+        const int bars = parser.value(QStringLiteral("bars")).toInt(&ok);
+        if (!ok || bars < 1 || bars > 1000) {
+            return Fail(err, QStringLiteral("--bars: a whole number from 1 to 1000"));
+        }
+        context.bars = bars;
+    }
     const QString command = positional[0];
+    if (command != QStringLiteral("stats") &&
+        (parser.isSet(QStringLiteral("json")) || parser.isSet(QStringLiteral("bars")))) {
+        return Fail(err, QStringLiteral("only stats takes --json and --bars"));
+    }
     const bool rangeOptions =
         parser.isSet(QStringLiteral("from")) || parser.isSet(QStringLiteral("to"));
     if (command == QStringLiteral("stats")) {

@@ -12,6 +12,7 @@
 #include "analysiswindow/AnalysisPlot.h"
 #include "analysiswindow/AnalysisWindow.h"
 #include "analysiswindow/OverviewStrip.h"
+#include "analysiswindow/RangeTable.h"
 #include "recording/CLogFile.h"
 #include "recording/LogLine.h"
 
@@ -280,9 +281,45 @@ TEST_F(AnalysisWindowTest, markersPlacedByClicksGiveTheStatisticsOfTheReadingsBe
     ASSERT_NE(vswrRow, rows.end());
     EXPECT_EQ((*vswrRow)[1], QString::number(min, 'g', 6));
     EXPECT_EQ((*vswrRow)[2], QString::number(max, 'g', 6));
-    EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [](const QStringList& r) {
-        return r.size() > 1 && r[1] == QStringLiteral("00:01:00.000");
-    }));
+    // The time above a level stands in its own column, not under the minimum.
+    const auto levelRow = std::find_if(rows.begin(), rows.end(), [](const QStringList& r) {
+        return r.front().startsWith("VSWR above 2");
+    });
+    ASSERT_NE(levelRow, rows.end());
+    EXPECT_EQ(rows.front()[RangeTable::kTimeColumn], QStringLiteral("Time"));
+    EXPECT_EQ((*levelRow)[RangeTable::kTimeColumn], QStringLiteral("00:01:00.000"));
+    EXPECT_TRUE((*levelRow)[1].isEmpty());
+
+    // Percentiles by time: each reading stands a second until the next, the last in the range
+    // none; nearest rank over the plain list.
+    std::vector<std::pair<double, int>> weighted;
+    for (int i = 0; i < kReadings; ++i) {
+        if (EpochOf(i) >= marked->first && EpochOf(i) <= marked->second) {
+            const bool last = i + 1 >= kReadings || EpochOf(i + 1) > marked->second;
+            weighted.emplace_back(static_cast<double>(Reading(i).vswr), last ? 0 : 1);
+        }
+    }
+    std::sort(weighted.begin(), weighted.end());
+    int total = 0;
+    for (const auto& w : weighted) {
+        total += w.second;
+    }
+    for (std::size_t k = 0; k < RangeDistribution::kPercents.size(); ++k) {
+        const double p = RangeDistribution::kPercents[k];
+        int reached = 0;
+        double expected = 0;
+        for (const auto& [v, w] : weighted) {
+            reached += w;
+            if (w > 0 && reached * 100.0 >= p * total) {
+                expected = v;
+                break;
+            }
+        }
+        EXPECT_EQ((*vswrRow)[RangeTable::kFirstPercentileColumn + static_cast<int>(k)],
+                  QString::number(expected, 'g', 6))
+            << "p" << p;
+    }
+    EXPECT_TRUE(m_window->StatisticsCaption().contains(QStringLiteral("weighted by the time")));
 }
 
 // The .log's lines whose time lies in [from, to], split at commas.

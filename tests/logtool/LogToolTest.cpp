@@ -265,6 +265,32 @@ TEST_F(Tool, statsGiveEachQuantityAndTheTimeAboveTheLevels) {
     }
 }
 
+// Readings 0 .. 7 (VSWR 1.0 .. 2.75); 1.25 stands before the meter was lost and 2.75 ends the
+// recording, so neither has time: by time the upper percentiles stop at 2.5, by count at 2.75.
+TEST_F(Tool, statsGivePercentilesByTimeAndByCountWhereTheyDiffer) {
+    const ToolRun run =
+        RunTool({QStringLiteral("stats"), log, QStringLiteral("--bars"), QStringLiteral("2")});
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    const QString text = run.out;
+    const qsizetype byTime = text.indexOf(QStringLiteral("percentiles weighted by time"));
+    const qsizetype byCount = text.indexOf(QStringLiteral("percentiles weighted by count"));
+    ASSERT_GE(byTime, 0) << text.toStdString();
+    ASSERT_GT(byCount, byTime) << text.toStdString();
+    const auto rowAfter = [&](qsizetype from, const QString& key) {
+        const qsizetype at = text.indexOf(u'\n' + key + u' ', from);
+        return at < 0 ? QString()
+                      : text.mid(at + 1, text.indexOf(u'\n', at + 1) - at - 1).simplified();
+    };
+    EXPECT_EQ(rowAfter(byTime, QStringLiteral("vswr")), QStringLiteral("vswr 1 1 1.75 2.5 2.5"));
+    EXPECT_EQ(rowAfter(byCount, QStringLiteral("vswr")), QStringLiteral("vswr 1 1 1.75 2.75 2.75"));
+    // Two bars from 1 to 2.75, four readings each; the time splits evenly because 1.25 and 2.75
+    // have none.
+    EXPECT_TRUE(text.simplified().contains(QStringLiteral("1 1.875 4 50 % 100 %")))
+        << text.toStdString();
+    EXPECT_TRUE(text.simplified().contains(QStringLiteral("1.875 2.75 4 50 % 50 %")))
+        << text.toStdString();
+}
+
 // A first line without a real date does not move "the recording's first day".
 TEST_F(Tool, clockTimesCountFromTheFirstRealDate) {
     ASSERT_TRUE(WriteBytes(log, Header() + "garbage, 12:00, SENSOR\r\n" + Readings(0, 6)));

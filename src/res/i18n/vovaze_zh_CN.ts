@@ -328,30 +328,6 @@
         <translation>可见范围：</translation>
     </message>
     <message>
-        <source>Quantity</source>
-        <translation>物理量</translation>
-    </message>
-    <message>
-        <source>Minimum</source>
-        <translation>最小值</translation>
-    </message>
-    <message>
-        <source>Maximum</source>
-        <translation>最大值</translation>
-    </message>
-    <message>
-        <source>Mean</source>
-        <translation>平均值</translation>
-    </message>
-    <message>
-        <source>Std dev</source>
-        <translation>标准差</translation>
-    </message>
-    <message>
-        <source>Time: %1</source>
-        <translation>时间：%1</translation>
-    </message>
-    <message>
         <source>Could not write %1.</source>
         <translation>无法写入 %1。</translation>
     </message>
@@ -400,8 +376,16 @@
         <translation>PDF 文件 (*.pdf)</translation>
     </message>
     <message>
-        <source>Gaps: %1</source>
-        <translation>中断：%1</translation>
+        <source>Distribution of %1 (%2)</source>
+        <translation>%1 的分布（%2）</translation>
+    </message>
+    <message>
+        <source>A-B</source>
+        <translation>A-B</translation>
+    </message>
+    <message>
+        <source>visible range</source>
+        <translation>可见范围</translation>
     </message>
     <message>
         <source>%1, %2</source>
@@ -884,6 +868,17 @@
     </message>
 </context>
 <context>
+    <name>DistributionView</name>
+    <message>
+        <source>No readings</source>
+        <translation>没有读数</translation>
+    </message>
+    <message>
+        <source>bars: time at the value; line: time at or above</source>
+        <translation>柱：处于该值的时间；线：达到或高于该值的时间</translation>
+    </message>
+</context>
+<context>
     <name>HelpLauncher</name>
     <message>
         <source>The help could not be opened.</source>
@@ -981,6 +976,49 @@
     <message>
         <source>%1 cannot be created: you may not write in %2.</source>
         <translation>无法创建 %1：您无权写入 %2。</translation>
+    </message>
+</context>
+<context>
+    <name>RangeTable</name>
+    <message>
+        <source>Quantity</source>
+        <translation>物理量</translation>
+    </message>
+    <message>
+        <source>Minimum</source>
+        <translation>最小值</translation>
+    </message>
+    <message>
+        <source>Maximum</source>
+        <translation>最大值</translation>
+    </message>
+    <message>
+        <source>Mean</source>
+        <translation>平均值</translation>
+    </message>
+    <message>
+        <source>Std dev</source>
+        <translation>标准差</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>时间</translation>
+    </message>
+    <message>
+        <source>%1, by count</source>
+        <translation>%1（按读数个数）</translation>
+    </message>
+    <message>
+        <source>Gaps: %1</source>
+        <translation>中断：%1</translation>
+    </message>
+    <message>
+        <source>Percentiles weighted by the time each reading stood (nearest rank), gaps left out</source>
+        <translation>百分位数按每个读数持续的时间加权（最近秩法），不计中断</translation>
+    </message>
+    <message>
+        <source>; from the recording&apos;s summary, within 0.4 % of the value</source>
+        <translation>；取自记录的摘要，误差在数值的 0.4 % 以内</translation>
     </message>
 </context>
 <context>
