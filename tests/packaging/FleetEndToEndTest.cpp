@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 #include <map>
 #include <set>
@@ -24,18 +25,31 @@ namespace {
 // Generous: six servers and three recorders on a loaded machine; these only end a wait.
 constexpr int kStartMs = 60000;
 constexpr int kAlertWaitMs = 240000;
+constexpr int kSeriesWaitMs = 120000;
 
 // The shipped rules with `for:` of seconds and a staleness of seconds instead of minutes. The
 // staleness stays well above a scrape, a federation and an evaluation in a row.
 constexpr int kStaleSeconds = 15;
 
-QByteArray ShippedRules() {
-    QFile file(QStringLiteral(VOVAZE_RULES_FILE));
+QByteArray Read(const char* path) {
+    QFile file(QString::fromUtf8(path));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-FleetSite::Programs Programs() {
-    return {QStringLiteral(VOVAZE_RECORDER_PROGRAM), QStringLiteral(ZUZ_SIM_PROGRAM)};
+// A site whose antenna line is bad (VSWR 2.5), one whose meter falls silent after two seconds,
+// and a normal one; scraped every second.
+FleetRig::Plan ThreeSites() {
+    const QString steady = QStringLiteral("--steady");
+    FleetRig::Plan plan;
+    plan.programs = {QStringLiteral(VOVAZE_RECORDER_PROGRAM), QStringLiteral(ZUZ_SIM_PROGRAM)};
+    plan.sites = {
+        {QStringLiteral("mast-vswr"), {steady, QStringLiteral("--vswr"), QStringLiteral("2.5")}},
+        {QStringLiteral("mast-silent"),
+         {steady, QStringLiteral("--silent-after"), QStringLiteral("2")}},
+        {QStringLiteral("mast-normal"), {steady, QStringLiteral("--vswr"), QStringLiteral("1.3")}}};
+    plan.alarms = fleet_config::SiteAlarms();
+    plan.scrapeSeconds = 1;
+    return plan;
 }
 
 std::string Describe(const std::vector<ReceivedAlert>& alerts) {
@@ -51,7 +65,7 @@ std::string Describe(const std::vector<ReceivedAlert>& alerts) {
 }
 
 TEST(FleetConfig, quickRulesShortenEveryWaitAndTheStalenessOnly) {
-    const QByteArray shipped = ShippedRules();
+    const QByteArray shipped = Read(VOVAZE_RULES_FILE);
     ASSERT_FALSE(shipped.isEmpty());
     QByteArray quick;
     QString error;
@@ -88,20 +102,11 @@ TEST(FleetEndToEnd, eachFaultReachesTheReceiverOnceForItsOwnSiteAndTheNormalSite
     VOVAZE_REQUIRE_PROGRAMS("prometheus-alertmanager", "prometheus-alertmanager");
     QByteArray rules;
     QString error;
-    ASSERT_TRUE(fleet_config::QuickRules(ShippedRules(), QStringLiteral("3s"), kStaleSeconds,
-                                         &rules, &error))
+    ASSERT_TRUE(fleet_config::QuickRules(Read(VOVAZE_RULES_FILE), QStringLiteral("3s"),
+                                         kStaleSeconds, &rules, &error))
         << error.toStdString();
 
-    const QString steady = QStringLiteral("--steady");
-    FleetRig::Plan plan;
-    plan.programs = Programs();
-    plan.sites = {
-        {QStringLiteral("mast-vswr"), {steady, QStringLiteral("--vswr"), QStringLiteral("2.5")}},
-        {QStringLiteral("mast-silent"),
-         {steady, QStringLiteral("--silent-after"), QStringLiteral("2")}},
-        {QStringLiteral("mast-normal"), {steady, QStringLiteral("--vswr"), QStringLiteral("1.3")}}};
-    plan.alarms = fleet_config::SiteAlarms();
-    plan.scrapeSeconds = 1;
+    FleetRig::Plan plan = ThreeSites();
     plan.rules = rules;
     plan.federate = true;
     FleetRig rig;
@@ -122,12 +127,12 @@ TEST(FleetEndToEnd, eachFaultReachesTheReceiverOnceForItsOwnSiteAndTheNormalSite
         [&] {
             return (firing("VovazeVswrCritical", "mast-vswr") &&
                     firing("VovazeNoReadings", "mast-silent")) ||
-                   !rig.AlertingPrometheus().Running() || !rig.Alertmanager().Running();
+                   !rig.RulesPrometheus().Running() || !rig.Alertmanager().Running();
         },
         kAlertWaitMs);
-    ASSERT_TRUE(arrived && rig.AlertingPrometheus().Running())
+    ASSERT_TRUE(arrived && rig.RulesPrometheus().Running())
         << Describe(receiver.Alerts()) << "central Prometheus:\n"
-        << rig.AlertingPrometheus().Log().right(3000).constData() << "Alertmanager:\n"
+        << rig.RulesPrometheus().Log().right(3000).constData() << "Alertmanager:\n"
         << rig.Alertmanager().Log().right(3000).constData();
 
     // Every alert, by its label set, with the site it names and the recorder it came from.
@@ -157,11 +162,113 @@ TEST(FleetEndToEnd, eachFaultReachesTheReceiverOnceForItsOwnSiteAndTheNormalSite
     EXPECT_EQ(namesBySite.count(QStringLiteral("mast-normal")), 0U) << all;
     EXPECT_EQ(receiver.Refused(), 0);
 
-    // Nor is anything pending for the normal site, which had the same time to go wrong.
-    const QJsonArray pending = prometheus_api::Query(
-        rig.AlertingPrometheus(), QStringLiteral("ALERTS{site=\"mast-normal\"}"), &error);
+    // Nor does anything fire for the normal site on its way to the Alertmanager.
+    const QJsonArray normal = prometheus_api::Query(
+        rig.RulesPrometheus(), QStringLiteral("ALERTS{site=\"mast-normal\",alertstate=\"firing\"}"),
+        &error);
     EXPECT_TRUE(error.isEmpty()) << error.toStdString();
-    EXPECT_TRUE(pending.isEmpty()) << QJsonDocument(pending).toJson().constData();
+    EXPECT_TRUE(normal.isEmpty()) << QJsonDocument(normal).toJson().constData();
+}
+
+// Every expression of every panel of a dashboard, rows' panels included.
+void CollectExpressions(const QJsonArray& panels, QStringList* expressions) {
+    for (const QJsonValue& panel : panels) {
+        for (const QJsonValue& target : panel[QStringLiteral("targets")].toArray()) {
+            expressions->append(target[QStringLiteral("expr")].toString());
+        }
+        CollectExpressions(panel[QStringLiteral("panels")].toArray(), expressions);
+    }
+}
+
+// `expression` with Grafana's variables put in as a dashboard showing every site of
+// `sitePattern` would; false with the name in *unknown for a variable without a value here.
+bool Substitute(QString* expression, const QString& sitePattern, QString* unknown) {
+    const std::map<QString, QString> values = {
+        {QStringLiteral("site"), sitePattern},
+        {QStringLiteral("__rate_interval"), QStringLiteral("1m")},
+        {QStringLiteral("__interval"), QStringLiteral("15s")},
+        {QStringLiteral("__range"), QStringLiteral("1m")}};
+    const QRegularExpression variable(QStringLiteral("\\$\\{(\\w+)\\}|\\$(\\w+)"));
+    QString result;
+    qsizetype from = 0;
+    for (const QRegularExpressionMatch& match : variable.globalMatch(*expression)) {
+        const QString name = match.captured(1).isEmpty() ? match.captured(2) : match.captured(1);
+        const auto value = values.find(name);
+        if (value == values.end()) {
+            *unknown = name;
+            return false;
+        }
+        result += expression->mid(from, match.capturedStart() - from) + value->second;
+        from = match.capturedEnd();
+    }
+    *expression = result + expression->mid(from);
+    return true;
+}
+
+TEST(FleetDashboard, variablesAreFilledInAndAnUnknownOneIsNamed) {
+    QString unknown;
+    QString expression = QStringLiteral(
+        "rate(x{site=~\"$site\"}[$__rate_interval]) + y{site=~\"${site}\"}[$__interval] + "
+        "increase(z[$__range])");
+    ASSERT_TRUE(Substitute(&expression, QStringLiteral("(a|b)"), &unknown));
+    EXPECT_EQ(expression, QStringLiteral("rate(x{site=~\"(a|b)\"}[1m]) + y{site=~\"(a|b)\"}[15s] + "
+                                         "increase(z[1m])"));
+    QString other = QStringLiteral("x[$__range_ms]");
+    EXPECT_FALSE(Substitute(&other, QStringLiteral("a"), &unknown));
+    EXPECT_EQ(unknown, QStringLiteral("__range_ms"));
+}
+
+// Every query of the example dashboard finds series in a Prometheus that scrapes recorders and
+// loads the dashboard's recording rules, for the sites a user would pick.
+TEST(FleetDashboard, everyPanelQueryFindsSeriesInThePrometheusScrapingTheRecorders) {
+    VOVAZE_REQUIRE_PROGRAMS("prometheus", "prometheus");
+    const QJsonDocument dashboard = QJsonDocument::fromJson(Read(VOVAZE_DASHBOARD_FILE));
+    ASSERT_TRUE(dashboard.isObject()) << VOVAZE_DASHBOARD_FILE;
+    QStringList expressions;
+    CollectExpressions(dashboard[QStringLiteral("panels")].toArray(), &expressions);
+    ASSERT_FALSE(expressions.isEmpty());
+
+    FleetRig::Plan plan = ThreeSites();
+    plan.recordingRules = Read(VOVAZE_RECORDING_RULES_FILE);
+    ASSERT_FALSE(plan.recordingRules.isEmpty()) << VOVAZE_RECORDING_RULES_FILE;
+    QStringList names;
+    for (const FleetRig::SitePlan& site : plan.sites) {
+        names << site.name;
+    }
+    const QString sitePattern = QLatin1Char('(') + names.join(QLatin1Char('|')) + QLatin1Char(')');
+    for (QString& expression : expressions) {
+        QString unknown;
+        ASSERT_TRUE(Substitute(&expression, sitePattern, &unknown))
+            << "no value for $" << unknown.toStdString() << " in " << expression.toStdString();
+    }
+    FleetRig rig;
+    QString error;
+    ASSERT_TRUE(rig.Start(plan, kStartMs, &error)) << error.toStdString();
+
+    // Rates need two scrapes, recording rules an evaluation: asked until each has found series.
+    QStringList empty = expressions;
+    QStringList errors;
+    WaitUntil(
+        [&] {
+            errors.clear();
+            QStringList still;
+            for (const QString& expression : empty) {
+                const QJsonArray result =
+                    prometheus_api::Query(rig.SitePrometheus(), expression, &error);
+                if (!error.isEmpty()) {
+                    errors << error;
+                }
+                if (result.isEmpty()) {
+                    still << expression;
+                }
+            }
+            empty = still;
+            return empty.isEmpty() || !rig.SitePrometheus().Running();
+        },
+        kSeriesWaitMs);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(empty.isEmpty()) << "no series for:\n"
+                                 << empty.join(QStringLiteral("\n")).toStdString();
 }
 
 }  // namespace

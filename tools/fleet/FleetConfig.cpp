@@ -6,6 +6,7 @@ namespace fleet_config {
 
 namespace {
 
+// A YAML flow list of quoted strings.
 QString TargetList(const QStringList& targets) {
     QStringList quoted;
     for (const QString& target : targets) {
@@ -14,18 +15,20 @@ QString TargetList(const QStringList& targets) {
     return QLatin1Char('[') + quoted.join(QStringLiteral(", ")) + QLatin1Char(']');
 }
 
-QString Alerting(const QString& rulesFile, const QString& alertmanager) {
-    if (rulesFile.isEmpty()) {
-        return {};
+QString Rules(const QStringList& ruleFiles, const QString& alertmanager) {
+    QString text;
+    if (!ruleFiles.isEmpty()) {
+        text = QStringLiteral("rule_files: %1\n").arg(TargetList(ruleFiles));
     }
-    return QStringLiteral(
-               "rule_files:\n"
-               "  - \"%1\"\n"
-               "alerting:\n"
-               "  alertmanagers:\n"
-               "    - static_configs:\n"
-               "        - targets: [\"%2\"]\n")
-        .arg(rulesFile, alertmanager);
+    if (!alertmanager.isEmpty()) {
+        text += QStringLiteral(
+                    "alerting:\n"
+                    "  alertmanagers:\n"
+                    "    - static_configs:\n"
+                    "        - targets: [\"%1\"]\n")
+                    .arg(alertmanager);
+    }
+    return text;
 }
 
 }  // namespace
@@ -34,8 +37,8 @@ QByteArray SiteAlarms() {
     return "[vswr_high]\nenabled=true\nwarning=1.5\ncritical=2\ndelay=1\nhysteresis=5\n";
 }
 
-QByteArray SitePrometheus(const QStringList& targets, int scrapeSeconds, const QString& rulesFile,
-                          const QString& alertmanager) {
+QByteArray SitePrometheus(const QStringList& targets, int scrapeSeconds,
+                          const QStringList& ruleFiles, const QString& alertmanager) {
     return QStringLiteral(
                "global:\n"
                "  scrape_interval: %1s\n"
@@ -48,12 +51,12 @@ QByteArray SitePrometheus(const QStringList& targets, int scrapeSeconds, const Q
                "  - job_name: vovaze\n"
                "    static_configs:\n"
                "      - targets: %3\n")
-        .arg(QString::number(scrapeSeconds), Alerting(rulesFile, alertmanager), TargetList(targets))
+        .arg(QString::number(scrapeSeconds), Rules(ruleFiles, alertmanager), TargetList(targets))
         .toUtf8();
 }
 
 QByteArray CentralPrometheus(const QString& sitePrometheus, int scrapeSeconds,
-                             const QString& rulesFile, const QString& alertmanager) {
+                             const QStringList& ruleFiles, const QString& alertmanager) {
     return QStringLiteral(
                "global:\n"
                "  scrape_interval: %1s\n"
@@ -70,7 +73,7 @@ QByteArray CentralPrometheus(const QString& sitePrometheus, int scrapeSeconds,
                "        - 'up{job=\"vovaze\"}'\n"
                "    static_configs:\n"
                "      - targets: [\"%3\"]\n")
-        .arg(QString::number(scrapeSeconds), Alerting(rulesFile, alertmanager), sitePrometheus)
+        .arg(QString::number(scrapeSeconds), Rules(ruleFiles, alertmanager), sitePrometheus)
         .toUtf8();
 }
 

@@ -10,16 +10,15 @@ namespace fleet_config {
 // A site's alarms.ini: the VSWR alarm at warning 1.5 and critical 2 after one second.
 QByteArray SiteAlarms();
 
-// A Prometheus scraping the recorders at `targets` in the job "vovaze" every `scrapeSeconds`;
-// with `rulesFile` it evaluates those rules as often and sends alerts to `alertmanager`
-// (host:port).
+// A Prometheus scraping the recorders at `targets` in the job "vovaze" every `scrapeSeconds`,
+// evaluating `ruleFiles` as often and sending alerts to `alertmanager` (host:port) when given.
 QByteArray SitePrometheus(const QStringList& targets, int scrapeSeconds,
-                          const QString& rulesFile = {}, const QString& alertmanager = {});
+                          const QStringList& ruleFiles = {}, const QString& alertmanager = {});
 
 // A central Prometheus federating the recorders' series and their up from `sitePrometheus`
-// (host:port), evaluating `rulesFile` every second and sending alerts to `alertmanager`.
+// (host:port), evaluating `ruleFiles` every second and sending alerts to `alertmanager`.
 QByteArray CentralPrometheus(const QString& sitePrometheus, int scrapeSeconds,
-                             const QString& rulesFile, const QString& alertmanager);
+                             const QStringList& ruleFiles, const QString& alertmanager);
 
 // An Alertmanager sending each site's alerts, grouped by site and name, to `webhookUrl` at once.
 QByteArray Alertmanager(const QString& webhookUrl);

@@ -7,6 +7,8 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <utility>
+
 bool FleetRig::WriteFile(const QString& name, const QByteArray& content, QString* path,
                          QString* error) {
     *path = m_folder.filePath(name);
@@ -41,7 +43,18 @@ bool FleetRig::Start(const Plan& plan, int waitMs, QString* error) {
                                QStringLiteral("--web.listen-address=127.0.0.1:%1").arg(port)};
         };
     };
-    QString rulesFile;
+    QStringList ruleFiles;
+    for (const auto& [name, rules] :
+         {std::pair{QStringLiteral("alerting.yml"), plan.rules},
+          std::pair{QStringLiteral("recording.yml"), plan.recordingRules}}) {
+        if (!rules.isEmpty()) {
+            ruleFiles << QString();
+            if (!WriteFile(name, rules, &ruleFiles.back(), error)) {
+                return false;
+            }
+        }
+    }
+    QString alertmanager;
     if (!plan.rules.isEmpty()) {
         if (!m_receiver.Listen()) {
             *error = QStringLiteral("the webhook receiver cannot listen on loopback");
@@ -49,8 +62,7 @@ bool FleetRig::Start(const Plan& plan, int waitMs, QString* error) {
         }
         QString config;
         if (!WriteFile(QStringLiteral("alertmanager.yml"),
-                       fleet_config::Alertmanager(m_receiver.Url()), &config, error) ||
-            !WriteFile(QStringLiteral("rules.yml"), plan.rules, &rulesFile, error)) {
+                       fleet_config::Alertmanager(m_receiver.Url()), &config, error)) {
             return false;
         }
         const auto arguments = [this, config](quint16 port) {
@@ -66,14 +78,14 @@ bool FleetRig::Start(const Plan& plan, int waitMs, QString* error) {
                 QStringLiteral("/-/ready"), waitMs, error)) {
             return false;
         }
+        alertmanager = m_alertmanager.Address();
     }
 
     QString siteConfig;
-    const bool siteAlerts = !plan.rules.isEmpty() && !plan.federate;
     if (!WriteFile(QStringLiteral("site.yml"),
-                   fleet_config::SitePrometheus(targets, plan.scrapeSeconds,
-                                                siteAlerts ? rulesFile : QString(),
-                                                m_alertmanager.Address()),
+                   plan.federate ? fleet_config::SitePrometheus(targets, plan.scrapeSeconds)
+                                 : fleet_config::SitePrometheus(targets, plan.scrapeSeconds,
+                                                                ruleFiles, alertmanager),
                    &siteConfig, error) ||
         !m_sitePrometheus.Start(prometheus, prometheusArguments(siteConfig, QStringLiteral("site")),
                                 m_folder.filePath(QStringLiteral("site.txt")),
@@ -82,11 +94,10 @@ bool FleetRig::Start(const Plan& plan, int waitMs, QString* error) {
     }
     if (plan.federate) {
         QString centralConfig;
-        if (!WriteFile(
-                QStringLiteral("central.yml"),
-                fleet_config::CentralPrometheus(m_sitePrometheus.Address(), plan.scrapeSeconds,
-                                                rulesFile, m_alertmanager.Address()),
-                &centralConfig, error) ||
+        if (!WriteFile(QStringLiteral("central.yml"),
+                       fleet_config::CentralPrometheus(m_sitePrometheus.Address(),
+                                                       plan.scrapeSeconds, ruleFiles, alertmanager),
+                       &centralConfig, error) ||
             !m_centralPrometheus.Start(
                 prometheus, prometheusArguments(centralConfig, QStringLiteral("central")),
                 m_folder.filePath(QStringLiteral("central.txt")), QStringLiteral("/-/ready"),

@@ -13,8 +13,9 @@
 #include <vector>
 
 // A fleet on loopback: sites (simulator and recorder each), a site Prometheus scraping every
-// recorder, and, when there are rules, the Prometheus that evaluates them (the site one, or a
-// central one federating it), an Alertmanager and its webhook receiver. Everything ends with it.
+// recorder, a central one federating it when asked, and, with alerting rules, an Alertmanager
+// and its webhook receiver. The rules are evaluated by the central Prometheus where there is one,
+// by the site one otherwise. Everything ends with it.
 class FleetRig {
 public:
     struct SitePlan {
@@ -26,7 +27,8 @@ public:
         std::vector<SitePlan> sites;
         QByteArray alarms;  // every site's alarms.ini
         int scrapeSeconds = 1;
-        QByteArray rules;  // empty: no alerting at all
+        QByteArray rules;           // alerting rules; empty: no Alertmanager
+        QByteArray recordingRules;  // loaded beside them
         bool federate = false;
     };
 
@@ -43,8 +45,8 @@ public:
     // The site whose recorder is at `target` (host:port); null when none is.
     const FleetSite* SiteAt(const QString& target) const;
     LoopbackServer& SitePrometheus() { return m_sitePrometheus; }
-    // The Prometheus whose rules make the alerts.
-    LoopbackServer& AlertingPrometheus() {
+    // The Prometheus that evaluates the rules.
+    LoopbackServer& RulesPrometheus() {
         return m_federate ? m_centralPrometheus : m_sitePrometheus;
     }
     LoopbackServer& Alertmanager() { return m_alertmanager; }
