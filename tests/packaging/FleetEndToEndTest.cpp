@@ -96,7 +96,8 @@ TEST(FleetConfig, quickRulesShortenEveryWaitAndTheStalenessOnly) {
 }
 
 // The site at VSWR 2.5 reaches the receiver as one VovazeVswrCritical alert labelled with its
-// site, the site whose meter fell silent as VovazeNoReadings, and the normal site not at all.
+// site, the site whose meter fell silent as VovazeNoReadings, a site whose recorder went as
+// VovazeRecorderDown alone, and the normal site not at all.
 TEST(FleetEndToEnd, eachFaultReachesTheReceiverOnceForItsOwnSiteAndTheNormalSiteStaysQuiet) {
     VOVAZE_REQUIRE_PROGRAMS("prometheus", "prometheus");
     VOVAZE_REQUIRE_PROGRAMS("prometheus-alertmanager", "prometheus-alertmanager");
@@ -107,10 +108,22 @@ TEST(FleetEndToEnd, eachFaultReachesTheReceiverOnceForItsOwnSiteAndTheNormalSite
         << error.toStdString();
 
     FleetRig::Plan plan = ThreeSites();
+    plan.sites.push_back({QStringLiteral("mast-down"), {QStringLiteral("--steady")}});
     plan.rules = rules;
     plan.federate = true;
     FleetRig rig;
     ASSERT_TRUE(rig.Start(plan, kStartMs, &error)) << error.toStdString();
+    const auto query = [&](const QString& expression) {
+        const QJsonArray result = prometheus_api::Query(rig.RulesPrometheus(), expression, &error);
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        return result;
+    };
+    // Once the central Prometheus knows that site, its recorder goes.
+    ASSERT_TRUE(WaitUntil(
+        [&] { return !query(QStringLiteral("vovaze_meter_info{site=\"mast-down\"}")).isEmpty(); },
+        kAlertWaitMs));
+    FleetSite& down = rig.Site(3);
+    down.EndRecorder(kStartMs);
 
     const AlertReceiver& receiver = rig.Receiver();
     const auto firing = [&](const char* name, const char* site) {
@@ -126,7 +139,8 @@ TEST(FleetEndToEnd, eachFaultReachesTheReceiverOnceForItsOwnSiteAndTheNormalSite
     const bool arrived = WaitUntil(
         [&] {
             return (firing("VovazeVswrCritical", "mast-vswr") &&
-                    firing("VovazeNoReadings", "mast-silent")) ||
+                    firing("VovazeNoReadings", "mast-silent") &&
+                    firing("VovazeRecorderDown", "mast-down")) ||
                    !rig.RulesPrometheus().Running() || !rig.Alertmanager().Running();
         },
         kAlertWaitMs);
@@ -135,14 +149,28 @@ TEST(FleetEndToEnd, eachFaultReachesTheReceiverOnceForItsOwnSiteAndTheNormalSite
         << rig.RulesPrometheus().Log().right(3000).constData() << "Alertmanager:\n"
         << rig.Alertmanager().Log().right(3000).constData();
 
+    // The central Prometheus still holds the gone recorder's last federated reading; once that
+    // is older than the staleness and its wait, "no readings" would have fired by now.
+    const QString age =
+        QStringLiteral("time() - vovaze_last_reading_timestamp_seconds{instance=\"%1\"} > %2")
+            .arg(down.Target())
+            .arg(kStaleSeconds + 6);
+    ASSERT_TRUE(WaitUntil([&] { return !query(age).isEmpty(); }, kAlertWaitMs));
+    std::set<std::string> downAlerts;
+    for (const QJsonValue& series : query(QStringLiteral("ALERTS{site=\"mast-down\"}"))) {
+        downAlerts.insert(
+            series[QStringLiteral("metric")][QStringLiteral("alertname")].toString().toStdString());
+    }
+    EXPECT_EQ(downAlerts, std::set<std::string>{"VovazeRecorderDown"});
+
     // Every alert, by its label set, with the site it names and the recorder it came from.
     std::map<QString, std::set<QString>> fingerprintsByName;
-    std::map<QString, std::set<QString>> namesBySite;
+    std::map<QString, std::set<std::string>> namesBySite;
     for (const ReceivedAlert& alert : receiver.Alerts()) {
         const QString name = alert.labels[QStringLiteral("alertname")].toString();
         const QString site = alert.labels[QStringLiteral("site")].toString();
         fingerprintsByName[name].insert(alert.fingerprint);
-        namesBySite[site].insert(name);
+        namesBySite[site].insert(name.toStdString());
         const FleetSite* from = rig.SiteAt(alert.labels[QStringLiteral("instance")].toString());
         ASSERT_NE(from, nullptr) << Describe({alert});
         EXPECT_EQ(from->Name(), site) << "an alert labelled with another site's name\n"
@@ -151,22 +179,20 @@ TEST(FleetEndToEnd, eachFaultReachesTheReceiverOnceForItsOwnSiteAndTheNormalSite
     const std::string all = Describe(receiver.Alerts());
     EXPECT_EQ(fingerprintsByName[QStringLiteral("VovazeVswrCritical")].size(), 1U) << all;
     EXPECT_EQ(fingerprintsByName[QStringLiteral("VovazeNoReadings")].size(), 1U) << all;
-    EXPECT_EQ(namesBySite[QStringLiteral("mast-vswr")],
-              std::set<QString>{QStringLiteral("VovazeVswrCritical")})
+    EXPECT_EQ(namesBySite[QStringLiteral("mast-vswr")], std::set<std::string>{"VovazeVswrCritical"})
         << all;
     // A meter that stops answering is down as well as without readings.
-    EXPECT_EQ(
-        namesBySite[QStringLiteral("mast-silent")],
-        (std::set<QString>{QStringLiteral("VovazeMeterDown"), QStringLiteral("VovazeNoReadings")}))
+    EXPECT_EQ(namesBySite[QStringLiteral("mast-silent")],
+              (std::set<std::string>{"VovazeMeterDown", "VovazeNoReadings"}))
+        << all;
+    EXPECT_EQ(namesBySite[QStringLiteral("mast-down")], std::set<std::string>{"VovazeRecorderDown"})
         << all;
     EXPECT_EQ(namesBySite.count(QStringLiteral("mast-normal")), 0U) << all;
     EXPECT_EQ(receiver.Refused(), 0);
 
     // Nor does anything fire for the normal site on its way to the Alertmanager.
-    const QJsonArray normal = prometheus_api::Query(
-        rig.RulesPrometheus(), QStringLiteral("ALERTS{site=\"mast-normal\",alertstate=\"firing\"}"),
-        &error);
-    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    const QJsonArray normal =
+        query(QStringLiteral("ALERTS{site=\"mast-normal\",alertstate=\"firing\"}"));
     EXPECT_TRUE(normal.isEmpty()) << QJsonDocument(normal).toJson().constData();
 }
 
