@@ -23,15 +23,20 @@ set(packaging_dir ${PROJECT_SOURCE_DIR}/packaging)
 install(TARGETS vovaze RUNTIME DESTINATION ${VOVAZE_INSTALL_APP_DIR})
 install(TARGETS zuz-sim RUNTIME DESTINATION bin)
 install(TARGETS vovaze-log RUNTIME DESTINATION bin)
-# The headless recorder, its service (one instance per COM number) and examples for Prometheus and
-# Alertmanager.
+# The headless recorder, its service (one instance per COM number) and examples for Prometheus,
+# Alertmanager and Grafana.
 install(TARGETS vovaze-recorder RUNTIME DESTINATION bin)
 install(FILES ${packaging_dir}/systemd/vovaze-recorder@.service DESTINATION lib/systemd/system)
 install(FILES ${packaging_dir}/examples/vovaze-recorder.rules.yml
+              ${packaging_dir}/examples/vovaze-recorder.recording.yml
               ${packaging_dir}/examples/prometheus.yml
+              ${packaging_dir}/examples/prometheus-site.yml
+              ${packaging_dir}/examples/prometheus-central.yml
               ${packaging_dir}/examples/alertmanager.yml
               ${packaging_dir}/examples/mosquitto-vovaze.conf
         DESTINATION share/doc/vovaze/examples)
+install(FILES ${packaging_dir}/examples/grafana/vovaze-dashboard.json
+        DESTINATION share/doc/vovaze/examples/grafana)
 
 if(TARGET vovaze_chinese)
     get_target_property(vovaze_bundle_file vovaze_chinese VOVAZE_BUNDLE_FILE)

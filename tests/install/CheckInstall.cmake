@@ -29,7 +29,10 @@ set(expected bin/vovaze bin/vovaze-log bin/zuz-sim ${app}/vovaze ${app}/Config.i
 list(APPEND expected bin/vovaze-recorder lib/systemd/system/vovaze-recorder@.service
      share/doc/vovaze/examples/vovaze-recorder.rules.yml share/doc/vovaze/examples/prometheus.yml
      share/doc/vovaze/examples/alertmanager.yml
-     share/doc/vovaze/examples/mosquitto-vovaze.conf)
+     share/doc/vovaze/examples/mosquitto-vovaze.conf
+     share/doc/vovaze/examples/vovaze-recorder.recording.yml
+     share/doc/vovaze/examples/prometheus-site.yml share/doc/vovaze/examples/prometheus-central.yml
+     share/doc/vovaze/examples/grafana/vovaze-dashboard.json)
 file(GLOB pages RELATIVE "${SOURCE_DIR}/docs/help" "${SOURCE_DIR}/docs/help/*.html"
      "${SOURCE_DIR}/docs/help/*.css")
 foreach(page ${pages})
