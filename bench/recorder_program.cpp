@@ -39,17 +39,6 @@ struct Run {
     qint64 streamBytes = 0;
 };
 
-// utime + stime of a process, in clock ticks.
-qint64 CpuTicks(qint64 pid) {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly)) {
-        return 0;
-    }
-    const QByteArray text = stat.readAll();
-    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-    return fields.value(11).toLongLong() + fields.value(12).toLongLong();
-}
-
 QTcpSocket* OpenStream(quint16 port, bool read, qint64* bytes) {
     auto* socket = new QTcpSocket;
     if (!read) {

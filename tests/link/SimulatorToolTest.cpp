@@ -38,44 +38,49 @@ TEST_P(OptionsTable, acceptsOnlyUsableArguments) {
     EXPECT_EQ(error.isEmpty(), GetParam().accepted);
 }
 
-INSTANTIATE_TEST_SUITE_P(Arguments, OptionsTable,
-                         ::testing::Values(ParseCase{"none", {}, true},
-                                           ParseCase{"everything",
-                                                     {"--sensor",
-                                                      "7312",
-                                                      "--forward",
-                                                      "2.5",
-                                                      "--vswr",
-                                                      "3",
-                                                      "--seed",
-                                                      "9",
-                                                      "--com",
-                                                      "4",
-                                                      "--silent-after",
-                                                      "1.5",
-                                                      "--silent-for",
-                                                      "2",
-                                                      "--err-setup",
-                                                      "--split",
-                                                      "--cr-only",
-                                                      "--garbage-every",
-                                                      "3",
-                                                      "--offset",
-                                                      "-3",
-                                                      "--verbose"},
-                                                     true},
-                                           ParseCase{"lowerCaseB", {"--sensor", "7310b"}, true},
-                                           ParseCase{"unknownSensor", {"--sensor", "7313"}, false},
-                                           ParseCase{"vswrBelowOne", {"--vswr", "0.9"}, false},
-                                           ParseCase{"negativeForward", {"--forward", "-1"}, false},
-                                           ParseCase{"commaDecimal", {"--forward", "2,5"}, false},
-                                           ParseCase{"notANumber", {"--forward", "nan"}, false},
-                                           ParseCase{"comZero", {"--com", "0"}, false},
-                                           ParseCase{
-                                               "silentForAlone", {"--silent-for", "3"}, false},
-                                           ParseCase{"unknownOption", {"--loud"}, false},
-                                           ParseCase{"strayArgument", {"COM3"}, false}),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, OptionsTable,
+    ::testing::Values(ParseCase{"none", {}, true},
+                      ParseCase{"everything",
+                                {"--sensor",
+                                 "7312",
+                                 "--forward",
+                                 "2.5",
+                                 "--vswr",
+                                 "3",
+                                 "--seed",
+                                 "9",
+                                 "--com",
+                                 "4",
+                                 "--silent-after",
+                                 "1.5",
+                                 "--silent-for",
+                                 "2",
+                                 "--err-setup",
+                                 "--split",
+                                 "--cr-only",
+                                 "--garbage-every",
+                                 "3",
+                                 "--offset",
+                                 "-3",
+                                 "--verbose"},
+                                true},
+                      ParseCase{"lowerCaseB", {"--sensor", "7310b"}, true},
+                      ParseCase{"unknownSensor", {"--sensor", "7313"}, false},
+                      ParseCase{"vswrBelowOne", {"--vswr", "0.9"}, false},
+                      ParseCase{"negativeForward", {"--forward", "-1"}, false},
+                      ParseCase{"commaDecimal", {"--forward", "2,5"}, false},
+                      ParseCase{"notANumber", {"--forward", "nan"}, false},
+                      ParseCase{"comZero", {"--com", "0"}, false},
+                      ParseCase{"silentForAlone", {"--silent-for", "3"}, false},
+                      ParseCase{"vswrStep", {"--step-after", "30", "--step-vswr", "2.5"}, true},
+                      ParseCase{"stepWithoutVswr", {"--step-after", "30"}, false},
+                      ParseCase{"stepVswrAlone", {"--step-vswr", "2.5"}, false},
+                      ParseCase{
+                          "stepVswrBelowOne", {"--step-after", "30", "--step-vswr", "0.5"}, false},
+                      ParseCase{"unknownOption", {"--loud"}, false},
+                      ParseCase{"strayArgument", {"COM3"}, false}),
+    CaseName());
 
 TEST(SimulatorOptionsTest, valuesReadWithPointDecimalsWhateverTheLocale) {
     SimulatorOptions options;
@@ -263,6 +268,26 @@ TEST(MeterSimulatorTest, silenceWindowCountsFromTheFirstCommand) {
     MeterSimulator endless(options);
     endless.Receive("I", 0);
     EXPECT_EQ(endless.Receive("I", 1e6).size(), 0u);
+}
+
+// A failing antenna line: the reflected power follows the new VSWR from the step on, and the
+// simulator knows it has sent such a reading, counted from the first command.
+TEST(MeterSimulatorTest, vswrStepsOnceAtItsTimeFromTheFirstCommand) {
+    SimulatorOptions options;
+    options.driftPercent = 0;
+    options.noisePercent = 0;
+    options.forwardW = 0.5;
+    options.vswr = 1.5;  // rho 0.2
+    options.stepAfterS = 10;
+    options.stepVswr = 3;  // rho 0.5
+    MeterSimulator simulator(options);
+    EXPECT_EQ(simulator.Receive("I", 100).front(),
+              QByteArray(MeterSimulator::kIdentification) + "\r\n");
+    EXPECT_EQ(simulator.Receive("D", 109.9).front(), QByteArray("D0.5,0.02\r\n"));
+    EXPECT_FALSE(simulator.Stepped());
+    EXPECT_EQ(simulator.Receive("D", 110).front(), QByteArray("D0.5,0.125\r\n"));
+    EXPECT_TRUE(simulator.Stepped());
+    EXPECT_EQ(simulator.Receive("D", 500).front(), QByteArray("D0.5,0.125\r\n"));
 }
 
 TEST(MeterSimulatorTest, numbersUsePointDecimalsUnderAnyLocale) {

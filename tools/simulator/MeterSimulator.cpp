@@ -137,7 +137,9 @@ MeterSimulator::Reading MeterSimulator::ReadingAt(double since) {
         reading.second = RangeIndexOf(reading.first);
         return reading;
     }
-    const double s = m_options.vswr;
+    const bool stepped = m_options.stepAfterS && since >= *m_options.stepAfterS;
+    m_stepped = m_stepped || stepped;
+    const double s = stepped ? m_options.stepVswr : m_options.vswr;
     const double rho = (s - 1.0) / (s + 1.0);
     reading.second =
         std::max(0.0, forward * rho * rho * (noise > 0 ? 1.0 + noise * gauss(m_random) : 1.0));

@@ -61,6 +61,8 @@ public:
     // Readings with values sent, and silences that swallowed at least one command.
     int ReadingsSent() const { return m_readings; }
     int SilencesPlayed() const { return m_silences; }
+    // Whether a reading at the VSWR of --step-vswr has been sent.
+    bool Stepped() const { return m_stepped; }
 
 private:
     QByteArray Reply(char command, double since);
@@ -76,6 +78,7 @@ private:
     int m_replies = 0;
     int m_readings = 0;
     int m_silences = 0;
+    bool m_stepped = false;
     long long m_lastSilence = -1;
     std::mt19937 m_random;
 };

@@ -40,6 +40,7 @@ const char* const kDescription =
     "  zuz-sim --com 3                         a 7310 with 20 W forward, VSWR 1.3\n"
     "  zuz-sim --com 3 --sensor 7311 --forward 0.005\n"
     "  zuz-sim --com 3 --silent-after 10 --silent-for 5\n"
+    "  zuz-sim --com 3 --step-after 60 --step-vswr 2.5   the antenna line fails after a minute\n"
     "  zuz-sim --com 3 --unplug-after 10 --unplug-for 3   pulled and plugged in again\n"
     "  zuz-sim --device /dev/ttyUSB0 --baud 9600 --steady";
 
@@ -137,6 +138,13 @@ bool SimulatorOptions::Parse(const QStringList& arguments, SimulatorOptions* opt
     add(QStringLiteral("com"),
         QStringLiteral("Become COM<n> through the ports folder while running."),
         QStringLiteral("n"));
+    add(QStringLiteral("step-after"),
+        QStringLiteral("Change the load's VSWR to --step-vswr this many seconds after the first "
+                       "command, and print \"stepped: vswr <s>\" with the first reading after it."),
+        QStringLiteral("s"));
+    add(QStringLiteral("step-vswr"),
+        QStringLiteral("The VSWR of the load after --step-after, at least 1."),
+        QStringLiteral("s"));
     add(QStringLiteral("silent-after"),
         QStringLiteral("Stop answering this many seconds after the first command."),
         QStringLiteral("s"));
@@ -215,6 +223,7 @@ bool SimulatorOptions::Parse(const QStringList& arguments, SimulatorOptions* opt
     double unplugAfter = 0;
     double silentEvery = 0;
     double unplugEvery = 0;
+    double stepAfter = 0;
     const bool ok =
         ReadOptionalDouble(parser, QStringLiteral("forward"), 0, kHuge, &o.forwardW, error) &&
         ReadDouble(parser, QStringLiteral("vswr"), 1, kHuge, &o.vswr, error) &&
@@ -226,6 +235,8 @@ bool SimulatorOptions::Parse(const QStringList& arguments, SimulatorOptions* opt
                    &seed, error) &&
         ReadInt(parser, QStringLiteral("baud"), 1, 4000000, &o.baudRate, error) &&
         ReadInt(parser, QStringLiteral("com"), 1, 32767, &o.comNumber, error) &&
+        ReadDouble(parser, QStringLiteral("step-after"), 0, kHuge, &stepAfter, error) &&
+        ReadDouble(parser, QStringLiteral("step-vswr"), 1, kHuge, &o.stepVswr, error) &&
         ReadDouble(parser, QStringLiteral("silent-after"), 0, kHuge, &silentAfter, error) &&
         ReadDouble(parser, QStringLiteral("silent-for"), 0, kHuge, &silentFor, error) &&
         ReadDouble(parser, QStringLiteral("silent-every"), 0.1, kHuge, &silentEvery, error) &&
@@ -243,6 +254,13 @@ bool SimulatorOptions::Parse(const QStringList& arguments, SimulatorOptions* opt
     }
     if (parser.isSet(QStringLiteral("seed"))) {
         o.seed = static_cast<std::uint32_t>(seed);
+    }
+    if (parser.isSet(QStringLiteral("step-after")) != parser.isSet(QStringLiteral("step-vswr"))) {
+        *error = QStringLiteral("--step-after and --step-vswr go together");
+        return false;
+    }
+    if (parser.isSet(QStringLiteral("step-after"))) {
+        o.stepAfterS = stepAfter;
     }
     if (parser.isSet(QStringLiteral("silent-after"))) {
         o.silentAfterS = silentAfter;

@@ -24,6 +24,8 @@ struct SimulatorOptions {
     int baudRate = 9600;
     int comNumber = 0;  // make the port COM<n>; 0: no alias
 
+    std::optional<double> stepAfterS;  // from the first command: the load's VSWR becomes stepVswr
+    double stepVswr = 1.3;
     std::optional<double> silentAfterS;  // from the first command received
     std::optional<double> silentForS;    // none: silent for ever
     std::optional<double> silentEveryS;  // silent again this long after each silence began

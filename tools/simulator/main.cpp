@@ -124,6 +124,7 @@ int main(int argc, char** argv) {
     QElapsedTimer clock;
     clock.start();
     double firstCommandAt = -1;
+    bool stepAnnounced = false;
     const auto seconds = [&clock] { return static_cast<double>(clock.elapsed()) / 1000.0; };
 
     std::unique_ptr<QIODevice> device;
@@ -142,6 +143,13 @@ int main(int argc, char** argv) {
                 Print(stderr, QStringLiteral("%1 > %2").arg(now, 0, 'f', 3).arg(Visible(reply)));
             }
             writer.Write(reply);
+        }
+        // When the load's VSWR changed, for a benchmark that times what follows.
+        if (simulator.Stepped() && !stepAnnounced) {
+            stepAnnounced = true;
+            Print(stdout,
+                  QStringLiteral("stepped: vswr %1")
+                      .arg(QString::fromLatin1(MeterSimulator::FormatNumber(options.stepVswr))));
         }
     };
 
