@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -140,6 +142,33 @@ TEST_F(BandTool, statsAddTheBandAfterTheirOwnFigures) {
     EXPECT_EQ(added[1], QStringLiteral("time below the band: 3.000 s"));
     EXPECT_EQ(added[5], QStringLiteral("excursions: 3"));
     EXPECT_TRUE(added[6].startsWith(QStringLiteral("longest excursion: 3.000 s below")));
+}
+
+TEST_F(BandTool, statsJsonCarriesTheBandOnlyWhenOneIsGiven) {
+    const ToolRun plain = RunTool({QStringLiteral("stats"), log, QStringLiteral("--json")});
+    ASSERT_EQ(plain.code, 0) << plain.err.toStdString();
+    EXPECT_TRUE(
+        QJsonDocument::fromJson(plain.out.toUtf8())[QStringLiteral("licensed_band")].isNull())
+        << plain.out.toStdString();
+    const ToolRun run = RunTool({QStringLiteral("stats"), log, QStringLiteral("--json"),
+                                 QStringLiteral("--licensed-power"), QStringLiteral("100")});
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    const QJsonObject band =
+        QJsonDocument::fromJson(run.out.toUtf8())[QStringLiteral("licensed_band")].toObject();
+    EXPECT_EQ(band[QStringLiteral("licensed_W")].toDouble(), 100.0);
+    EXPECT_EQ(band[QStringLiteral("low_pct")].toDouble(), 90.0);
+    EXPECT_EQ(band[QStringLiteral("high_pct")].toDouble(), 105.0);
+    EXPECT_EQ(band[QStringLiteral("below_ms")].toInteger(), 3000);
+    EXPECT_EQ(band[QStringLiteral("inside_ms")].toInteger(), 3000);
+    EXPECT_EQ(band[QStringLiteral("above_ms")].toInteger(), 2000);
+    EXPECT_EQ(band[QStringLiteral("unknown_ms")].toInteger(), 27000);
+    EXPECT_EQ(band[QStringLiteral("excursions")].toInteger(), 3);
+    const QJsonObject longest = band[QStringLiteral("longest")].toObject();
+    EXPECT_EQ(longest[QStringLiteral("side")].toString(), QStringLiteral("below"));
+    EXPECT_EQ(longest[QStringLiteral("start")].toString(),
+              QStringLiteral("2008-03-05T23:59:58.000+00:00"));
+    EXPECT_EQ(longest[QStringLiteral("duration_ms")].toInteger(), 3000);
+    EXPECT_EQ(longest[QStringLiteral("extreme_W")].toDouble(), 70.0);
 }
 
 TEST_F(BandTool, refusesABadBandNamingTheOptionAndTheValidRange) {
