@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A fleet on one machine: fifty meter simulators and fifty recorders on loopback, one Prometheus
 // scraping them every 5 s with the shipped rules, an Alertmanager and a webhook receiver.
 // Reports each recorder's CPU share and resident memory, Prometheus' scrape durations per target,

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Percentiles, histograms and time at or above a value, weighted by time and by count, read
 // value by value and from the summary's histograms.
 #include "support/CaseName.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The distribution view's geometry without widgets, its drawing offscreen, and the table of a
 // range built from the same distributions.
 #include "analysis/RangeDistribution.h"

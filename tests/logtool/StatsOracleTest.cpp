@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // vovaze-log stats --json against numpy on recordings with known distributions, gaps and
 // stretches where the meter was lost. The readings go into the .log through the recorder's own
 // line writer and, as plain text, into a file only the oracle reads.

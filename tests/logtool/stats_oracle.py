@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The VOVaze developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Checks `vovaze-log stats --json` against numpy on the readings the test wrote.
 
 Usage: stats_oracle.py TRUTH.csv STATS.json GAP_MS FROM_MS TO_MS

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A fleet on loopback as an operator runs it: three sites (the meter simulator and a recorder
 // each), a site Prometheus scraping the recorders, a central Prometheus federating it with the
 // shipped alerting rules, an Alertmanager, and its webhook receiver in the test.
