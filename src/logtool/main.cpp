@@ -4,13 +4,16 @@
 // vovaze-log: statistics, export and checks of recordings, for scripts.
 #include "logtool/LogTool.h"
 
-#include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
 
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
-    QCoreApplication app(argc, argv);
+    // Never a window: the report's PDF needs fonts, which need a GUI application, and that
+    // must not need a display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QFile out;
     QFile err;
     if (!err.open(stderr, QIODevice::WriteOnly)) {

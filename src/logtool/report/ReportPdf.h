@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include <vector>
+
+class PeriodReport;
+class QIODevice;
+class QPainter;
+class QRect;
+
+// A report as a PDF for people: a summary page of the period, then a page per day with its
+// forward power and VSWR over the day, drawn in black and greys so it prints and copies in black
+// and white. Needs a QGuiApplication (fonts).
+class ReportPdf {
+public:
+    // False when the PDF could not be drawn or written.
+    static bool Write(const PeriodReport& report, QIODevice& out);
+
+    // The values the value axis of a plot is labelled at, from `low` to `high`: even divisions
+    // of the range until the analysis window's rule of round ticks takes their place.
+    static std::vector<double> ValueTicks(double low, double high);
+
+private:
+    static void SummaryPage(QPainter& painter, const PeriodReport& report);
+    static void DayPage(QPainter& painter, const PeriodReport& report, std::int32_t date);
+};
