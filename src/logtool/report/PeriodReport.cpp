@@ -16,6 +16,9 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <functional>
+#include <future>
+#include <thread>
 
 namespace {
 
@@ -49,35 +52,42 @@ bool SameSettings(const MeterConfig& a, const MeterConfig& b) {
 
 }  // namespace
 
-// Hands each line of a recording to the report and keeps its damaged lines as problems.
+// Hands each line of a recording to the report and keeps its damaged lines as problems. A batch
+// is parsed on every core in pieces cut at line ends, then taken in file order on this thread:
+// parsing is most of the work, the figures need the order.
 class PeriodReport::LogVisitor : public LogLineReader::Visitor {
 public:
     LogVisitor(PeriodReport& report, Recording& recording)
-        : m_report(report), m_recording(recording) {}
+        : m_report(report), m_recording(recording), m_pieces(Workers()) {}
+
+    static unsigned Workers() { return std::clamp(std::thread::hardware_concurrency(), 1U, 8U); }
 
     bool Header(std::string_view line) override { return LogLine::IsHeader(line); }
 
-    void Line(std::string_view line, qint64 number) override {
-        MeasurementSample sample;
-        if (!LogLine::Parse(line, &sample)) {
-            Damaged(number, QStringLiteral("skipped: blank"));
-            return;
+    void Lines(const char* begin, const char* end, qint64 first) override {
+        std::vector<const char*> cuts{begin};
+        const auto size = static_cast<std::size_t>(end - begin);
+        for (std::size_t k = 1; k < m_pieces.size(); ++k) {
+            const char* at = std::max(begin + size * k / m_pieces.size(), cuts.back());
+            const void* lineEnd = std::memchr(at, '\n', static_cast<std::size_t>(end - at));
+            cuts.push_back(lineEnd == nullptr ? end : static_cast<const char*>(lineEnd) + 1);
         }
-        const std::optional<qint64> t = m_report.m_clock.Learn(sample.date, sample.timeMs);
-        if (!t) {
-            if (sample.valid != 0) {
-                Damaged(number, QStringLiteral("a reading without a real date and time"));
+        cuts.push_back(end);
+        std::vector<std::future<void>> running;
+        for (std::size_t k = 1; k < m_pieces.size(); ++k) {
+            running.push_back(
+                std::async(std::launch::async, Parse, cuts[k], cuts[k + 1], std::ref(m_pieces[k])));
+        }
+        Parse(cuts[0], cuts[1], m_pieces[0]);
+        for (std::future<void>& piece : running) {
+            piece.get();
+        }
+        qint64 number = first;
+        for (std::size_t k = 0; k < m_pieces.size() && k + 1 < cuts.size(); ++k) {
+            for (const Parsed& parsed : m_pieces[k]) {
+                Take(parsed, number++);
             }
-            return;
         }
-        if (m_haveLast && *t < m_last) {
-            Damaged(
-                number,
-                QStringLiteral("time runs back by %1 s").arg(report_number::Seconds(m_last - *t)));
-        }
-        m_haveLast = true;
-        m_last = *t;
-        m_report.Sample(sample, *t, m_recording);
     }
 
     void LongLine(qint64 number) override {
@@ -98,6 +108,42 @@ public:
     }
 
 private:
+    struct Parsed {
+        MeasurementSample sample;
+        bool ok = false;
+    };
+
+    static void Parse(const char* begin, const char* end, std::vector<Parsed>& parsed) {
+        parsed.clear();
+        LogLineReader::ForEachLine(begin, end, [&](std::string_view line) {
+            Parsed& p = parsed.emplace_back();
+            p.ok = LogLine::Parse(line, &p.sample);
+        });
+    }
+
+    void Take(const Parsed& parsed, qint64 number) {
+        if (!parsed.ok) {
+            Damaged(number, QStringLiteral("skipped: blank"));
+            return;
+        }
+        const MeasurementSample& sample = parsed.sample;
+        const std::optional<qint64> t = m_report.m_clock.Learn(sample.date, sample.timeMs);
+        if (!t) {
+            if (sample.valid != 0) {
+                Damaged(number, QStringLiteral("a reading without a real date and time"));
+            }
+            return;
+        }
+        if (m_haveLast && *t < m_last) {
+            Damaged(
+                number,
+                QStringLiteral("time runs back by %1 s").arg(report_number::Seconds(m_last - *t)));
+        }
+        m_haveLast = true;
+        m_last = *t;
+        m_report.Sample(sample, *t, m_recording);
+    }
+
     void Damaged(qint64 number, const QString& text) {
         if (++m_damaged <= kProblemsListedPerFile) {
             m_report.AddProblem(m_recording.path, number, text);
@@ -106,6 +152,7 @@ private:
 
     PeriodReport& m_report;
     Recording& m_recording;
+    std::vector<std::vector<Parsed>> m_pieces;  // one per worker, kept from batch to batch
     int m_damaged = 0;
     bool m_haveLast = false;
     qint64 m_last = 0;
@@ -258,7 +305,9 @@ void PeriodReport::Read(const Candidate& candidate) {
         return;
     }
     LogVisitor visitor(*this, recording);
-    LogLineReader reader(LogLineReader::kChunk, LogLineReader::Handing::EachLine);
+    // Two chunks a worker, as replay's loader reads.
+    LogLineReader reader(LogLineReader::kChunk * 2 * LogVisitor::Workers(),
+                         LogLineReader::Handing::Batches);
     LogLineReader::Outcome outcome = LogLineReader::Outcome::ReadFailed;
     try {
         outcome = reader.Read(file, visitor);
