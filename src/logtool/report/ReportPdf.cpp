@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -193,11 +194,16 @@ void Plot(QPainter& painter, const QRect& area, const DayAccumulator& day,
         hi += 0.5;
     }
     const auto yOf = [&](double v) { return plot.bottom() - (v - lo) / (hi - lo) * plot.height(); };
+    const std::vector<double> ticks = ReportPdf::ValueTicks(lo, hi);
+    // As many decimals as the step between ticks needs, and no more.
+    const double step = ticks.size() > 1 ? std::abs(ticks[1] - ticks[0]) : 1.0;
+    const int decimals =
+        std::clamp(1 - static_cast<int>(std::floor(std::log10(std::max(step, 1e-9)))), 0, 6);
     painter.setPen(QPen(QColor(120, 120, 120), 1, Qt::DotLine));
-    for (const double tick : ReportPdf::ValueTicks(lo, hi)) {
+    for (const double tick : ticks) {
         const int y = static_cast<int>(std::lround(yOf(tick)));
         painter.drawLine(plot.left(), y, plot.right(), y);
-        const QString text = report_number::Computed(tick);
+        const QString text = QString::number(tick, 'f', decimals);
         painter.setPen(Qt::black);
         painter.drawText(
             QPoint(plot.left() - 6 - metrics.horizontalAdvance(text), y + metrics.ascent() / 2),
@@ -288,8 +294,8 @@ void ReportPdf::DayPage(QPainter& painter, const PeriodReport& report, std::int3
     int y = kMargin;
     Title(painter, y, QStringLiteral("Day %1").arg(DayText(date)));
     Say(painter, kMargin, y,
-        QStringLiteral("%1 readings; with readings %2, without %3 (%4 gaps; meter lost %5); %6 "
-                       "configuration changes")
+        QStringLiteral("%1 readings; time with readings %2, without %3 (stretches: %4, of "
+                       "it meter lost %5); configuration changes: %6")
             .arg(day.Readings())
             .arg(Duration(day.CoveredMs()), Duration(day.GapMs()))
             .arg(day.Gaps())
@@ -313,13 +319,28 @@ bool ReportPdf::Write(const PeriodReport& report, QIODevice& out) {
     if (!painter.begin(&pdf)) {
         return false;
     }
-    SummaryPage(painter, report);
-    for (const auto& entry : report.Days()) {
-        if (!pdf.newPage()) {
+    for (int page = 0; page < Pages(report); ++page) {
+        if (page > 0 && !pdf.newPage()) {
             painter.end();
             return false;
         }
-        DayPage(painter, report, entry.first);
+        DrawPage(painter, report, page);
     }
     return painter.end();
+}
+
+int ReportPdf::Pages(const PeriodReport& report) {
+    return 1 + static_cast<int>(report.Days().size());
+}
+
+void ReportPdf::DrawPage(QPainter& painter, const PeriodReport& report, int page) {
+    if (page <= 0) {
+        SummaryPage(painter, report);
+        return;
+    }
+    auto day = report.Days().begin();
+    std::advance(day, std::min<std::ptrdiff_t>(page - 1, std::ptrdiff_t(report.Days().size()) - 1));
+    if (day != report.Days().end()) {
+        DayPage(painter, report, day->first);
+    }
 }

@@ -17,6 +17,9 @@ class ReportPdf {
 public:
     // False when the PDF could not be drawn or written.
     static bool Write(const PeriodReport& report, QIODevice& out);
+    // Page 0 is the summary, page n the n-th day; for a picture of a page as well as the PDF.
+    static int Pages(const PeriodReport& report);
+    static void DrawPage(QPainter& painter, const PeriodReport& report, int page);
 
     // The values the value axis of a plot is labelled at, from `low` to `high`: even divisions
     // of the range until the analysis window's rule of round ticks takes their place.
