@@ -490,6 +490,18 @@ const std::vector<BadFolder> kBadFolders{
          again.Write();
      },
      "copy.log", "overlaps", 13},
+    {"a clock set thousands of years ahead",
+     [](const QDir& dir) {
+         RecordingWriter ahead(dir.filePath(QStringLiteral("2026-03-28 11-00-00")),
+                               Local(2026, 3, 28, 11, 0), Local(2026, 3, 28, 11, 0));
+         ahead.configs = {ConfigAt(Local(2026, 3, 28, 11, 0), -1.5f, 100.0f)};
+         ahead.Write();
+         QFile log(dir.filePath(QStringLiteral("2026-03-28 11-00-00.log")));
+         ASSERT_TRUE(log.open(QIODevice::Append));
+         log.write(QByteArray::fromStdString(
+             LogLine::Format(recording::MakeSample(0, 90000101, 3600000), {})));
+     },
+     "2026-03-28 11-00-00.log", "the days between are not listed", 15},
     {"a .dat missing",
      [](const QDir& dir) {
          RecordingWriter later(dir.filePath(QStringLiteral("2026-03-28 12-00-00")),

@@ -1,6 +1,7 @@
 #include "logtool/report/PeriodReport.h"
 
 #include "alarms/AlarmEventsFile.h"
+#include "analysis/TimeText.h"
 #include "link/MeterCodes.h"
 #include "logtool/report/ReportNumber.h"
 #include "platform/RegularFile.h"
@@ -23,6 +24,8 @@
 namespace {
 
 constexpr qint64 kDayMs = 24LL * 3600 * 1000;
+// Longer stretches without readings are not cut into days (see Line).
+constexpr qint64 kLongestListedGapMs = 400 * kDayMs;
 // A recording's first time is looked for in this many lines at its start; one whose first
 // lines carry no real time is read after the others.
 constexpr int kProbeLines = 4096;
@@ -298,6 +301,7 @@ std::optional<PeriodReport::Candidate> PeriodReport::Probe(const QString& path) 
 
 void PeriodReport::Read(const Candidate& candidate) {
     Recording recording{candidate.path};
+    m_file = candidate.path;
     QFile file;
     QString reason;
     if (!platform::RegularFile::OpenForReading(file, candidate.path, &reason)) {
@@ -375,7 +379,7 @@ void PeriodReport::Line(qint64 from, qint64 to, bool joined) {
         return;
     }
     const DayAccumulator::Unknown why = WhyNoReading(m_previous);
-    ForEachDay(from, to, [&](DayAccumulator& day, qint64 a, qint64 b) {
+    const auto add = [&](DayAccumulator& day, qint64 a, qint64 b) {
         // A stretch without readings counts once in the period and once in each day it touches.
         const bool startsPeriodGap = !m_inGap;
         const bool startsDayGap = !m_inGap || m_gapDay != day.Date();
@@ -383,7 +387,22 @@ void PeriodReport::Line(qint64 from, qint64 to, bool joined) {
         m_gapDay = day.Date();
         day.NoReading(a, b, why, startsDayGap);
         m_period.NoReading(a, b, why, startsPeriodGap);
-    });
+    };
+    if (to - from <= kLongestListedGapMs) {
+        ForEachDay(from, to, add);
+        return;
+    }
+    // A clock set years ahead would list every day between; only its first and last day are,
+    // the time between counts in the period alone.
+    const qint64 firstEnd = DayOf(from).End();
+    const qint64 lastStart = DayOf(to - 1).Start();
+    AddProblem(m_file, 0,
+               QStringLiteral("no readings for %1 days from %2; the days between are not listed")
+                   .arg((to - from) / kDayMs)
+                   .arg(TimeText::Iso(from, m_clock)));
+    ForEachDay(from, firstEnd, add);
+    m_period.NoReading(firstEnd, lastStart, why, false);
+    ForEachDay(lastStart, to, add);
 }
 
 template <class Add>

@@ -107,6 +107,7 @@ private:
     std::optional<qint64> m_end;
     QString m_endFile;
     std::optional<MeterConfig> m_configInForce;
+    QString m_file;  // being read
     // The day last looked up.
     DayAccumulator* m_day = nullptr;
 };
