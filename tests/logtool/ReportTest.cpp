@@ -392,6 +392,28 @@ TEST_F(StationReport, figuresTellTheStationsDayWithoutTheOracle) {
     // A new offset on the first day, a new full scale on the third; the same settings in the
     // second day's file are no change.
     EXPECT_DOUBLE_EQ(period.at(QStringLiteral("config_changes")).toDouble(), 2.0);
+    // The list: the configuration in force at the start, then each change with what changed.
+    const QJsonArray configs =
+        QJsonDocument::fromJson(run.out).object().value(QStringLiteral("configurations")).toArray();
+    ASSERT_EQ(configs.size(), 3);
+    struct Expected {
+        const char* time;
+        bool change;
+        double offset;
+        double fullScale;
+    };
+    const Expected expected[] = {{"2026-03-28T00:00:00.000+01:00", false, -1.5, 100},
+                                 {"2026-03-28T12:00:00.000+01:00", true, -2.0, 100},
+                                 {"2026-03-30T08:00:00.000+02:00", true, -2.0, 200}};
+    for (qsizetype i = 0; i < configs.size(); ++i) {
+        const QJsonObject c = configs[i].toObject();
+        const Expected& e = expected[i];
+        EXPECT_EQ(c.value(QStringLiteral("time")).toString(), QString::fromLatin1(e.time));
+        EXPECT_EQ(c.value(QStringLiteral("change")).toBool(), e.change) << i;
+        EXPECT_DOUBLE_EQ(c.value(QStringLiteral("offset_dB")).toDouble(), e.offset) << i;
+        EXPECT_DOUBLE_EQ(c.value(QStringLiteral("fwd_full_scale_W")).toDouble(), e.fullScale) << i;
+        EXPECT_EQ(c.value(QStringLiteral("setup")).toInt(), 4) << i;
+    }
 }
 
 TEST_F(StationReport, pdfHasASummaryAndAGreyPlotPerDay) {

@@ -158,15 +158,18 @@ bool ReportWriter::Json(const PeriodReport& report, QIODevice& out) {
     QJsonArray configurations;
     for (const PeriodReport::Configuration& c : report.Configurations()) {
         const std::string_view sensor = LogLine::StatusWord(c.config.features);
+        // Copied out: the record is packed, and a reference to its fields would be misaligned.
+        const std::int32_t measurement = c.config.measType;
+        const std::int32_t setup = c.config.setupNum;
         configurations.append(QJsonObject{
             {QStringLiteral("time"), TimeText::Iso(c.timeMs, report.Clock())},
             {QStringLiteral("change"), c.change},
             {QStringLiteral("sensor"),
              QString::fromLatin1(sensor.data(), static_cast<qsizetype>(sensor.size()))},
-            {QStringLiteral("measurement"), c.config.measType},
+            {QStringLiteral("measurement"), measurement},
             {QStringLiteral("offset_dB"), report_number::ValueJson(c.config.offset)},
             {QStringLiteral("fwd_full_scale_W"), report_number::ValueJson(c.config.fwdFullScale)},
-            {QStringLiteral("setup"), c.config.setupNum}});
+            {QStringLiteral("setup"), setup}});
     }
     QJsonArray problems;
     for (const PeriodReport::Problem& p : report.Problems()) {
