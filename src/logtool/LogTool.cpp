@@ -12,6 +12,7 @@
 #include "analysis/RecordingSeries.h"
 #include "analysis/RecordingSummary.h"
 #include "analysis/TimeText.h"
+#include "logtool/report/ReportCommand.h"
 #include "platform/LocalClock.h"
 #include "recording/CConfigLog.h"
 #include "recording/CTextLog.h"
@@ -657,40 +658,46 @@ int Delivered(int code, QIODevice& out, QIODevice& err) {
 
 QString LogTool::Usage() {
     return QStringLiteral(
-        "Usage: vovaze-log COMMAND FILE.log [options]\n"
-        "\n"
-        "Commands:\n"
-        "  stats FILE.log [--from T] [--to T] [--limit Q=L[,L...]] [--below Q=L[,L...]]\n"
-        "        [--bars N] [--json]\n"
-        "        minimum, maximum, mean and standard deviation of each quantity, the time\n"
-        "        spent above (or below) each level, and the gaps. Without --limit the VSWR\n"
-        "        levels are 1.5 and 2.0. Then the percentiles p1, p5, p50, p95, p99 of each\n"
-        "        quantity weighted by time (each reading counts for the time until the next one,\n"
-        "        gaps left out; nearest rank), weighted by count where that differs, and a\n"
-        "        histogram of --bars N bars (default 10) from minimum to maximum with the share\n"
-        "        of time at or above each bar. --json prints all of it as one JSON object.\n"
-        "  band FILE.log --licensed-power W [--band LOW,HIGH] [--from T] [--to T]\n"
-        "        the time below, inside and above the licensed band and every excursion out\n"
-        "        of it: side, start, end, duration and the extreme forward power.\n"
-        "  export FILE.log [--from T] [--to T] [--format csv|json]\n"
-        "        the samples of the range to standard output.\n"
-        "  check FILE.log\n"
-        "        skipped lines, a last line cut short, a missing or short .dat, gaps and\n"
-        "        time running backwards. Exit code 0 clean, 1 problems found.\n"
-        "\n"
-        "Times T: ISO 8601 (2008-03-05T14:07:09.250, a date alone, an optional offset) or\n"
-        "HH:MM[:SS[.mmm]] on the recording's first day; without an offset they are local.\n"
-        "Quantities Q: fwd_W, rfl_W, fwd_dBm, rfl_dBm, vswr, return_loss_dB, match_pct.\n"
-        "\n"
-        "Options:\n"
-        "  --gap S        readings further apart than S seconds make a gap (default 10)\n"
-        "  --licensed-power W   the licensed forward power: stats adds the licensed band\n"
-        "  --band LOW,HIGH      the band in percent of it (default 90,105; edges inside)\n"
-        "  -h, --help     this text\n"
-        "  -v, --version  the version\n"
-        "\n"
-        "Exit codes: 0 done, 1 check found problems, 2 unreadable file, wrong command line or\n"
-        "output that could not be written.");
+               "Usage: vovaze-log COMMAND FILE.log [options]\n"
+               "\n"
+               "Commands:\n"
+               "  stats FILE.log [--from T] [--to T] [--limit Q=L[,L...]] [--below Q=L[,L...]]\n"
+               "        [--bars N] [--json]\n"
+               "        minimum, maximum, mean and standard deviation of each quantity, the time\n"
+               "        spent above (or below) each level, and the gaps. Without --limit the VSWR\n"
+               "        levels are 1.5 and 2.0. Then the percentiles p1, p5, p50, p95, p99 of "
+               "each\n"
+               "        quantity weighted by time (each reading counts for the time until the next "
+               "one,\n"
+               "        gaps left out; nearest rank), weighted by count where that differs, and a\n"
+               "        histogram of --bars N bars (default 10) from minimum to maximum with the "
+               "share\n"
+               "        of time at or above each bar. --json prints all of it as one JSON object.\n"
+               "  band FILE.log --licensed-power W [--band LOW,HIGH] [--from T] [--to T]\n"
+               "        the time below, inside and above the licensed band and every excursion "
+               "out\n"
+               "        of it: side, start, end, duration and the extreme forward power.\n"
+               "  export FILE.log [--from T] [--to T] [--format csv|json]\n"
+               "        the samples of the range to standard output.\n"
+               "  check FILE.log\n"
+               "        skipped lines, a last line cut short, a missing or short .dat, gaps and\n"
+               "        time running backwards. Exit code 0 clean, 1 problems found.\n") +
+           ReportCommand::Usage() +
+           QStringLiteral(
+               "\n"
+               "Times T: ISO 8601 (2008-03-05T14:07:09.250, a date alone, an optional offset) or\n"
+               "HH:MM[:SS[.mmm]] on the recording's first day; without an offset they are local.\n"
+               "Quantities Q: fwd_W, rfl_W, fwd_dBm, rfl_dBm, vswr, return_loss_dB, match_pct.\n"
+               "\n"
+               "Options:\n"
+               "  --gap S        readings further apart than S seconds make a gap (default 10)\n"
+               "  --licensed-power W   the licensed forward power: stats adds the licensed band\n"
+               "  --band LOW,HIGH      the band in percent of it (default 90,105; edges inside)\n"
+               "  -h, --help     this text\n"
+               "  -v, --version  the version\n"
+               "\n"
+               "Exit codes: 0 done, 1 check or report found problems, 2 unreadable file, wrong\n"
+               "command line or output that could not be written.");
 }
 
 int LogTool::Run(const QStringList& arguments, QIODevice& out, QIODevice& err) {
@@ -698,6 +705,10 @@ int LogTool::Run(const QStringList& arguments, QIODevice& out, QIODevice& err) {
 }
 
 int LogTool::RunCommand(const QStringList& arguments, QIODevice& out, QIODevice& err) {
+    // The report takes many paths and options of its own.
+    if (!arguments.isEmpty() && arguments.first() == QStringLiteral("report")) {
+        return ReportCommand::Run(arguments.mid(1), out, err);
+    }
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, {});

@@ -6,11 +6,39 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
 
 #include <cstdio>
+#include <memory>
+#include <string_view>
+
+namespace {
+
+// A PDF report draws text, and fonts need a GUI application; every other command does without
+// one, and so without its start-up and its messages.
+bool Draws(int argc, char* argv[]) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg(argv[i]);
+        if (arg == "--format=pdf" || arg == "-format=pdf" ||
+            ((arg == "--format" || arg == "-format") && i + 1 < argc &&
+             std::string_view(argv[i + 1]) == "pdf")) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
-    QCoreApplication app(argc, argv);
+    std::unique_ptr<QCoreApplication> app;
+    if (Draws(argc, argv)) {
+        // Never a window, so never a display.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QFile out;
     QFile err;
     if (!err.open(stderr, QIODevice::WriteOnly)) {

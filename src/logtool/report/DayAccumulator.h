@@ -1,0 +1,85 @@
+#pragma once
+
+#include "alarms/AlarmTypes.h"
+#include "logtool/report/DayFigure.h"
+
+#include <QtGlobal>
+
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <vector>
+
+// What a report knows of one local day, or of the whole period: readings, the time they cover,
+// the time without them and why, the time each alarm stood in each state, configuration changes,
+// the figures of ReportFigureSet and, for a day, a coarse plot of forward power and VSWR. Its
+// size does not grow with the readings.
+class DayAccumulator {
+public:
+    // Why no reading stood: nothing recorded or the line broken by the gap rule, the meter
+    // reported lost, or no sensor on the meter.
+    enum class Unknown { Gap, MeterLost, NoSensor };
+
+    // One column of the day's plot.
+    struct PlotColumn {
+        float min = std::numeric_limits<float>::infinity();
+        float max = -std::numeric_limits<float>::infinity();
+        double sum = 0;
+        std::uint32_t count = 0;
+        bool HasValue() const { return count > 0; }
+        double Mean() const { return sum / count; }
+    };
+    static constexpr int kPlotColumns = 288;  // five minutes each
+    static constexpr int kAlarmStates = 3;    // the states other than normal
+
+    // A day from `start` to `end` (ms since the epoch, local midnights); the period has no plot.
+    DayAccumulator(std::int32_t date, qint64 start, qint64 end);
+    DayAccumulator();
+
+    void Reading(const MeasurementSample& sample, qint64 t);
+    void Held(const MeasurementSample& sample, qint64 from, qint64 to);
+    // `startsGap`: the first time of a stretch without readings in this day or period.
+    void NoReading(qint64 from, qint64 to, Unknown why, bool startsGap);
+    void AlarmTime(AlarmQuantity alarm, AlarmState state, qint64 ms);
+    void ConfigChange() { ++m_configChanges; }
+
+    std::int32_t Date() const { return m_date; }
+    qint64 Start() const { return m_start; }
+    qint64 End() const { return m_end; }
+    std::uint64_t Readings() const { return m_readings; }
+    qint64 FirstReading() const { return m_firstReading; }
+    qint64 LastReading() const { return m_lastReading; }
+    qint64 CoveredMs() const { return m_coveredMs; }
+    qint64 GapMs() const { return m_gapMs; }
+    std::uint64_t Gaps() const { return m_gaps; }
+    qint64 MeterLostMs() const { return m_lostMs; }
+    qint64 NoSensorMs() const { return m_noSensorMs; }
+    qint64 AlarmMs(AlarmQuantity alarm, AlarmState state) const;
+    std::uint64_t ConfigChanges() const { return m_configChanges; }
+    const std::vector<std::unique_ptr<DayFigure>>& Figures() const { return m_figures; }
+    // Empty for the period and for a day without readings.
+    const std::vector<PlotColumn>& ForwardPlot() const { return m_forward; }
+    const std::vector<PlotColumn>& VswrPlot() const { return m_vswr; }
+
+    // The non-normal states in the order of their columns.
+    static AlarmState StateAt(int index);
+
+private:
+    std::int32_t m_date = 0;
+    qint64 m_start = 0;
+    qint64 m_end = 0;
+    std::uint64_t m_readings = 0;
+    qint64 m_firstReading = 0;
+    qint64 m_lastReading = 0;
+    qint64 m_coveredMs = 0;
+    qint64 m_gapMs = 0;
+    std::uint64_t m_gaps = 0;
+    qint64 m_lostMs = 0;
+    qint64 m_noSensorMs = 0;
+    std::array<qint64, kAlarmQuantityCount * kAlarmStates> m_alarmMs{};
+    std::uint64_t m_configChanges = 0;
+    std::vector<std::unique_ptr<DayFigure>> m_figures;
+    std::vector<PlotColumn> m_forward;
+    std::vector<PlotColumn> m_vswr;
+};

@@ -1,0 +1,515 @@
+#include "logtool/report/PeriodReport.h"
+
+#include "alarms/AlarmEventsFile.h"
+#include "analysis/TimeText.h"
+#include "link/MeterCodes.h"
+#include "logtool/report/ReportNumber.h"
+#include "platform/RegularFile.h"
+#include "recording/CConfigLog.h"
+#include "recording/LogLine.h"
+#include "recording/LogLineReader.h"
+#include "session/RecordingPath.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+#include <functional>
+#include <future>
+#include <thread>
+
+namespace {
+
+constexpr qint64 kDayMs = 24LL * 3600 * 1000;
+// Longer stretches without readings are not cut into days (see Line).
+constexpr qint64 kLongestListedGapMs = 400 * kDayMs;
+// A recording's first time is looked for in this many lines at its start; one whose first
+// lines carry no real time is read after the others.
+constexpr int kProbeLines = 4096;
+
+bool EndsWith(const QString& name, const char* suffix) {
+    return name.endsWith(QLatin1String(suffix), Qt::CaseInsensitive);
+}
+
+DayAccumulator::Unknown WhyNoReading(const MeasurementSample& earlier) {
+    if (earlier.valid != 0) {
+        return DayAccumulator::Unknown::Gap;
+    }
+    if (earlier.status == meter::kNoMeter) {
+        return DayAccumulator::Unknown::MeterLost;
+    }
+    return earlier.status == meter::kNoSensor ? DayAccumulator::Unknown::NoSensor
+                                              : DayAccumulator::Unknown::Gap;
+}
+
+// A configuration's settings, its time of receipt left out.
+bool SameSettings(const MeterConfig& a, const MeterConfig& b) {
+    const CConfigLog::RecordBytes x = CConfigLog::EncodeRecord(a);
+    const CConfigLog::RecordBytes y = CConfigLog::EncodeRecord(b);
+    constexpr std::size_t kSettings = offsetof(MeterConfig, reserved);
+    return std::memcmp(x.data() + kSettings, y.data() + kSettings, x.size() - kSettings) == 0;
+}
+
+}  // namespace
+
+// Hands each line of a recording to the report and keeps its damaged lines as problems. A batch
+// is parsed on every core in pieces cut at line ends, then taken in file order on this thread:
+// parsing is most of the work, the figures need the order.
+class PeriodReport::LogVisitor : public LogLineReader::Visitor {
+public:
+    LogVisitor(PeriodReport& report, Recording& recording)
+        : m_report(report), m_recording(recording), m_pieces(Workers()) {}
+
+    static unsigned Workers() { return std::clamp(std::thread::hardware_concurrency(), 1U, 8U); }
+
+    bool Header(std::string_view line) override { return LogLine::IsHeader(line); }
+
+    void Lines(const char* begin, const char* end, qint64 first) override {
+        std::vector<const char*> cuts{begin};
+        const auto size = static_cast<std::size_t>(end - begin);
+        for (std::size_t k = 1; k < m_pieces.size(); ++k) {
+            const char* at = std::max(begin + size * k / m_pieces.size(), cuts.back());
+            const void* lineEnd = std::memchr(at, '\n', static_cast<std::size_t>(end - at));
+            cuts.push_back(lineEnd == nullptr ? end : static_cast<const char*>(lineEnd) + 1);
+        }
+        cuts.push_back(end);
+        std::vector<std::future<void>> running;
+        for (std::size_t k = 1; k < m_pieces.size(); ++k) {
+            running.push_back(
+                std::async(std::launch::async, Parse, cuts[k], cuts[k + 1], std::ref(m_pieces[k])));
+        }
+        Parse(cuts[0], cuts[1], m_pieces[0]);
+        for (std::future<void>& piece : running) {
+            piece.get();
+        }
+        qint64 number = first;
+        for (std::size_t k = 0; k < m_pieces.size() && k + 1 < cuts.size(); ++k) {
+            for (const Parsed& parsed : m_pieces[k]) {
+                Take(parsed, number++);
+            }
+        }
+    }
+
+    void LongLine(qint64 number) override {
+        Damaged(number,
+                QStringLiteral("skipped: longer than %1 characters").arg(LogLine::kMaxLine));
+    }
+
+    void TornLastLine(qint64 number) override {
+        Damaged(number, QStringLiteral("last line cut short (no line end), not read"));
+    }
+
+    void Finish() {
+        if (m_damaged > kProblemsListedPerFile) {
+            m_report.AddProblem(m_recording.path, 0,
+                                QStringLiteral("%1 more damaged lines not listed")
+                                    .arg(m_damaged - kProblemsListedPerFile));
+        }
+    }
+
+private:
+    struct Parsed {
+        MeasurementSample sample;
+        bool ok = false;
+    };
+
+    static void Parse(const char* begin, const char* end, std::vector<Parsed>& parsed) {
+        parsed.clear();
+        LogLineReader::ForEachLine(begin, end, [&](std::string_view line) {
+            Parsed& p = parsed.emplace_back();
+            p.ok = LogLine::Parse(line, &p.sample);
+        });
+    }
+
+    void Take(const Parsed& parsed, qint64 number) {
+        if (!parsed.ok) {
+            Damaged(number, QStringLiteral("skipped: blank"));
+            return;
+        }
+        const MeasurementSample& sample = parsed.sample;
+        const std::optional<qint64> t = m_report.m_clock.Learn(sample.date, sample.timeMs);
+        if (!t) {
+            if (sample.valid != 0) {
+                Damaged(number, QStringLiteral("a reading without a real date and time"));
+            }
+            return;
+        }
+        if (m_haveLast && *t < m_last) {
+            Damaged(
+                number,
+                QStringLiteral("time runs back by %1 s").arg(report_number::Seconds(m_last - *t)));
+        }
+        m_haveLast = true;
+        m_last = *t;
+        m_report.Sample(sample, *t, m_recording);
+    }
+
+    void Damaged(qint64 number, const QString& text) {
+        if (++m_damaged <= kProblemsListedPerFile) {
+            m_report.AddProblem(m_recording.path, number, text);
+        }
+    }
+
+    PeriodReport& m_report;
+    Recording& m_recording;
+    std::vector<std::vector<Parsed>> m_pieces;  // one per worker, kept from batch to batch
+    int m_damaged = 0;
+    bool m_haveLast = false;
+    qint64 m_last = 0;
+};
+
+PeriodReport::PeriodReport(RecordingClock clock, qint64 gapMs)
+    : m_clock(std::move(clock)), m_gaps(gapMs) {}
+
+void PeriodReport::SetRange(std::optional<qint64> from, std::optional<qint64> to) {
+    m_from = from;
+    m_to = to;
+}
+
+std::optional<qint64> PeriodReport::From() const {
+    if (m_from) {
+        return m_from;
+    }
+    return m_period.Readings() > 0 ? std::optional<qint64>(m_period.FirstReading()) : std::nullopt;
+}
+
+std::optional<qint64> PeriodReport::To() const {
+    if (m_to) {
+        return m_to;
+    }
+    return m_period.Readings() > 0 ? std::optional<qint64>(m_period.LastReading()) : std::nullopt;
+}
+
+bool PeriodReport::InRange(qint64 t) const {
+    return (!m_from || t >= *m_from) && (!m_to || t <= *m_to);
+}
+
+void PeriodReport::AddProblem(const QString& file, qint64 line, const QString& text) {
+    m_problems.push_back({file, line, text});
+}
+
+void PeriodReport::Run(const QStringList& paths) {
+    std::vector<Candidate> candidates;
+    for (const QString& path : paths) {
+        Collect(path, candidates);
+    }
+    // Those without a first time go last; the path decides between equal times.
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Candidate& a, const Candidate& b) {
+                         if (a.first.has_value() != b.first.has_value()) {
+                             return a.first.has_value();
+                         }
+                         if (a.first && *a.first != *b.first) {
+                             return *a.first < *b.first;
+                         }
+                         return a.path < b.path;
+                     });
+    for (const Candidate& candidate : candidates) {
+        if (candidate.first && m_end && *candidate.first < *m_end) {
+            AddProblem(candidate.path, 0,
+                       QStringLiteral("overlaps %1 (begins %2 s before it ends); left out")
+                           .arg(m_endFile, report_number::Seconds(*m_end - *candidate.first)));
+            continue;
+        }
+        Read(candidate);
+    }
+}
+
+void PeriodReport::Collect(const QString& path, std::vector<Candidate>& candidates) {
+    const QFileInfo info(path);
+    if (info.isDir()) {
+        CollectFolder(path, candidates);
+        return;
+    }
+    if (!info.exists()) {
+        AddProblem(path, 0, QStringLiteral("no such file or folder"));
+        return;
+    }
+    if (std::optional<Candidate> candidate = Probe(path)) {
+        candidates.push_back(std::move(*candidate));
+    }
+}
+
+void PeriodReport::CollectFolder(const QString& folder, std::vector<Candidate>& candidates) {
+    const QDir dir(folder);
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QString& name : names) {
+        const QString path = dir.filePath(name);
+        if (EndsWith(name, ".log")) {
+            if (std::optional<Candidate> candidate = Probe(path)) {
+                candidates.push_back(std::move(*candidate));
+            }
+            continue;
+        }
+        // A recording's other files are read with its .log.
+        const char* companion = EndsWith(name, ".events.csv") ? ".events.csv"
+                                : EndsWith(name, ".dat")      ? ".dat"
+                                                              : nullptr;
+        if (companion != nullptr) {
+            const QString base = path.left(path.size() - qsizetype(std::strlen(companion)));
+            if (QFileInfo::exists(base + QStringLiteral(".log"))) {
+                continue;
+            }
+            AddProblem(path, 0, QStringLiteral("no recording (.log) beside it; skipped"));
+            continue;
+        }
+        AddProblem(path, 0, QStringLiteral("not a recording; skipped"));
+    }
+}
+
+std::optional<PeriodReport::Candidate> PeriodReport::Probe(const QString& path) {
+    QFile file;
+    QString reason;
+    if (!platform::RegularFile::OpenForReading(file, path, &reason,
+                                               platform::RegularFile::Buffering::Buffered)) {
+        AddProblem(path, 0, QStringLiteral("cannot be read: ") + reason);
+        return std::nullopt;
+    }
+    const QByteArray header = file.readLine(qint64(LogLine::kMaxLine) + 2);
+    if (header.isEmpty()) {
+        AddProblem(path, 0, QStringLiteral("empty; not a recording"));
+        return std::nullopt;
+    }
+    std::string_view first(header.constData(), std::size_t(header.size()));
+    while (!first.empty() && (first.back() == '\n' || first.back() == '\r')) {
+        first.remove_suffix(1);
+    }
+    if (!header.endsWith('\n') || !LogLine::IsHeader(first)) {
+        AddProblem(path, 0,
+                   QStringLiteral("not a recording: its first line is not the recording header"));
+        return std::nullopt;
+    }
+    Candidate candidate{path, std::nullopt};
+    for (int i = 0; i < kProbeLines && !file.atEnd(); ++i) {
+        const QByteArray line = file.readLine(qint64(LogLine::kMaxLine) + 2);
+        MeasurementSample sample;
+        if (!line.endsWith('\n') ||
+            !LogLine::Parse(std::string_view(line.constData(), std::size_t(line.size())),
+                            &sample)) {
+            continue;
+        }
+        if (const std::optional<qint64> t = m_clock.EpochMs(sample.date, sample.timeMs)) {
+            candidate.first = *t;
+            break;
+        }
+    }
+    return candidate;
+}
+
+void PeriodReport::Read(const Candidate& candidate) {
+    Recording recording{candidate.path};
+    m_file = candidate.path;
+    QFile file;
+    QString reason;
+    if (!platform::RegularFile::OpenForReading(file, candidate.path, &reason)) {
+        AddProblem(candidate.path, 0, QStringLiteral("cannot be read: ") + reason);
+        return;
+    }
+    LogVisitor visitor(*this, recording);
+    // Two chunks a worker, as replay's loader reads.
+    LogLineReader reader(LogLineReader::kChunk * 2 * LogVisitor::Workers(),
+                         LogLineReader::Handing::Batches);
+    LogLineReader::Outcome outcome = LogLineReader::Outcome::ReadFailed;
+    try {
+        outcome = reader.Read(file, visitor);
+    } catch (const std::exception&) {
+        AddProblem(candidate.path, 0, QStringLiteral("out of memory; read in part"));
+    }
+    visitor.Finish();
+    if (outcome == LogLineReader::Outcome::ReadFailed) {
+        AddProblem(candidate.path, 0,
+                   QStringLiteral("read failed: %1; read in part").arg(file.errorString()));
+    }
+    if (recording.samples == 0) {
+        m_recordings.push_back(recording);
+        return;
+    }
+    if (!m_end || recording.last > *m_end) {
+        m_end = recording.last;
+        m_endFile = candidate.path;
+    }
+    const QString base = recording_path::BaseOfChosen(candidate.path);
+    Alarms(base, recording);
+    Configurations(candidate.path);
+    m_recordings.push_back(recording);
+}
+
+void PeriodReport::Sample(const MeasurementSample& sample, qint64 t, Recording& recording) {
+    const bool reading = sample.valid != 0;
+    if (recording.samples++ == 0) {
+        recording.first = t;
+        recording.last = t;
+    }
+    recording.last = std::max(recording.last, t);
+    if (m_havePrevious) {
+        const qint64 dt = t - m_previousTime;
+        const bool joined = m_gaps.Joins(m_previous.valid != 0, reading, dt);
+        if (dt > 0) {
+            Line(m_previousTime, t, joined);
+        } else if (joined) {
+            m_inGap = false;
+        }
+    }
+    if (reading && InRange(t)) {
+        ++recording.readings;
+        DayOf(t).Reading(sample, t);
+        m_period.Reading(sample, t);
+    }
+    m_havePrevious = true;
+    m_previous = sample;
+    m_previousTime = t;
+}
+
+void PeriodReport::Line(qint64 from, qint64 to, bool joined) {
+    if (m_from) {
+        from = std::max(from, *m_from);
+    }
+    if (m_to) {
+        to = std::min(to, *m_to);
+    }
+    if (joined) {
+        m_inGap = false;
+        ForEachDay(from, to, [&](DayAccumulator& day, qint64 a, qint64 b) {
+            day.Held(m_previous, a, b);
+            m_period.Held(m_previous, a, b);
+        });
+        return;
+    }
+    const DayAccumulator::Unknown why = WhyNoReading(m_previous);
+    const auto add = [&](DayAccumulator& day, qint64 a, qint64 b) {
+        // A stretch without readings counts once in the period and once in each day it touches.
+        const bool startsPeriodGap = !m_inGap;
+        const bool startsDayGap = !m_inGap || m_gapDay != day.Date();
+        m_inGap = true;
+        m_gapDay = day.Date();
+        day.NoReading(a, b, why, startsDayGap);
+        m_period.NoReading(a, b, why, startsPeriodGap);
+    };
+    if (to - from <= kLongestListedGapMs) {
+        ForEachDay(from, to, add);
+        return;
+    }
+    // A clock set years ahead would list every day between; only its first and last day are,
+    // the time between counts in the period alone.
+    const qint64 firstEnd = DayOf(from).End();
+    const qint64 lastStart = DayOf(to - 1).Start();
+    AddProblem(m_file, 0,
+               QStringLiteral("no readings for %1 days from %2; the days between are not listed")
+                   .arg((to - from) / kDayMs)
+                   .arg(TimeText::Iso(from, m_clock)));
+    ForEachDay(from, firstEnd, add);
+    m_period.NoReading(firstEnd, lastStart, why, false);
+    ForEachDay(lastStart, to, add);
+}
+
+template <class Add>
+void PeriodReport::ForEachDay(qint64 from, qint64 to, const Add& add) {
+    while (from < to) {
+        DayAccumulator& day = DayOf(from);
+        const qint64 end = std::min(to, day.End());
+        add(day, from, end);
+        from = end;
+    }
+}
+
+DayAccumulator& PeriodReport::DayOf(qint64 t) {
+    if (m_day != nullptr && t >= m_day->Start() && t < m_day->End()) {
+        return *m_day;
+    }
+    const RecordingClock::Fields f = m_clock.FieldsOf(t);
+    const std::int32_t date = f.year * 10000 + f.month * 100 + f.day;
+    auto found = m_days.find(date);
+    if (found == m_days.end()) {
+        const qint64 midnight = *RecordingClock::WallMs(date, 0);
+        qint64 start = m_clock.EpochOfWall(midnight);
+        qint64 end = m_clock.EpochOfWall(midnight + kDayMs);
+        // A zone whose midnight does not exist (a change of offset at 00:00): the day is the
+        // 24 hours around the time asked for.
+        if (t < start || t >= end) {
+            start = t - (((f.hour * 60 + f.minute) * 60 + f.second) * 1000LL + f.millisecond);
+            end = start + kDayMs;
+        }
+        found = m_days.try_emplace(date, date, start, end).first;
+    }
+    m_day = &found->second;
+    return *m_day;
+}
+
+void PeriodReport::Alarms(const QString& base, const Recording& recording) {
+    const QString path = recording_path::EventsFile(base);
+    if (!QFileInfo::exists(path)) {
+        return;
+    }
+    std::vector<AlarmTransition> transitions;
+    if (!AlarmEventsFile::Read(base, &transitions)) {
+        AddProblem(path, 0,
+                   QStringLiteral("not an events file (its first line is not the header); the "
+                                  "recording's alarm times are left out"));
+        return;
+    }
+    std::stable_sort(
+        transitions.begin(), transitions.end(),
+        [](const AlarmTransition& a, const AlarmTransition& b) { return a.timeMs < b.timeMs; });
+    // Each file tells its alarms from its own start, so its time is its recording's alone.
+    const qint64 lo = m_from ? std::max(recording.first, *m_from) : recording.first;
+    const qint64 hi = m_to ? std::min(recording.last, *m_to) : recording.last;
+    std::array<AlarmState, kAlarmQuantityCount> state{};
+    std::array<qint64, kAlarmQuantityCount> since{};
+    const auto standUntil = [&](AlarmQuantity alarm, qint64 until) {
+        const auto a = static_cast<std::size_t>(alarm);
+        const qint64 from = std::max(since[a], lo);
+        const qint64 to = std::min(until, hi);
+        if (state[a] == AlarmState::Normal) {
+            return;
+        }
+        ForEachDay(from, to, [&](DayAccumulator& day, qint64 x, qint64 y) {
+            day.AlarmTime(alarm, state[a], y - x);
+            m_period.AlarmTime(alarm, state[a], y - x);
+        });
+    };
+    for (const AlarmTransition& t : transitions) {
+        standUntil(t.quantity, t.timeMs);
+        const auto a = static_cast<std::size_t>(t.quantity);
+        state[a] = t.state;
+        since[a] = t.timeMs;
+    }
+    for (const AlarmQuantity alarm : kAlarmQuantities) {
+        standUntil(alarm, recording.last);
+    }
+}
+
+void PeriodReport::Configurations(const QString& logPath) {
+    const QString datPath = recording_path::DatOfChosen(logPath);
+    CConfigLog dat;
+    std::vector<MeterConfig> configs;
+    if (!dat.Open(datPath, false)) {
+        AddProblem(datPath, 0,
+                   QStringLiteral("missing or unreadable (%1); the recording's configuration "
+                                  "changes are left out")
+                       .arg(dat.FailureReason()));
+        return;
+    }
+    if (!dat.ReadAll(configs)) {
+        AddProblem(datPath, 0,
+                   QStringLiteral("cut short: %1 configurations read").arg(configs.size()));
+    }
+    for (const MeterConfig& config : configs) {
+        const std::optional<qint64> t = m_clock.EpochMs(config.date, config.timeMs);
+        if (!t) {
+            continue;
+        }
+        const bool change = m_configInForce && !SameSettings(*m_configInForce, config);
+        const bool first = !m_configInForce;
+        if ((change && InRange(*t)) || (first && (!m_to || *t <= *m_to))) {
+            m_configurations.push_back({*t, config, change});
+        }
+        if (change && InRange(*t)) {
+            DayOf(*t).ConfigChange();
+            m_period.ConfigChange();
+        }
+        m_configInForce = config;
+    }
+}

@@ -1,0 +1,590 @@
+// vovaze-log report run as the program it is, over a folder of daily recordings written here,
+// against an oracle that computes the same figures from the files' text.
+#include "support/RecordingFixture.h"
+#include "support/RequireProgram.h"
+#include "support/StopProcess.h"
+
+#include "alarms/AlarmEventsFile.h"
+#include "link/MeterCodes.h"
+#include "recording/CConfigLog.h"
+#include "recording/LogLine.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimeZone>
+
+#include <cmath>
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace {
+
+// A zone that changes to summer time inside the recordings: 29 March 2026 has 23 hours.
+const QString kZone = QStringLiteral("Europe/Berlin");
+constexpr qint64 kStepMs = 5000;
+
+struct ToolRun {
+    int code = -1;
+    QByteArray out;
+    QString err;
+};
+
+ToolRun Start(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TZ"), kZone);
+    // Numbers must not follow the locale.
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("de_DE.UTF-8"));
+    process.setProcessEnvironment(env);
+    process.start(program, arguments);
+    ToolRun run;
+    // Generous: a hang is what this catches, not slowness.
+    if (!process.waitForFinished(240000)) {
+        StopProcess(process);
+        ADD_FAILURE() << program.toStdString() << " did not finish";
+        return run;
+    }
+    run.out = process.readAllStandardOutput();
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    run.code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+    return run;
+}
+
+ToolRun Report(const QStringList& arguments) {
+    return Start(QStringLiteral(VOVAZE_LOG_TOOL),
+                 QStringList{QStringLiteral("report")} + arguments);
+}
+
+qint64 Local(int y, int mo, int d, int h, int mi, int s = 0) {
+    return QDateTime(QDate(y, mo, d), QTime(h, mi, s), QTimeZone(kZone.toLatin1()))
+        .toMSecsSinceEpoch();
+}
+
+// What is written at a time of a recording.
+enum class Line { Reading, NoMeter, NoSensor, Nothing };
+
+// A recording of lines every 5 s from `first` to `last`, in the zone's local time, with readings
+// that vary from line to line, its .dat and, when given, its events file.
+class RecordingWriter {
+public:
+    RecordingWriter(const QString& base, qint64 first, qint64 last)
+        : m_base(base), m_first(first), m_last(last) {}
+
+    std::function<Line(qint64)> what = [](qint64) { return Line::Reading; };
+    std::vector<MeterConfig> configs;
+    std::vector<AlarmTransition> events;
+
+    QByteArray LogText() const {
+        QByteArray text = QByteArray(LogLine::kHeader.data(), LogLine::kHeader.size()) + "\r\n";
+        const QTimeZone zone(kZone.toLatin1());
+        for (qint64 t = m_first; t <= m_last; t += kStepMs) {
+            const QDateTime local = QDateTime::fromMSecsSinceEpoch(t, zone);
+            const QDate d = local.date();
+            const std::int32_t date = d.year() * 10000 + d.month() * 100 + d.day();
+            const auto timeMs = static_cast<std::int32_t>(local.time().msecsSinceStartOfDay());
+            const Line kind = what(t);
+            if (kind == Line::Nothing) {
+                continue;
+            }
+            MeasurementSample s;
+            if (kind == Line::Reading) {
+                const auto i = static_cast<std::uint32_t>(t / kStepMs);
+                const std::uint32_t noise = (i * 2654435761u) >> 22;  // 0 .. 1023
+                const float wobble = static_cast<float>(std::sin(static_cast<double>(i) * 0.003));
+                s = recording::MakeSample(0, date, timeMs);
+                s.fwdW = 100.0f + 20.0f * wobble + static_cast<float>(noise) * 0.01f;
+                s.cfwdW = s.fwdW * 1.02f;
+                s.fwdDbm = 50.0f + wobble;
+                s.rflW = 1.0f + static_cast<float>(noise) * 0.001f;
+                s.crflW = s.rflW * 1.02f;
+                s.rflDbm = 30.0f + wobble * 0.5f;
+                s.matchPct = 99.0f - static_cast<float>(noise) * 0.001f;
+                s.rho = 0.1f + static_cast<float>(noise) * 0.0001f;
+                s.vswr = 1.1f + static_cast<float>(noise) * 0.0005f;
+                s.returnLoss = -20.0f + wobble;
+            } else {
+                s.status = kind == Line::NoMeter ? meter::kNoMeter : meter::kNoSensor;
+                s.valid = 0;
+            }
+            text += QByteArray::fromStdString(LogLine::Format(
+                s, platform::LocalDateTime{d.year(), d.month(), d.day(), local.time().hour(),
+                                           local.time().minute(), local.time().second(),
+                                           local.time().msec()}));
+        }
+        return text;
+    }
+
+    void Write() const {
+        ASSERT_TRUE(recording::WriteBytes(m_base + QStringLiteral(".log"), LogText()));
+        CConfigLog dat;
+        ASSERT_TRUE(dat.Open(m_base + QStringLiteral(".dat"), true));
+        for (const MeterConfig& c : configs) {
+            ASSERT_TRUE(dat.Append(c));
+        }
+        dat.Close();
+        if (!events.empty()) {
+            QByteArray text = AlarmEventsFile::Header().toUtf8() + "\n";
+            for (const AlarmTransition& t : events) {
+                text += AlarmEventsFile::Line(t).toUtf8() + "\n";
+            }
+            ASSERT_TRUE(recording::WriteBytes(AlarmEventsFile::PathFor(m_base), text));
+        }
+    }
+
+private:
+    QString m_base;
+    qint64 m_first;
+    qint64 m_last;
+};
+
+MeterConfig ConfigAt(qint64 t, float offset, float fullScale) {
+    const QDateTime local = QDateTime::fromMSecsSinceEpoch(t, QTimeZone(kZone.toLatin1()));
+    const QDate d = local.date();
+    MeterConfig c = recording::MakeConfig(d.year() * 10000 + d.month() * 100 + d.day(),
+                                          local.time().msecsSinceStartOfDay(), 579, fullScale);
+    c.offset = offset;
+    return c;
+}
+
+AlarmTransition Event(qint64 t, AlarmQuantity q, AlarmLevel level, AlarmState state) {
+    AlarmTransition e;
+    e.timeMs = t;
+    e.quantity = q;
+    e.level = level;
+    e.state = state;
+    return e;
+}
+
+// Three daily files the way a recorder leaves them: a stop of the recorder, the meter lost, no
+// sensor, the change to summer time, a gap across midnight, alarms that stand over midnight and
+// configuration changes.
+void WriteStation(const QDir& dir) {
+    using Q = AlarmQuantity;
+    using S = AlarmState;
+    RecordingWriter day1(dir.filePath(QStringLiteral("2026-03-28 00-00-00")),
+                         Local(2026, 3, 28, 0, 0), Local(2026, 3, 28, 23, 59, 55));
+    day1.what = [](qint64 t) {
+        if (t > Local(2026, 3, 28, 10, 0) && t < Local(2026, 3, 28, 10, 5)) {
+            return Line::Nothing;
+        }
+        if (t >= Local(2026, 3, 28, 14, 0) && t < Local(2026, 3, 28, 14, 2)) {
+            return Line::NoMeter;
+        }
+        return Line::Reading;
+    };
+    day1.configs = {ConfigAt(Local(2026, 3, 28, 0, 0), -1.5f, 100.0f),
+                    ConfigAt(Local(2026, 3, 28, 12, 0), -2.0f, 100.0f)};
+    day1.events = {
+        Event(Local(2026, 3, 28, 9, 0), Q::VswrHigh, AlarmLevel::Warning, S::ActiveUnacknowledged),
+        Event(Local(2026, 3, 28, 9, 10), Q::VswrHigh, AlarmLevel::Warning, S::ActiveAcknowledged),
+        Event(Local(2026, 3, 28, 9, 30), Q::VswrHigh, AlarmLevel::None, S::Normal),
+        Event(Local(2026, 3, 28, 14, 0, 5), Q::MeterLost, AlarmLevel::Critical,
+              S::ActiveUnacknowledged),
+        Event(Local(2026, 3, 28, 14, 2), Q::MeterLost, AlarmLevel::Critical,
+              S::ClearedUnacknowledged),
+        Event(Local(2026, 3, 28, 14, 5), Q::MeterLost, AlarmLevel::None, S::Normal),
+        Event(Local(2026, 3, 28, 23, 50), Q::ForwardLow, AlarmLevel::Warning,
+              S::ActiveUnacknowledged)};
+    day1.Write();
+
+    RecordingWriter day2(dir.filePath(QStringLiteral("2026-03-29 00-00-00")),
+                         Local(2026, 3, 29, 0, 0), Local(2026, 3, 29, 23, 58));
+    day2.what = [](qint64 t) {
+        return t >= Local(2026, 3, 29, 6, 0) && t < Local(2026, 3, 29, 6, 1) ? Line::NoSensor
+                                                                             : Line::Reading;
+    };
+    day2.configs = {ConfigAt(Local(2026, 3, 29, 0, 0), -2.0f, 100.0f)};
+    day2.events = {Event(Local(2026, 3, 29, 0, 0), Q::ForwardLow, AlarmLevel::Warning,
+                         S::ActiveUnacknowledged),
+                   Event(Local(2026, 3, 29, 0, 20), Q::ForwardLow, AlarmLevel::None, S::Normal),
+                   Event(Local(2026, 3, 29, 3, 30), Q::ReflectedHigh, AlarmLevel::Critical,
+                         S::ActiveUnacknowledged),
+                   Event(Local(2026, 3, 29, 4, 0), Q::ReflectedHigh, AlarmLevel::Critical,
+                         S::ActiveAcknowledged),
+                   Event(Local(2026, 3, 29, 5, 0), Q::ReflectedHigh, AlarmLevel::None, S::Normal)};
+    day2.Write();
+
+    // Begun late, after a gap across midnight; no events file.
+    RecordingWriter day3(dir.filePath(QStringLiteral("2026-03-30 00-02-00")),
+                         Local(2026, 3, 30, 0, 2), Local(2026, 3, 30, 12, 0));
+    day3.configs = {ConfigAt(Local(2026, 3, 30, 0, 2), -2.0f, 100.0f),
+                    ConfigAt(Local(2026, 3, 30, 8, 0), -2.0f, 200.0f)};
+    day3.Write();
+}
+
+using Flat = std::map<QString, std::map<QString, QJsonValue>>;
+
+// The oracle's figures: for "period" and each day, the CSV's columns.
+Flat Oracle(const QString& folder, const QStringList& range) {
+    const ToolRun run = Start(
+        QStringLiteral("python3"),
+        QStringList{QStringLiteral(VOVAZE_REPORT_ORACLE), folder, QStringLiteral("10000")} + range);
+    EXPECT_EQ(run.code, 0) << run.err.toStdString();
+    Flat flat;
+    const QJsonObject root = QJsonDocument::fromJson(run.out).object();
+    for (auto day = root.begin(); day != root.end(); ++day) {
+        const QJsonObject columns = day.value().toObject();
+        for (auto c = columns.begin(); c != columns.end(); ++c) {
+            flat[day.key()][c.key()] = c.value();
+        }
+    }
+    return flat;
+}
+
+Flat FromCsv(const QByteArray& text) {
+    Flat flat;
+    const QList<QByteArray> lines = text.split('\n');
+    const QList<QByteArray> names = lines.value(0).split(',');
+    for (qsizetype i = 1; i < lines.size() && !lines[i].isEmpty(); ++i) {
+        const QList<QByteArray> cells = lines[i].split(',');
+        EXPECT_EQ(cells.size(), names.size()) << lines[i].toStdString();
+        for (qsizetype c = 3; c < std::min(cells.size(), names.size()); ++c) {
+            bool ok = false;
+            const double value = cells[c].toDouble(&ok);
+            flat[QString::fromLatin1(cells[0])][QString::fromLatin1(names[c])] =
+                cells[c].isEmpty() ? QJsonValue() : QJsonValue(ok ? value : std::nan(""));
+        }
+    }
+    return flat;
+}
+
+std::map<QString, QJsonValue> FlatDay(const QJsonObject& day) {
+    std::map<QString, QJsonValue> out;
+    for (auto m = day.begin(); m != day.end(); ++m) {
+        if (m.key() == QStringLiteral("quantities")) {
+            const QJsonObject quantities = m.value().toObject();
+            for (auto q = quantities.begin(); q != quantities.end(); ++q) {
+                const QJsonObject f = q.value().toObject();
+                for (auto v = f.begin(); v != f.end(); ++v) {
+                    out[q.key() + u'_' + v.key()] = v.value();
+                }
+            }
+        } else if (m.key() == QStringLiteral("alarms")) {
+            const QJsonObject alarms = m.value().toObject();
+            for (auto a = alarms.begin(); a != alarms.end(); ++a) {
+                const QJsonObject states = a.value().toObject();
+                for (auto s = states.begin(); s != states.end(); ++s) {
+                    out[QStringLiteral("alarm_") + a.key() + u'_' + s.key()] = s.value();
+                }
+            }
+        } else if (m.value().isDouble() || m.value().isNull()) {
+            out[m.key()] = m.value();
+        }
+    }
+    return out;
+}
+
+Flat FromJson(const QByteArray& text) {
+    Flat flat;
+    const QJsonObject root = QJsonDocument::fromJson(text).object();
+    flat[QStringLiteral("period")] = FlatDay(root.value(QStringLiteral("period")).toObject());
+    for (const QJsonValue day : root.value(QStringLiteral("days")).toArray()) {
+        flat[day.toObject().value(QStringLiteral("day")).toString()] = FlatDay(day.toObject());
+    }
+    return flat;
+}
+
+// Every figure of the oracle, in the report; values read as single precision and means of
+// them agree to that precision, counts and times (whole milliseconds) exactly.
+void ExpectSame(const Flat& report, const Flat& oracle, const char* what) {
+    ASSERT_EQ(report.size(), oracle.size()) << what << ": days";
+    for (const auto& [day, columns] : oracle) {
+        ASSERT_TRUE(report.count(day)) << what << ": no " << day.toStdString();
+        const auto& got = report.at(day);
+        for (const auto& [name, expected] : columns) {
+            const std::string where =
+                std::string(what) + " " + day.toStdString() + " " + name.toStdString();
+            ASSERT_TRUE(got.count(name)) << where << ": missing";
+            const QJsonValue actual = got.at(name);
+            if (expected.isNull()) {
+                EXPECT_TRUE(actual.isNull()) << where;
+                continue;
+            }
+            ASSERT_TRUE(actual.isDouble()) << where;
+            const double e = expected.toDouble();
+            const double a = actual.toDouble();
+            const bool valueLike = name.endsWith(QStringLiteral("_min")) ||
+                                   name.endsWith(QStringLiteral("_max")) ||
+                                   name.endsWith(QStringLiteral("_mean"));
+            EXPECT_NEAR(a, e, valueLike ? 1e-6 * std::max(1.0, std::abs(e)) : 1e-9) << where;
+        }
+    }
+}
+
+class StationReport : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        folder = dir.filePath(QStringLiteral("station"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        WriteStation(QDir(folder));
+    }
+    QTemporaryDir dir;
+    QString folder;
+};
+
+TEST_F(StationReport, csvAndJsonAgreeWithTheOracleOverTheWholePeriodAndARange) {
+    VOVAZE_SKIP_IF_MISSING(testsupport::MissingPrograms({"python3"}), "python3");
+    struct Case {
+        const char* name;
+        QStringList options;
+        QStringList oracleRange;
+    };
+    const std::vector<Case> cases{
+        {"whole period", {}, {}},
+        // From the middle of the first day, across the meter lost, over midnight into the day of
+        // the change to summer time, and cut in its morning.
+        {"range",
+         {QStringLiteral("--from"), QStringLiteral("2026-03-28T12:00:02.500"),
+          QStringLiteral("--to"), QStringLiteral("2026-03-29T04:30:00+02:00")},
+         {QString::number(Local(2026, 3, 28, 12, 0, 2) + 500),
+          QString::number(Local(2026, 3, 29, 4, 30))}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Flat oracle = Oracle(folder, c.oracleRange);
+        ASSERT_FALSE(oracle.empty());
+        const ToolRun csv = Report(QStringList{folder} + c.options);
+        ASSERT_EQ(csv.code, 0) << csv.err.toStdString();
+        EXPECT_TRUE(csv.err.isEmpty()) << csv.err.toStdString();
+        ExpectSame(FromCsv(csv.out), oracle, "csv");
+        const ToolRun json = Report(
+            QStringList{folder, QStringLiteral("--format"), QStringLiteral("json")} + c.options);
+        ASSERT_EQ(json.code, 0) << json.err.toStdString();
+        ExpectSame(FromJson(json.out), oracle, "json");
+    }
+}
+
+TEST_F(StationReport, figuresTellTheStationsDayWithoutTheOracle) {
+    const ToolRun run = Report({folder, QStringLiteral("--format"), QStringLiteral("json")});
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    const Flat flat = FromJson(run.out);
+    ASSERT_EQ(flat.size(), 4u);
+    // The day of the change to summer time is 23 hours, all but the minute without a sensor and
+    // the 2 minutes of the gap before midnight; its readings run on through 02:00.
+    const auto& day2 = flat.at(QStringLiteral("2026-03-29"));
+    EXPECT_DOUBLE_EQ(day2.at(QStringLiteral("covered_s")).toDouble(), 23 * 3600.0 - 65 - 120);
+    EXPECT_DOUBLE_EQ(day2.at(QStringLiteral("no_sensor_s")).toDouble(), 60.0);
+    EXPECT_DOUBLE_EQ(day2.at(QStringLiteral("gaps")).toDouble(), 2.0);
+    // The gap across midnight counts in each day it touches, once in the period: the stop at
+    // 10:00, the meter lost, no sensor and that gap.
+    const auto& period = flat.at(QStringLiteral("period"));
+    EXPECT_DOUBLE_EQ(period.at(QStringLiteral("gaps")).toDouble(), 4.0);
+    EXPECT_DOUBLE_EQ(period.at(QStringLiteral("meter_lost_s")).toDouble(), 120.0);
+    // The warning standing at midnight: 10 minutes on the first day, 20 on the next.
+    EXPECT_DOUBLE_EQ(flat.at(QStringLiteral("2026-03-28"))
+                         .at(QStringLiteral("alarm_forward_low_active_unacknowledged_s"))
+                         .toDouble(),
+                     600.0 - 5.0);
+    EXPECT_DOUBLE_EQ(
+        day2.at(QStringLiteral("alarm_forward_low_active_unacknowledged_s")).toDouble(), 1200.0);
+    // A new offset on the first day, a new full scale on the third; the same settings in the
+    // second day's file are no change.
+    EXPECT_DOUBLE_EQ(period.at(QStringLiteral("config_changes")).toDouble(), 2.0);
+    // The list: the configuration in force at the start, then each change with what changed.
+    const QJsonArray configs =
+        QJsonDocument::fromJson(run.out).object().value(QStringLiteral("configurations")).toArray();
+    ASSERT_EQ(configs.size(), 3);
+    struct Expected {
+        const char* time;
+        bool change;
+        double offset;
+        double fullScale;
+    };
+    const Expected expected[] = {{"2026-03-28T00:00:00.000+01:00", false, -1.5, 100},
+                                 {"2026-03-28T12:00:00.000+01:00", true, -2.0, 100},
+                                 {"2026-03-30T08:00:00.000+02:00", true, -2.0, 200}};
+    for (qsizetype i = 0; i < configs.size(); ++i) {
+        const QJsonObject c = configs[i].toObject();
+        const Expected& e = expected[i];
+        EXPECT_EQ(c.value(QStringLiteral("time")).toString(), QString::fromLatin1(e.time));
+        EXPECT_EQ(c.value(QStringLiteral("change")).toBool(), e.change) << i;
+        EXPECT_DOUBLE_EQ(c.value(QStringLiteral("offset_dB")).toDouble(), e.offset) << i;
+        EXPECT_DOUBLE_EQ(c.value(QStringLiteral("fwd_full_scale_W")).toDouble(), e.fullScale) << i;
+        EXPECT_EQ(c.value(QStringLiteral("setup")).toInt(), 4) << i;
+    }
+}
+
+TEST_F(StationReport, pdfHasASummaryAndAGreyPlotPerDay) {
+    VOVAZE_SKIP_IF_MISSING(testsupport::MissingPrograms({"pdftotext", "pdftoppm", "pdfinfo"}),
+                           "poppler-utils");
+    const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
+    const ToolRun run = Report({folder, QStringLiteral("--format"), QStringLiteral("pdf"),
+                                QStringLiteral("--output"), pdf});
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    const ToolRun info = Start(QStringLiteral("pdfinfo"), {pdf});
+    EXPECT_TRUE(
+        QString::fromUtf8(info.out).contains(QRegularExpression(QStringLiteral("Pages:\\s+4\\n"))))
+        << info.out.toStdString();
+    const ToolRun text =
+        Start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    const QString words = QString::fromUtf8(text.out);
+    for (const char* expected :
+         {"Power meter report", "Period: 2026-03-28T00:00:00.000+01:00 to", "3 recordings, 3 days",
+          "forward power (W)", "Day 2026-03-28", "Day 2026-03-29", "Day 2026-03-30",
+          "Forward power (W)", "VSWR", "local time (hours of 2026-03-29)",
+          "minimum to maximum per 5 minutes", "mean per 5 minutes"}) {
+        EXPECT_TRUE(words.contains(QString::fromUtf8(expected))) << expected;
+    }
+    // The second day's page drawn: only greys, and the band of its readings among them.
+    const QString prefix = dir.filePath(QStringLiteral("page"));
+    const ToolRun ppm = Start(
+        QStringLiteral("pdftoppm"),
+        {QStringLiteral("-r"), QStringLiteral("40"), QStringLiteral("-f"), QStringLiteral("3"),
+         QStringLiteral("-l"), QStringLiteral("3"), QStringLiteral("-singlefile"), pdf, prefix});
+    ASSERT_EQ(ppm.code, 0) << ppm.err.toStdString();
+    QFile image(prefix + QStringLiteral(".ppm"));
+    ASSERT_TRUE(image.open(QIODevice::ReadOnly));
+    const QByteArray bytes = image.readAll();
+    // "P6\n<w> <h>\n255\n" then RGB.
+    const QList<QByteArray> head = bytes.left(64).split('\n');
+    ASSERT_EQ(head.value(0), QByteArray("P6"));
+    const qsizetype pixels = bytes.size() - (head[0].size() + head[1].size() + head[2].size() + 3);
+    const char* rgb = bytes.constData() + (bytes.size() - pixels);
+    qsizetype coloured = 0;
+    qsizetype band = 0;
+    for (qsizetype i = 0; i + 2 < pixels; i += 3) {
+        const int r = static_cast<unsigned char>(rgb[i]);
+        const int g = static_cast<unsigned char>(rgb[i + 1]);
+        const int b = static_cast<unsigned char>(rgb[i + 2]);
+        coloured += (std::abs(r - g) > 8 || std::abs(g - b) > 8) ? 1 : 0;
+        band += (r > 170 && r < 210 && r == g && g == b) ? 1 : 0;
+    }
+    EXPECT_EQ(coloured, 0);
+    EXPECT_GT(band, pixels / 3 / 50) << "the band of readings is missing";
+}
+
+struct BadFolder {
+    const char* name;
+    std::function<void(const QDir&)> make;
+    const char* problemFile;  // the file named
+    const char* problem;      // in its text
+    double readings;          // reported on still
+};
+
+// A good recording of 1 minute (13 readings) is in each folder.
+void GoodRecording(const QDir& dir) {
+    RecordingWriter good(dir.filePath(QStringLiteral("2026-03-28 10-00-00")),
+                         Local(2026, 3, 28, 10, 0), Local(2026, 3, 28, 10, 1));
+    good.configs = {ConfigAt(Local(2026, 3, 28, 10, 0), -1.5f, 100.0f)};
+    good.Write();
+}
+
+const std::vector<BadFolder> kBadFolders{
+    {"a file that is no recording",
+     [](const QDir& dir) {
+         ASSERT_TRUE(recording::WriteBytes(dir.filePath(QStringLiteral("notes.txt")), "hello\n"));
+     },
+     "notes.txt", "not a recording", 13},
+    {"a .log that is no recording",
+     [](const QDir& dir) {
+         ASSERT_TRUE(recording::WriteBytes(dir.filePath(QStringLiteral("photo.log")),
+                                           QByteArray("\x89PNG\r\n\x1a\n", 8)));
+     },
+     "photo.log", "not the recording header", 13},
+    {"a torn last line",
+     [](const QDir& dir) {
+         RecordingWriter torn(dir.filePath(QStringLiteral("2026-03-28 11-00-00")),
+                              Local(2026, 3, 28, 11, 0), Local(2026, 3, 28, 11, 0, 10));
+         torn.configs = {ConfigAt(Local(2026, 3, 28, 11, 0), -1.5f, 100.0f)};
+         torn.Write();
+         QFile log(dir.filePath(QStringLiteral("2026-03-28 11-00-00.log")));
+         ASSERT_TRUE(log.open(QIODevice::Append));
+         log.write("2026-03-28, 11:00:15.000, 7");
+     },
+     "2026-03-28 11-00-00.log", "line 5: last line cut short", 16},
+    {"overlapping recordings",
+     [](const QDir& dir) {
+         RecordingWriter again(dir.filePath(QStringLiteral("copy")), Local(2026, 3, 28, 10, 0, 30),
+                               Local(2026, 3, 28, 10, 2));
+         again.configs = {ConfigAt(Local(2026, 3, 28, 10, 0), -1.5f, 100.0f)};
+         again.Write();
+     },
+     "copy.log", "overlaps", 13},
+    {"a clock set thousands of years ahead",
+     [](const QDir& dir) {
+         RecordingWriter ahead(dir.filePath(QStringLiteral("2026-03-28 11-00-00")),
+                               Local(2026, 3, 28, 11, 0), Local(2026, 3, 28, 11, 0));
+         ahead.configs = {ConfigAt(Local(2026, 3, 28, 11, 0), -1.5f, 100.0f)};
+         ahead.Write();
+         QFile log(dir.filePath(QStringLiteral("2026-03-28 11-00-00.log")));
+         ASSERT_TRUE(log.open(QIODevice::Append));
+         log.write(QByteArray::fromStdString(
+             LogLine::Format(recording::MakeSample(0, 90000101, 3600000), {})));
+     },
+     "2026-03-28 11-00-00.log", "the days between are not listed", 15},
+    {"a .dat missing",
+     [](const QDir& dir) {
+         RecordingWriter later(dir.filePath(QStringLiteral("2026-03-28 12-00-00")),
+                               Local(2026, 3, 28, 12, 0), Local(2026, 3, 28, 12, 0, 5));
+         later.Write();
+         ASSERT_TRUE(QFile::remove(dir.filePath(QStringLiteral("2026-03-28 12-00-00.dat"))));
+     },
+     "2026-03-28 12-00-00.dat", "missing or unreadable", 15},
+};
+
+TEST(ReportBadInput, namesEachBadFileAndReportsTheRestWithExitCodeOne) {
+    for (const BadFolder& c : kBadFolders) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        GoodRecording(QDir(dir.path()));
+        c.make(QDir(dir.path()));
+        const ToolRun run =
+            Report({dir.path(), QStringLiteral("--format"), QStringLiteral("json")});
+        EXPECT_EQ(run.code, 1) << run.err.toStdString();
+        const QString file = QDir(dir.path()).filePath(QString::fromUtf8(c.problemFile));
+        EXPECT_TRUE(run.err.contains(file + QStringLiteral(": "))) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.problem))) << run.err.toStdString();
+        const QJsonObject root = QJsonDocument::fromJson(run.out).object();
+        bool listed = false;
+        for (const QJsonValue p : root.value(QStringLiteral("problems")).toArray()) {
+            listed = listed || p.toObject().value(QStringLiteral("file")).toString() == file;
+        }
+        EXPECT_TRUE(listed) << run.out.toStdString();
+        EXPECT_EQ(root.value(QStringLiteral("period"))
+                      .toObject()
+                      .value(QStringLiteral("readings"))
+                      .toDouble(),
+                  c.readings);
+    }
+}
+
+TEST(ReportBadInput, aCommandLineOrOutputThatCannotWorkExitsWithTwo) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    GoodRecording(QDir(dir.path()));
+    struct Case {
+        QStringList arguments;
+        const char* message;
+    };
+    const std::vector<Case> cases{
+        {{}, "expected recordings"},
+        {{dir.path(), QStringLiteral("--format"), QStringLiteral("xml")}, "csv, json or pdf"},
+        {{dir.path(), QStringLiteral("--from"), QStringLiteral("10:00")}, "--from"},
+        {{dir.path(), QStringLiteral("--from"), QStringLiteral("2026-03-29"),
+          QStringLiteral("--to"), QStringLiteral("2026-03-28")},
+         "--from is after --to"},
+        {{dir.path(), QStringLiteral("--output"), dir.filePath(QStringLiteral("no/such/x.csv"))},
+         "--output"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+        const ToolRun run = Report(c.arguments);
+        EXPECT_EQ(run.code, 2);
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.message))) << run.err.toStdString();
+    }
+}
+
+}  // namespace
