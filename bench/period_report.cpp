@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The period report over a year of daily recordings (365 files at two readings a second, about
 // 63 million lines and 9 GB of text; --days N for a shorter run), written here and deleted
 // after: the report's wall time against a plain scan for line ends over the same files, and the

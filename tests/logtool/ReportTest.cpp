@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // vovaze-log report run as the program it is, over a folder of daily recordings written here,
 // against an oracle that computes the same figures from the files' text.
 #include "support/RecordingFixture.h"

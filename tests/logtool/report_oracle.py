@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The VOVaze developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """The figures of a report over a folder of recordings, computed from the text of the files
 alone, to check vovaze-log report against. Prints one JSON object: for "period" and each day
 ("YYYY-MM-DD") a flat object of the report's CSV columns.

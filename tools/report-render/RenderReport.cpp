@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Draws a day page of vovaze-log's period report over a made-up day of a station's daily
 // recording, into <folder>/day.png, with the drawing the PDF uses:
 //   QT_QPA_PLATFORM=offscreen build/tools/report-render/vovaze-render-report docs/images/report
