@@ -192,15 +192,15 @@ void Plot(QPainter& painter, const QRect& area, const DayAccumulator& day,
         return;
     }
     // Ticks at round values; a flat day gets its axis from the same rule.
-    const NiceAxis axis = NiceTicks::Axis(low, high, 4);
-    const double lo = axis.low;
-    const double hi = axis.high;
+    const NiceAxis scale = NiceTicks::Axis(low, high, 4);
+    const double lo = scale.low;
+    const double hi = scale.high;
     const auto yOf = [&](double v) { return plot.bottom() - (v - lo) / (hi - lo) * plot.height(); };
     painter.setPen(QPen(QColor(120, 120, 120), 1, Qt::DotLine));
-    for (std::size_t i = 0; i < axis.ticks.size(); ++i) {
-        const int y = static_cast<int>(std::lround(yOf(axis.ticks[i])));
+    for (std::size_t i = 0; i < scale.ticks.size(); ++i) {
+        const int y = static_cast<int>(std::lround(yOf(scale.ticks[i])));
         painter.drawLine(plot.left(), y, plot.right(), y);
-        const QString& text = axis.labels[i];
+        const QString& text = scale.labels[i];
         painter.setPen(Qt::black);
         painter.drawText(
             QPoint(plot.left() - 6 - metrics.horizontalAdvance(text), y + metrics.ascent() / 2),
