@@ -74,8 +74,31 @@ double RecordingSeries::Value(std::size_t i, Quantity q) const {
     if (s.valid == 0) {
         return std::numeric_limits<double>::quiet_NaN();
     }
-    const double v = static_cast<double>(quantity::ValueOf(s, q));
+    const double v = static_cast<double>(quantity::ValueOf(s, q, FeederAt(i)));
     return std::isfinite(v) && HasOwnTime(i) ? v : std::numeric_limits<double>::quiet_NaN();
+}
+
+void RecordingSeries::SetFeederLosses(std::vector<FeederLossChange> changes) {
+    std::stable_sort(
+        changes.begin(), changes.end(),
+        [](const FeederLossChange& a, const FeederLossChange& b) { return a.epochMs < b.epochMs; });
+    m_feeder.clear();
+    for (const FeederLossChange& change : changes) {
+        m_feeder.emplace_back(change.epochMs, AntennaMatch(change.lossDb));
+    }
+    m_feederLosses = std::move(changes);
+}
+
+const AntennaMatch& RecordingSeries::FeederAt(std::size_t i) const {
+    static const AntennaMatch kNone;
+    if (m_feeder.empty()) {
+        return kNone;
+    }
+    const qint64 t = TimeAt(i);
+    const auto after =
+        std::upper_bound(m_feeder.begin(), m_feeder.end(), t,
+                         [](qint64 time, const auto& entry) { return time < entry.first; });
+    return after == m_feeder.begin() ? m_feeder.front().second : std::prev(after)->second;
 }
 
 bool RecordingSeries::LinkBroken(std::size_t i) const {

@@ -59,6 +59,10 @@ const std::vector<std::pair<Quantity, const char*>>& Choices() {
         {Quantity::Vswr, QT_TRANSLATE_NOOP("AnalysisWindow", "VSWR")},
         {Quantity::ReturnLoss, QT_TRANSLATE_NOOP("AnalysisWindow", "Return loss")},
         {Quantity::MatchPct, QT_TRANSLATE_NOOP("AnalysisWindow", "Match efficiency")},
+        {Quantity::AntennaVswr, QT_TRANSLATE_NOOP("AnalysisWindow", "Antenna VSWR")},
+        {Quantity::AntennaReturnLoss, QT_TRANSLATE_NOOP("AnalysisWindow", "Antenna return loss")},
+        {Quantity::AntennaMatchPct,
+         QT_TRANSLATE_NOOP("AnalysisWindow", "Antenna match efficiency")},
     };
     return choices;
 }

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <QtGlobal>
 
 #include <limits>
 #include <optional>
@@ -29,6 +30,14 @@ struct AntennaReading {
     double vswr = kUnknown;
     double returnLossDb = kUnknown;  // 20 log10(rho), negative as the meter's own
     double matchPct = kUnknown;
+};
+
+// A feeder loss in force from a time on (ms since the epoch).
+struct FeederLossChange {
+    qint64 epochMs = 0;
+    double lossDb = 0.0;
+
+    bool operator==(const FeederLossChange&) const = default;
 };
 
 // The feeder between the meter and the antenna: its loss moves forward power down and reflected

@@ -201,7 +201,7 @@ int Stats(Context& c) {
                      .arg(QStringLiteral("max"), 12)
                      .arg(QStringLiteral("mean"), 12)
                      .arg(QStringLiteral("std"), 12));
-    for (const Quantity q : quantity::kAll) {
+    for (const Quantity q : RangeExport::Columns(series)) {
         const QuantityStats& s = stats.Of(q);
         Print(c.out, QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
                          .arg(QString::fromLatin1(quantity::Key(q)), -16)
