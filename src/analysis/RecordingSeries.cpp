@@ -84,9 +84,14 @@ void RecordingSeries::SetFeederLosses(std::vector<FeederLossChange> changes) {
         [](const FeederLossChange& a, const FeederLossChange& b) { return a.epochMs < b.epochMs; });
     m_feeder.clear();
     for (const FeederLossChange& change : changes) {
-        m_feeder.emplace_back(change.epochMs, AntennaMatch(change.lossDb));
+        m_feeder.emplace_back(change.lossDb);
     }
     m_feederLosses = std::move(changes);
+}
+
+bool RecordingSeries::HasFeederLoss() const {
+    return std::any_of(m_feeder.begin(), m_feeder.end(),
+                       [](const AntennaMatch& feeder) { return feeder.LossDb() > 0.0; });
 }
 
 const AntennaMatch& RecordingSeries::FeederAt(std::size_t i) const {
@@ -94,11 +99,7 @@ const AntennaMatch& RecordingSeries::FeederAt(std::size_t i) const {
     if (m_feeder.empty()) {
         return kNone;
     }
-    const qint64 t = TimeAt(i);
-    const auto after =
-        std::upper_bound(m_feeder.begin(), m_feeder.end(), t,
-                         [](qint64 time, const auto& entry) { return time < entry.first; });
-    return after == m_feeder.begin() ? m_feeder.front().second : std::prev(after)->second;
+    return m_feeder[AntennaMatch::InForce(m_feederLosses, TimeAt(i))];
 }
 
 bool RecordingSeries::LinkBroken(std::size_t i) const {

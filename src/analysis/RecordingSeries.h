@@ -41,12 +41,12 @@ public:
     // NaN for anything that is not a finite value of a reading.
     double Value(std::size_t i, Quantity q) const;
 
-    // The feeder losses in force from their times on; the first also before its time, as a
-    // recording notes the loss just after it starts. The antenna
+    // The feeder losses in force from their times on (AntennaMatch::InForce). The antenna
     // quantities follow them. Set before a summary is built from the series.
     void SetFeederLosses(std::vector<FeederLossChange> changes);
-    // Whether any feeder loss was given, so the antenna quantities are worth showing.
-    bool HasFeederLoss() const { return !m_feeder.empty(); }
+    // Whether a feeder loss above 0 is in force anywhere, so the antenna quantities differ from
+    // the meter's and are worth showing.
+    bool HasFeederLoss() const;
     const std::vector<FeederLossChange>& FeederLosses() const { return m_feederLosses; }
     // The feeder in force at sample i's time.
     const AntennaMatch& FeederAt(std::size_t i) const;
@@ -89,5 +89,5 @@ private:
     qint64 m_minTime = 0;
     qint64 m_maxTime = 0;
     std::vector<FeederLossChange> m_feederLosses;
-    std::vector<std::pair<qint64, AntennaMatch>> m_feeder;  // sorted by time
+    std::vector<AntennaMatch> m_feeder;  // of m_feederLosses, in time order
 };

@@ -50,6 +50,13 @@ QString Duration(qint64 ms) {
     return days > 0 ? QStringLiteral("%1 d %2").arg(days).arg(text) : text;
 }
 
+// Built with its feeder losses before the summary reads it.
+RecordingSeries SeriesWithFeeder(const SampleList& samples, std::vector<FeederLossChange> losses) {
+    RecordingSeries series(samples, RecordingClock());
+    series.SetFeederLosses(std::move(losses));
+    return series;
+}
+
 const std::vector<std::pair<Quantity, const char*>>& Choices() {
     static const std::vector<std::pair<Quantity, const char*>> choices{
         {Quantity::FwdW, QT_TRANSLATE_NOOP("AnalysisWindow", "Forward W")},
@@ -81,12 +88,12 @@ QString NameOf(Quantity q) {
 AnalysisWindow::AnalysisWindow(const SampleList& samples, const std::vector<MeterConfig>& configs,
                                const QString& basePath, const AlarmSettings& alarms,
                                const std::vector<AlarmTransition>& events, AnalysisPrompts* prompts,
-                               QWidget* parent)
+                               QWidget* parent, std::vector<FeederLossChange> feederLosses)
     : QWidget(parent, Qt::Window),
       m_ownPrompts(prompts == nullptr ? std::make_unique<AnalysisDialogs>() : nullptr),
       m_prompts(prompts == nullptr ? m_ownPrompts.get() : prompts),
       m_basePath(basePath),
-      m_series(samples, RecordingClock()),
+      m_series(SeriesWithFeeder(samples, std::move(feederLosses))),
       m_summary(m_series, LevelsOf(alarms, &m_levelNames)),
       m_view(m_series.MinTime(), m_series.MaxTime()) {
     setWindowTitle(tr("Analysis - %1").arg(QFileInfo(basePath).fileName()));

@@ -3,6 +3,7 @@
 #include "link/MeterCodes.h"
 #include "link/NumberText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -39,6 +40,16 @@ std::optional<double> AntennaMatch::Parse(QStringView text, QStringView field, Q
         return std::nullopt;
     }
     return value;
+}
+
+std::size_t AntennaMatch::InForce(std::span<const FeederLossChange> changes, qint64 epochMs) {
+    if (changes.empty()) {
+        return 0;
+    }
+    const auto after = std::upper_bound(
+        changes.begin(), changes.end(), epochMs,
+        [](qint64 t, const FeederLossChange& change) { return t < change.epochMs; });
+    return after == changes.begin() ? 0 : static_cast<std::size_t>(after - changes.begin() - 1);
 }
 
 AntennaMatch::AntennaMatch(double lossDb) {

@@ -6,8 +6,10 @@
 #include <QStringView>
 #include <QtGlobal>
 
+#include <cstddef>
 #include <limits>
 #include <optional>
+#include <span>
 
 // What is known of the match at the antenna end of the feeder.
 enum class AntennaState {
@@ -51,6 +53,11 @@ public:
     // A decimal with '.' whatever the locale, and nothing else; nullopt with *error set when the
     // text is no number or Check refuses it.
     static std::optional<double> Parse(QStringView text, QStringView field, QString* error);
+
+    // Of changes in time order, the one in force at `epochMs`: the last at or before it, the
+    // first for a time before them all (a recording notes its loss just after it starts);
+    // changes.size() when there are none.
+    static std::size_t InForce(std::span<const FeederLossChange> changes, qint64 epochMs);
 
     // A loss that Check refuses counts as none.
     explicit AntennaMatch(double lossDb = 0.0);

@@ -3,12 +3,14 @@
 
 #include "logtool/LogTool.h"
 
+#include "alarms/AlarmEventsFile.h"
 #include "analysis/LogCheck.h"
 #include "analysis/Quantity.h"
 #include "analysis/RangeExport.h"
 #include "analysis/RecordingSeries.h"
 #include "analysis/RecordingSummary.h"
 #include "analysis/TimeText.h"
+#include "link/AntennaMatch.h"
 #include "platform/LocalClock.h"
 #include "recording/CConfigLog.h"
 #include "recording/CTextLog.h"
@@ -98,6 +100,7 @@ struct Context {
     QIODevice& out;
     QIODevice& err;
     qint64 gapMs = RecordingSeries::kDefaultGapMs;
+    std::optional<double> feederLossDb;  // --feeder-loss; else the recording's events file
 };
 
 int Fail(QIODevice& err, const QString& text) {
@@ -155,6 +158,16 @@ int Load(Context& c, LoadedRange& loaded) {
         return Fail(c.err, c.file + QStringLiteral(": ") + error);
     }
     loaded.series.emplace(loaded.samples, RecordingClock(), c.gapMs);
+    // The loss given wins over the one the recording noted, for a feeder measured since.
+    if (c.feederLossDb) {
+        loaded.series->SetFeederLosses({{loaded.series->MinTime(), *c.feederLossDb}});
+    } else {
+        std::vector<AlarmTransition> transitions;
+        std::vector<FeederLossChange> losses;
+        if (AlarmEventsFile::Read(recording_path::BaseOfChosen(c.file), &transitions, &losses)) {
+            loaded.series->SetFeederLosses(std::move(losses));
+        }
+    }
     return Range(c, *loaded.series, &loaded.from, &loaded.to) ? LogTool::kDone : LogTool::kFailed;
 }
 
@@ -347,10 +360,16 @@ QString LogTool::Usage() {
         "\n"
         "Times T: ISO 8601 (2008-03-05T14:07:09.250, a date alone, an optional offset) or\n"
         "HH:MM[:SS[.mmm]] on the recording's first day; without an offset they are local.\n"
-        "Quantities Q: fwd_W, rfl_W, fwd_dBm, rfl_dBm, vswr, return_loss_dB, match_pct.\n"
+        "Quantities Q: fwd_W, rfl_W, fwd_dBm, rfl_dBm, vswr, return_loss_dB, match_pct, and\n"
+        "at the antenna ant_vswr, ant_return_loss_dB, ant_match_pct.\n"
         "\n"
         "Options:\n"
         "  --gap S        readings further apart than S seconds make a gap (default 10)\n"
+        "  --feeder-loss DB\n"
+        "                 the feeder's loss between the meter and the antenna, 0 to 20 dB,\n"
+        "                 instead of the losses the recording's .events.csv noted; stats and\n"
+        "                 export add the antenna's VSWR, return loss and match where a loss\n"
+        "                 above 0 is in force\n"
         "  -h, --help     this text\n"
         "  -v, --version  the version\n"
         "\n"
@@ -375,6 +394,7 @@ int LogTool::RunCommand(const QStringList& arguments, QIODevice& out, QIODevice&
     parser.addOption({QStringLiteral("limit"), {}, QStringLiteral("Q=L")});
     parser.addOption({QStringLiteral("below"), {}, QStringLiteral("Q=L")});
     parser.addOption({QStringLiteral("gap"), {}, QStringLiteral("S")});
+    parser.addOption({QStringLiteral("feeder-loss"), {}, QStringLiteral("DB")});
     if (!parser.parse(QStringList{QStringLiteral("vovaze-log")} + arguments)) {
         Print(err, QStringLiteral("vovaze-log: ") + parser.errorText());
         Print(err, QStringLiteral("Try 'vovaze-log --help'."));
@@ -394,7 +414,7 @@ int LogTool::RunCommand(const QStringList& arguments, QIODevice& out, QIODevice&
         Print(err, QStringLiteral("Try 'vovaze-log --help'."));
         return kFailed;
     }
-    Context context{parser, positional[1], out, err};
+    Context context{parser, positional[1], out, err, RecordingSeries::kDefaultGapMs, {}};
     if (parser.isSet(QStringLiteral("gap"))) {
         bool ok = false;
         const double seconds = parser.value(QStringLiteral("gap")).toDouble(&ok);
@@ -402,6 +422,14 @@ int LogTool::RunCommand(const QStringList& arguments, QIODevice& out, QIODevice&
             return Fail(err, QStringLiteral("--gap: a number of seconds above 0"));
         }
         context.gapMs = static_cast<qint64>(seconds * 1000.0);
+    }
+    if (parser.isSet(QStringLiteral("feeder-loss"))) {
+        QString error;
+        context.feederLossDb = AntennaMatch::Parse(parser.value(QStringLiteral("feeder-loss")),
+                                                   u"--feeder-loss", &error);
+        if (!context.feederLossDb) {
+            return Fail(err, error);
+        }
     }
     const QString command = positional[0];
     const bool rangeOptions =
@@ -420,8 +448,9 @@ int LogTool::RunCommand(const QStringList& arguments, QIODevice& out, QIODevice&
     }
     if (command == QStringLiteral("check")) {
         if (rangeOptions || parser.isSet(QStringLiteral("format")) ||
-            parser.isSet(QStringLiteral("limit")) || parser.isSet(QStringLiteral("below"))) {
-            return Fail(err, QStringLiteral("check takes no range, format or levels"));
+            parser.isSet(QStringLiteral("limit")) || parser.isSet(QStringLiteral("below")) ||
+            parser.isSet(QStringLiteral("feeder-loss"))) {
+            return Fail(err, QStringLiteral("check takes no range, format, levels or feeder loss"));
         }
         return Check(context);
     }

@@ -16,7 +16,9 @@ QString Number(double value) {
 }  // namespace
 
 AlarmSettingsForm::AlarmSettingsForm(const AlarmSettings& settings)
-    : m_soundOn(settings.SoundOn()), m_command(settings.Command()) {
+    : m_vswrAtAntenna(settings.VswrAtAntenna()),
+      m_soundOn(settings.SoundOn()),
+      m_command(settings.Command()) {
     for (const AlarmQuantity q : kAlarmQuantities) {
         const AlarmLimit& limit = settings.Limit(q);
         Row& row = m_rows[static_cast<std::size_t>(q)];
@@ -74,6 +76,7 @@ QString AlarmSettingsForm::Read(AlarmSettings* settings) const {
         }
         read.SetLimit(q, limit);
     }
+    read.SetVswrAtAntenna(m_vswrAtAntenna);
     read.SetSoundOn(m_soundOn);
     read.SetCommand(m_command.trimmed());
     *settings = read;

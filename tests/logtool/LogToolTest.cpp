@@ -390,6 +390,87 @@ struct BadCommand {
     QStringList arguments;
 };
 
+// 100 W forward and 5.0119 W reflected every second from 10:00:00: a return loss of 13 dB at
+// the meter, 10 dB behind 1.5 dB of feeder and 7 dB behind 3 dB.
+QByteArray ThirteenDbReadings(int count) {
+    QByteArray text;
+    for (int i = 0; i < count; ++i) {
+        MeasurementSample s = MakeSample(0, 20080305, 36000000 + i * 1000);
+        s.cfwdW = 100.0f;
+        s.crflW = 5.011872f;
+        s.rho = 0.2238721f;
+        s.vswr = 1.576945f;
+        s.returnLoss = -13.0f;
+        s.matchPct = 94.98813f;
+        text += QByteArray::fromStdString(LogLine::Format(s, {}));
+    }
+    return text;
+}
+
+// The fields of the stats line of `key`: unit, count, min, max, mean, std; empty when absent.
+QStringList StatsOf(const QString& out, const QString& key) {
+    for (const QString& line : out.split(u'\n')) {
+        const QStringList fields = line.simplified().split(u' ');
+        if (!fields.isEmpty() && fields.front() == key) {
+            return fields.mid(1);
+        }
+    }
+    return {};
+}
+
+// The losses the recording noted apply to the readings of their time; --feeder-loss replaces
+// them; without either the antenna's match is not shown, as it would equal the meter's.
+TEST(ToolFeederLoss, antennaMatchUsesTheLossInForceOrTheOneGiven) {
+    QTemporaryDir dir;
+    const QString log = dir.filePath(QStringLiteral("rec.log"));
+    ASSERT_TRUE(WriteBytes(log, Header() + ThirteenDbReadings(4)));
+    const auto stats = [&](QStringList extra) {
+        const ToolRun run = RunTool(QStringList{QStringLiteral("stats"), log} + extra);
+        EXPECT_EQ(run.code, 0) << run.err.toStdString();
+        return run.out;
+    };
+    EXPECT_TRUE(StatsOf(stats({}), QStringLiteral("ant_return_loss_dB")).isEmpty());
+
+    ASSERT_TRUE(WriteBytes(dir.filePath(QStringLiteral("rec.events.csv")),
+                           "time,quantity,level,state,value,limit\n"
+                           "2008-03-05T10:00:00.000+00:00,feeder_loss,,,1.5,\n"
+                           "2008-03-05T10:00:01.000+00:00,vswr_high,warning,"
+                           "active_unacknowledged,1.6,1.5\n"
+                           "2008-03-05T10:00:02.000+00:00,feeder_loss,,,3,\n"));
+    const QString noted = stats({});
+    const QStringList rl = StatsOf(noted, QStringLiteral("ant_return_loss_dB"));
+    ASSERT_EQ(rl.size(), 6) << noted.toStdString();
+    EXPECT_EQ(rl[0], QStringLiteral("dB"));
+    EXPECT_EQ(rl[1], QStringLiteral("4"));
+    EXPECT_NEAR(rl[2].toDouble(), -10.0, 1e-4) << noted.toStdString();
+    EXPECT_NEAR(rl[3].toDouble(), -7.0, 1e-4) << noted.toStdString();
+    EXPECT_NEAR(StatsOf(noted, QStringLiteral("return_loss_dB"))[3].toDouble(), -13.0, 1e-4);
+
+    const QStringList given =
+        StatsOf(stats({QStringLiteral("--feeder-loss"), QStringLiteral("1.5")}),
+                QStringLiteral("ant_vswr"));
+    ASSERT_EQ(given.size(), 6);
+    EXPECT_NEAR(given[2].toDouble(), 1.924951, 1e-5);
+    EXPECT_NEAR(given[3].toDouble(), 1.924951, 1e-5);
+
+    const ToolRun json = RunTool(
+        {QStringLiteral("export"), log, QStringLiteral("--format"), QStringLiteral("json")});
+    ASSERT_EQ(json.code, 0) << json.err.toStdString();
+    EXPECT_EQ(json.out.count(QStringLiteral("\"ant_match_pct\":90")), 2) << json.out.toStdString();
+    EXPECT_EQ(json.out.count(QStringLiteral("\"ant_return_loss_dB\":-7")), 2)
+        << json.out.toStdString();
+
+    for (const QString& bad : {QStringLiteral("-1"), QStringLiteral("20.5"), QStringLiteral("nan"),
+                               QStringLiteral("1,5")}) {
+        const ToolRun run =
+            RunTool({QStringLiteral("stats"), log, QStringLiteral("--feeder-loss"), bad});
+        EXPECT_EQ(run.code, 2) << bad.toStdString();
+        EXPECT_TRUE(run.err.contains(QStringLiteral("--feeder-loss"))) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QStringLiteral("0 to 20"))) << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty());
+    }
+}
+
 TEST_F(Tool, wrongCommandLinesExitWithTwo) {
     const BadCommand bad[] = {
         {"noArguments", {}},
@@ -410,6 +491,8 @@ TEST_F(Tool, wrongCommandLinesExitWithTwo) {
          {QStringLiteral("stats"), log, QStringLiteral("--limit"), QStringLiteral("speed=2")}},
         {"checkWithRange",
          {QStringLiteral("check"), log, QStringLiteral("--from"), QStringLiteral("10:00")}},
+        {"checkWithFeederLoss",
+         {QStringLiteral("check"), log, QStringLiteral("--feeder-loss"), QStringLiteral("1")}},
         {"aFolder", {QStringLiteral("stats"), dir.path()}},
     };
     for (const BadCommand& c : bad) {

@@ -1095,6 +1095,46 @@ TEST_F(MainWindow, settingsDialogsEditTheRecordTheLinkAndRecordingsUse) {
     EXPECT_TRUE(W().RecordingBase().startsWith(chosen + QLatin1Char('/')));
 }
 
+// 100 W forward and 5.01 W reflected: 13 dB of return loss at the meter, 10 dB at the antenna
+// behind 1.5 dB of feeder. The line stays away until a feeder loss is set; the recording notes
+// the loss at its start and at each change.
+TEST_F(MainWindow, statusBarShowsTheAntennasMatchAndTheRecordingNotesTheFeederLoss) {
+    auto* line = W().findChild<QLabel*>(QStringLiteral("antennaMatch"));
+    ASSERT_NE(line, nullptr);
+    MeasurementSample sample = recording::MakeSample(0, 20080305, 10 * 3'600'000);
+    sample.cfwdW = 100.0f;
+    sample.crflW = 5.011872f;
+    sample.rho = 0.2238721f;
+    sample.vswr = 1.576945f;
+    sample.returnLoss = -13.0f;
+    Connect();
+    Configure(W(), Config(meter::kSensor7310));
+    harness::Deliver(W(), sample);
+    EXPECT_TRUE(line->text().isEmpty()) << qPrintable(line->text());
+
+    double loss = 1.5;
+    m_prompts.m_onLogging = [&](SettingsRecord& settings) { settings.feederLossDb = loss; };
+    ASSERT_TRUE(Trigger(W(), cmd::kLoggingFile));
+    ASSERT_TRUE(Trigger(W(), cmd::kStartRecord));
+    harness::Deliver(W(), sample);
+    EXPECT_EQ(line->text(), QStringLiteral("Antenna (feeder 1.5 dB): VSWR 1.925, return loss "
+                                           "-10.00 dB, match 90.0 %"));
+    loss = 3.0;
+    ASSERT_TRUE(Trigger(W(), cmd::kLoggingFile));
+    harness::Deliver(W(), sample);
+    EXPECT_TRUE(line->text().contains(QStringLiteral("return loss -7.00 dB")))
+        << qPrintable(line->text());
+    const QString base = W().RecordingBase();
+    ASSERT_TRUE(Trigger(W(), cmd::kStopRecord));
+
+    std::vector<AlarmTransition> transitions;
+    std::vector<FeederLossChange> losses;
+    ASSERT_TRUE(AlarmEventsFile::Read(base, &transitions, &losses));
+    ASSERT_EQ(losses.size(), 2u);
+    EXPECT_EQ(losses[0].lossDb, 1.5);
+    EXPECT_EQ(losses[1].lossDb, 3.0);
+}
+
 TEST_F(MainWindow, disconnectClosesTheRecordingAndForgetsTheSensor) {
     Connect();
     Configure(W(), Config(meter::kSensor7310));
