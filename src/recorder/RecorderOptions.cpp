@@ -145,6 +145,7 @@ bool ParseMqtt(const QCommandLineParser& parser, RecorderOptions* o, QString* te
         return false;
     }
     m.site = o->site;
+    m.feederLossDb = o->feederLossDb;
     m.portName = o->device.isEmpty() ? o->PortName() : QFileInfo(o->device).fileName();
     m.topicPrefix = MqttSettings::DefaultTopicPrefix(m.site, m.portName);
     const auto prefix = [&](const QString& name, QString* value) {

@@ -12,6 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -407,7 +410,8 @@ QByteArray ThirteenDbReadings(int count) {
     return text;
 }
 
-// The fields of the stats line of `key`: unit, count, min, max, mean, std; empty when absent.
+// The fields of the stats line of `key` after it: unit (where there is one), count, min, max,
+// mean, std; empty when absent.
 QStringList StatsOf(const QString& out, const QString& key) {
     for (const QString& line : out.split(u'\n')) {
         const QStringList fields = line.simplified().split(u' ');
@@ -449,16 +453,26 @@ TEST(ToolFeederLoss, antennaMatchUsesTheLossInForceOrTheOneGiven) {
     const QStringList given =
         StatsOf(stats({QStringLiteral("--feeder-loss"), QStringLiteral("1.5")}),
                 QStringLiteral("ant_vswr"));
-    ASSERT_EQ(given.size(), 6);
-    EXPECT_NEAR(given[2].toDouble(), 1.924951, 1e-5);
-    EXPECT_NEAR(given[3].toDouble(), 1.924951, 1e-5);
+    // A VSWR has no unit: count, min, max, mean, std.
+    ASSERT_EQ(given.size(), 5);
+    EXPECT_EQ(given[0], QStringLiteral("4"));
+    EXPECT_NEAR(given[1].toDouble(), 1.92495, 1e-5);
+    EXPECT_NEAR(given[2].toDouble(), 1.92495, 1e-5);
 
     const ToolRun json = RunTool(
         {QStringLiteral("export"), log, QStringLiteral("--format"), QStringLiteral("json")});
     ASSERT_EQ(json.code, 0) << json.err.toStdString();
-    EXPECT_EQ(json.out.count(QStringLiteral("\"ant_match_pct\":90")), 2) << json.out.toStdString();
-    EXPECT_EQ(json.out.count(QStringLiteral("\"ant_return_loss_dB\":-7")), 2)
-        << json.out.toStdString();
+    // The .log keeps reflected power to four decimals: 5.0119 W.
+    const QJsonArray rows =
+        QJsonDocument::fromJson(json.out.toUtf8()).object()[QStringLiteral("samples")].toArray();
+    ASSERT_EQ(rows.size(), 4) << json.out.toStdString();
+    const double expectedRl[] = {-10.0, -10.0, -7.0, -7.0};
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        EXPECT_NEAR(rows[i][QStringLiteral("ant_return_loss_dB")].toDouble(), expectedRl[i], 1e-4)
+            << i;
+        EXPECT_NEAR(rows[i][QStringLiteral("return_loss_dB")].toDouble(), -13.0, 1e-4) << i;
+    }
+    EXPECT_NEAR(rows[0][QStringLiteral("ant_match_pct")].toDouble(), 90.0, 1e-3);
 
     for (const QString& bad : {QStringLiteral("-1"), QStringLiteral("20.5"), QStringLiteral("nan"),
                                QStringLiteral("1,5")}) {

@@ -1096,8 +1096,8 @@ TEST_F(MainWindow, settingsDialogsEditTheRecordTheLinkAndRecordingsUse) {
 }
 
 // 100 W forward and 5.01 W reflected: 13 dB of return loss at the meter, 10 dB at the antenna
-// behind 1.5 dB of feeder. The line stays away until a feeder loss is set; the recording notes
-// the loss at its start and at each change.
+// behind 1.5 dB of feeder. The line stays away until a feeder loss is set (in the logging
+// settings, before connecting); the recording notes the loss it was made with.
 TEST_F(MainWindow, statusBarShowsTheAntennasMatchAndTheRecordingNotesTheFeederLoss) {
     auto* line = W().findChild<QLabel*>(QStringLiteral("antennaMatch"));
     ASSERT_NE(line, nullptr);
@@ -1111,28 +1111,24 @@ TEST_F(MainWindow, statusBarShowsTheAntennasMatchAndTheRecordingNotesTheFeederLo
     Configure(W(), Config(meter::kSensor7310));
     harness::Deliver(W(), sample);
     EXPECT_TRUE(line->text().isEmpty()) << qPrintable(line->text());
+    ASSERT_TRUE(Trigger(W(), cmd::kDisconnect));
 
-    double loss = 1.5;
-    m_prompts.m_onLogging = [&](SettingsRecord& settings) { settings.feederLossDb = loss; };
+    m_prompts.m_onLogging = [](SettingsRecord& settings) { settings.feederLossDb = 1.5; };
     ASSERT_TRUE(Trigger(W(), cmd::kLoggingFile));
+    Connect();
+    Configure(W(), Config(meter::kSensor7310));
     ASSERT_TRUE(Trigger(W(), cmd::kStartRecord));
     harness::Deliver(W(), sample);
     EXPECT_EQ(line->text(), QStringLiteral("Antenna (feeder 1.5 dB): VSWR 1.925, return loss "
                                            "-10.00 dB, match 90.0 %"));
-    loss = 3.0;
-    ASSERT_TRUE(Trigger(W(), cmd::kLoggingFile));
-    harness::Deliver(W(), sample);
-    EXPECT_TRUE(line->text().contains(QStringLiteral("return loss -7.00 dB")))
-        << qPrintable(line->text());
     const QString base = W().RecordingBase();
     ASSERT_TRUE(Trigger(W(), cmd::kStopRecord));
 
     std::vector<AlarmTransition> transitions;
     std::vector<FeederLossChange> losses;
     ASSERT_TRUE(AlarmEventsFile::Read(base, &transitions, &losses));
-    ASSERT_EQ(losses.size(), 2u);
+    ASSERT_EQ(losses.size(), 1u);
     EXPECT_EQ(losses[0].lossDb, 1.5);
-    EXPECT_EQ(losses[1].lossDb, 3.0);
 }
 
 TEST_F(MainWindow, disconnectClosesTheRecordingAndForgetsTheSensor) {

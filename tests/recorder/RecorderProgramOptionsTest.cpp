@@ -370,13 +370,29 @@ TEST(RecorderOptionsTest, mqttDefaultsNameTheHostAndPortAndPublishDiscovery) {
 TEST(RecorderOptionsTest, everyMqttOptionIsTaken) {
     RecorderOptions options;
     QString text;
-    ASSERT_EQ(
-        Parse({"--mqtt", "mqtts://broker", "--mqtt-topic", "site/rack 2/meter", "--mqtt-interval",
-               "0", "--mqtt-user", "rec", "--mqtt-password-file", "/etc/pw", "--mqtt-ca-file",
-               "/etc/ca.pem", "--mqtt-cert-file", "/etc/me.pem", "--mqtt-key-file", "/etc/me.key",
-               "--mqtt-discovery-prefix", "ha", "--no-mqtt-discovery"},
-              &options, &text),
-        RecorderOptions::Outcome::Run)
+    ASSERT_EQ(Parse({"--mqtt",
+                     "mqtts://broker",
+                     "--mqtt-topic",
+                     "site/rack 2/meter",
+                     "--mqtt-interval",
+                     "0",
+                     "--mqtt-user",
+                     "rec",
+                     "--mqtt-password-file",
+                     "/etc/pw",
+                     "--mqtt-ca-file",
+                     "/etc/ca.pem",
+                     "--mqtt-cert-file",
+                     "/etc/me.pem",
+                     "--mqtt-key-file",
+                     "/etc/me.key",
+                     "--mqtt-discovery-prefix",
+                     "ha",
+                     "--no-mqtt-discovery",
+                     "--feeder-loss",
+                     "2.5"},
+                    &options, &text),
+              RecorderOptions::Outcome::Run)
         << text.toStdString();
     ASSERT_TRUE(options.mqtt);
     EXPECT_EQ(options.mqtt->topicPrefix, QStringLiteral("site/rack 2/meter"));
@@ -388,6 +404,8 @@ TEST(RecorderOptionsTest, everyMqttOptionIsTaken) {
     EXPECT_EQ(options.mqtt->keyFile, QStringLiteral("/etc/me.key"));
     EXPECT_EQ(options.mqtt->discoveryPrefix, QStringLiteral("ha"));
     EXPECT_FALSE(options.mqtt->discovery);
+    // The state's antenna values go through the recorder's feeder loss.
+    EXPECT_EQ(options.mqtt->feederLossDb, 2.5);
 }
 
 // A host name with characters a topic level cannot hold still gives a prefix we can publish
