@@ -26,7 +26,9 @@ void AlarmCenter::SetFeederLoss(double lossDb, qint64 timeMs) {
         return;
     }
     m_monitor.SetFeederLoss(lossDb);
-    if (!m_replay && m_events.IsOpen() && !m_events.Write(FeederLossChange{timeMs, lossDb})) {
+    // The loss taken: one the monitor refused counts as none.
+    const double taken = m_monitor.Feeder().LossDb();
+    if (!m_replay && m_events.IsOpen() && !m_events.Write(FeederLossChange{timeMs, taken})) {
         qCWarning(lcDebugOutput) << "Alarm events file cannot be written; no more events go to it";
         m_events.Close();
     }

@@ -121,6 +121,8 @@ AnalysisWindow::AnalysisWindow(const SampleList& samples, const std::vector<Mete
     m_plot->SetMarks(std::move(configTimes), std::move(eventTimes));
 
     auto* choices = new QHBoxLayout;
+    // The antenna's match on a row of its own, under the meter's quantities it sits beside.
+    auto* antennaChoices = new QHBoxLayout;
     for (const auto& [q, name] : Choices()) {
         auto* box = new QCheckBox(tr(name), this);
         box->setObjectName(Latin(quantity::Key(q)));
@@ -135,9 +137,10 @@ AnalysisWindow::AnalysisWindow(const SampleList& samples, const std::vector<Mete
             SetQuantities(chosen);
         });
         m_choices[q] = box;
-        choices->addWidget(box);
+        (quantity::IsAntenna(q) ? antennaChoices : choices)->addWidget(box);
     }
     choices->addStretch();
+    antennaChoices->addStretch();
 
     auto* buttons = new QHBoxLayout;
     const auto button = [&](const char* name, const QString& text, void (AnalysisWindow::*slot)()) {
@@ -164,6 +167,7 @@ AnalysisWindow::AnalysisWindow(const SampleList& samples, const std::vector<Mete
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(choices);
+    layout->addLayout(antennaChoices);
     layout->addWidget(m_plot, 1);
     layout->addWidget(m_overview);
     layout->addWidget(m_cursorText);
