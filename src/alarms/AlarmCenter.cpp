@@ -21,8 +21,28 @@ void AlarmCenter::SetReplay(bool replay) {
     m_monitor.Reset();
 }
 
+void AlarmCenter::SetFeederLoss(double lossDb, qint64 timeMs) {
+    if (lossDb == m_monitor.Feeder().LossDb()) {
+        return;
+    }
+    m_monitor.SetFeederLoss(lossDb);
+    // The loss taken: one the monitor refused counts as none.
+    const double taken = m_monitor.Feeder().LossDb();
+    if (!m_replay && m_events.IsOpen() && !m_events.Write(FeederLossChange{timeMs, taken})) {
+        qCWarning(lcDebugOutput) << "Alarm events file cannot be written; no more events go to it";
+        m_events.Close();
+    }
+}
+
 bool AlarmCenter::StartRecording(const QString& base, qint64 timeMs, QString* reason) {
     if (!m_events.Open(base, reason)) {
+        return false;
+    }
+    if (!m_events.Write(FeederLossChange{timeMs, m_monitor.Feeder().LossDb()})) {
+        if (reason != nullptr) {
+            *reason = QStringLiteral("the feeder loss was not written");
+        }
+        m_events.Close();
         return false;
     }
     for (const AlarmQuantity quantity : kAlarmQuantities) {

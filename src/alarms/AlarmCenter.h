@@ -29,6 +29,11 @@ public:
     void SetCommandTimeLimit(std::chrono::milliseconds limit) { m_command.SetTimeLimit(limit); }
     bool CommandRunning() const { return m_command.IsRunning(); }
 
+    // The feeder loss in force from `timeMs` (checked by the caller): the antenna's VSWR follows
+    // it, and a change is a line of the events file open.
+    void SetFeederLoss(double lossDb, qint64 timeMs);
+    double FeederLossDb() const { return m_monitor.Feeder().LossDb(); }
+
     // Replay on or off; either way the alarms start again from normal.
     void SetReplay(bool replay);
     bool IsReplay() const { return m_replay; }
@@ -37,6 +42,7 @@ public:
     // with a line for every alarm active then, in its state then, so that each file tells its
     // alarms on its own. False with the reason when it cannot be created; the recording itself
     // is not affected.
+    // The feeder loss in force is its second line.
     bool StartRecording(const QString& base, qint64 timeMs, QString* reason = nullptr);
     void StopRecording();
     // The events file of `base` goes: its recording left no files behind.

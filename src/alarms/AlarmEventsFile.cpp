@@ -14,6 +14,13 @@
 
 namespace {
 
+const QString kFeederLoss = QStringLiteral("feeder_loss");
+
+QString LocalTime(qint64 epochMs) {
+    const QDateTime local = QDateTime::fromMSecsSinceEpoch(epochMs);
+    return local.toOffsetFromUtc(local.offsetFromUtc()).toString(Qt::ISODateWithMs);
+}
+
 // Longer lines are not ours (a line of ours is under 200 bytes); readLine keeps one byte less.
 constexpr qint64 kMaxLine = 1024;
 
@@ -60,14 +67,14 @@ QString AlarmEventsFile::Header() {
 }
 
 QString AlarmEventsFile::Line(const AlarmTransition& t) {
-    const QDateTime local = QDateTime::fromMSecsSinceEpoch(t.timeMs);
-    const QString time = local.toOffsetFromUtc(local.offsetFromUtc()).toString(Qt::ISODateWithMs);
-    return QStringList{time,
-                       AlarmQuantityKey(t.quantity),
-                       AlarmLevelKey(t.level),
-                       AlarmStateKey(t.state),
-                       Number(t.value),
-                       Number(t.limit)}
+    return QStringList{LocalTime(t.timeMs),    AlarmQuantityKey(t.quantity),
+                       AlarmLevelKey(t.level), AlarmStateKey(t.state),
+                       Number(t.value),        Number(t.limit)}
+        .join(QLatin1Char(','));
+}
+
+QString AlarmEventsFile::FeederLossLine(const FeederLossChange& change) {
+    return QStringList{LocalTime(change.epochMs), kFeederLoss, {}, {}, Number(change.lossDb), {}}
         .join(QLatin1Char(','));
 }
 
@@ -97,10 +104,18 @@ bool AlarmEventsFile::Open(const QString& base, QString* reason) {
 }
 
 bool AlarmEventsFile::Write(const AlarmTransition& transition) {
+    return WriteLine(Line(transition));
+}
+
+bool AlarmEventsFile::Write(const FeederLossChange& change) {
+    return WriteLine(FeederLossLine(change));
+}
+
+bool AlarmEventsFile::WriteLine(const QString& text) {
     if (!m_file.isOpen()) {
         return false;
     }
-    const QByteArray line = Line(transition).toUtf8() + '\n';
+    const QByteArray line = text.toUtf8() + '\n';
     return m_file.write(line) == line.size() && m_file.flush();
 }
 
@@ -118,8 +133,12 @@ void AlarmEventsFile::Discard(const QString& base) {
     }
 }
 
-bool AlarmEventsFile::Read(const QString& base, std::vector<AlarmTransition>* transitions) {
+bool AlarmEventsFile::Read(const QString& base, std::vector<AlarmTransition>* transitions,
+                           std::vector<FeederLossChange>* feederLosses) {
     transitions->clear();
+    if (feederLosses != nullptr) {
+        feederLosses->clear();
+    }
     // A FIFO or a device by that name must not hold up loading the recording.
     QFile file;
     if (!platform::RegularFile::OpenForReading(file, PathFor(base), nullptr,
@@ -155,6 +174,14 @@ bool AlarmEventsFile::Read(const QString& base, std::vector<AlarmTransition>* tr
             continue;
         }
         const QDateTime time = QDateTime::fromString(fields[0], Qt::ISODateWithMs);
+        if (fields[1] == kFeederLoss) {
+            double loss = 0;
+            if (feederLosses != nullptr && time.isValid() && !fields[4].isEmpty() &&
+                ReadNumber(fields[4], &loss) && AntennaMatch::Check(loss, u"").isEmpty()) {
+                feederLosses->push_back({time.toMSecsSinceEpoch(), loss});
+            }
+            continue;
+        }
         const auto quantity = AlarmQuantityFromKey(fields[1]);
         const auto level = AlarmLevelFromKey(fields[2]);
         const auto state = AlarmStateFromKey(fields[3]);

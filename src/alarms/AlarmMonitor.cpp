@@ -87,10 +87,21 @@ void AlarmMonitor::OnSample(const MeasurementSample& sample, qint64 timeMs) {
         return;  // status-only: the status arrives by OnMeterStatus
     }
     if (HasReflectedChannel()) {
-        const double vswr = static_cast<double>(sample.vswr);
+        double vswr = static_cast<double>(sample.vswr);
         const double rho = static_cast<double>(sample.rho);
         // More reflected than forward power gives a negative VSWR; it is beyond any limit.
-        Observe(AlarmQuantity::VswrHigh, vswr, std::isfinite(rho) && rho > 1, timeMs);
+        bool beyond = std::isfinite(rho) && rho > 1;
+        if (m_settings.VswrAtAntenna()) {
+            // Where the antenna has no VSWR of its own the meter's rule stands: 1 for a reflected
+            // power below its floor or no forward power.
+            const AntennaReading antenna = m_feeder.Of(sample);
+            if (antenna.state == AntennaState::Measured) {
+                vswr = antenna.vswr;
+            } else if (antenna.state == AntennaState::BeyondFeeder) {
+                beyond = true;
+            }
+        }
+        Observe(AlarmQuantity::VswrHigh, vswr, beyond, timeMs);
         Observe(AlarmQuantity::ReflectedHigh, static_cast<double>(sample.crflW), false, timeMs);
     }
     Observe(AlarmQuantity::ForwardHigh, static_cast<double>(sample.cfwdW), false, timeMs);

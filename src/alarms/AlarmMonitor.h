@@ -7,6 +7,7 @@
 #include "alarms/AlarmTypes.h"
 #include "session/MeterStatus.h"
 
+#include "link/AntennaMatch.h"
 #include "link/MeasurementSample.h"
 
 #include <QObject>
@@ -33,6 +34,10 @@ public:
     // clears.
     void SetSettings(const AlarmSettings& settings, qint64 timeMs);
     const AlarmSettings& Settings() const { return m_settings; }
+
+    // The VSWR limit judges the antenna's VSWR through this feeder when the settings say so.
+    void SetFeederLoss(double lossDb) { m_feeder = AntennaMatch(lossDb); }
+    const AntennaMatch& Feeder() const { return m_feeder; }
 
     void OnSample(const MeasurementSample& sample, qint64 timeMs);
     void OnMeterStatus(MeterStatus status, qint64 timeMs);
@@ -81,4 +86,5 @@ private:
     AlarmSettings m_settings;
     std::array<Track, kAlarmQuantityCount> m_tracks;
     std::int32_t m_sensorCode = -1;
+    AntennaMatch m_feeder;
 };

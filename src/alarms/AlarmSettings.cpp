@@ -31,6 +31,9 @@ const QString kHysteresis = QStringLiteral("hysteresis");
 const QString kBandGroup = QStringLiteral("licensed_band");
 const QString kBandPower = QStringLiteral("power_w");
 const QString kBandEdges = QStringLiteral("band_pct");
+const QString kAt = QStringLiteral("at");
+const QString kAtMeter = QStringLiteral("meter");
+const QString kAtAntenna = QStringLiteral("antenna");
 
 // Far more than a file of ours ever holds.
 constexpr qint64 kMaxFileSize = 64 * 1024;
@@ -266,6 +269,16 @@ AlarmSettings AlarmSettings::Load(const QString& path, QStringList* problems) {
             report(tr("Alarm settings %1, [%2]: %3; this limit has its defaults.")
                        .arg(path, group, refusal));
         }
+        if (q == AlarmQuantity::VswrHigh) {
+            const QString at = text(group, kAt).toLower();
+            if (at == kAtAntenna) {
+                settings.m_vswrAtAntenna = true;
+            } else if (!at.isEmpty() && at != kAtMeter) {
+                report(tr("Alarm settings %1, [%2]: at is \"%3\", not meter or antenna; the "
+                          "meter's VSWR is judged.")
+                           .arg(path, group, at));
+            }
+        }
     }
     return settings;
 }
@@ -289,6 +302,9 @@ bool AlarmSettings::Save(const QString& path, QString* reason) const {
             file.setValue(kHysteresis, Number(limit.hysteresisPercent));
         }
         file.setValue(kDelay, Number(limit.delaySeconds));
+        if (q == AlarmQuantity::VswrHigh) {
+            file.setValue(kAt, m_vswrAtAntenna ? kAtAntenna : kAtMeter);
+        }
         file.endGroup();
     }
     if (m_band) {

@@ -43,6 +43,10 @@ public:
     void SetLimit(AlarmQuantity quantity, const AlarmLimit& limit);
     bool SoundOn() const { return m_soundOn; }
     void SetSoundOn(bool on) { m_soundOn = on; }
+    // The VSWR limit judges the antenna's VSWR (through the feeder loss in force) rather than the
+    // meter's; kept as "at" in the VSWR section, absent in files written before (the meter's).
+    bool VswrAtAntenna() const { return m_vswrAtAntenna; }
+    void SetVswrAtAntenna(bool atAntenna) { m_vswrAtAntenna = atAntenna; }
     // Run on every alarm change; empty runs nothing.
     const QString& Command() const { return m_command; }
     void SetCommand(const QString& command) { m_command = command; }
@@ -75,6 +79,7 @@ public:
 private:
     std::array<AlarmLimit, kAlarmQuantityCount> m_limits;
     bool m_soundOn = true;
+    bool m_vswrAtAntenna = false;
     QString m_command;
     std::optional<LicensedBand> m_band;
 };

@@ -47,6 +47,8 @@ public:
 
     void SetSettings(const AlarmSettings& settings) { m_alarms.SetSettings(settings, NowMs()); }
     void AcknowledgeAll() { m_alarms.AcknowledgeAll(NowMs()); }
+    // The feeder loss in force from now on; see AlarmCenter::SetFeederLoss.
+    void SetFeederLoss(double lossDb) { m_alarms.SetFeederLoss(lossDb, NowMs()); }
 
 signals:
     // What the alarms show may have changed (live or after a step of the replay).

@@ -52,9 +52,27 @@ bool Flush(std::string& buffer, QIODevice& out) {
 
 }  // namespace
 
-std::string RangeExport::CsvHeader() {
-    std::string header = "Time (ISO 8601 local),Status";
+namespace {
+
+std::vector<Quantity> ColumnsOf(bool antenna) {
+    std::vector<Quantity> columns;
     for (const Quantity q : quantity::kAll) {
+        if (antenna || !quantity::IsAntenna(q)) {
+            columns.push_back(q);
+        }
+    }
+    return columns;
+}
+
+}  // namespace
+
+std::vector<Quantity> RangeExport::Columns(const RecordingSeries& series) {
+    return ColumnsOf(series.HasFeederLoss());
+}
+
+std::string RangeExport::CsvHeader(bool antenna) {
+    std::string header = "Time (ISO 8601 local),Status";
+    for (const Quantity q : ColumnsOf(antenna)) {
         std::string name(quantity::Name(q));
         name[0] = static_cast<char>(name[0] - ('a' <= name[0] && name[0] <= 'z' ? 'a' - 'A' : 0));
         header += ',';
@@ -75,14 +93,15 @@ bool RangeExport::Write(const RecordingSeries& series, qint64 from, qint64 to, F
     bool ok = true;
     bool first = true;
     const bool json = format == Format::Json;
+    const std::vector<Quantity> columns = Columns(series);
     if (json) {
         buffer += "{\"from\":\"";
         buffer += TimeText::Iso(from, series.Clock()).toStdString();
         buffer += "\",\"to\":\"";
         buffer += TimeText::Iso(to, series.Clock()).toStdString();
         buffer += "\",\"units\":{";
-        for (const Quantity q : quantity::kAll) {
-            buffer += q == quantity::kAll.front() ? "\"" : ",\"";
+        for (const Quantity q : columns) {
+            buffer += q == columns.front() ? "\"" : ",\"";
             buffer += quantity::Key(q);
             buffer += "\":\"";
             buffer += quantity::Unit(q);
@@ -90,7 +109,7 @@ bool RangeExport::Write(const RecordingSeries& series, qint64 from, qint64 to, F
         }
         buffer += "},\"samples\":[";
     } else {
-        buffer += CsvHeader();
+        buffer += CsvHeader(series.HasFeederLoss());
     }
     series.ForEachRange(from, to, [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end && ok; ++i) {
@@ -107,7 +126,7 @@ bool RangeExport::Write(const RecordingSeries& series, qint64 from, qint64 to, F
                 buffer += ",\"status\":\"";
                 buffer += StatusOf(s);
                 buffer += '"';
-                for (const Quantity q : quantity::kAll) {
+                for (const Quantity q : columns) {
                     buffer += ",\"";
                     buffer += quantity::Key(q);
                     buffer += "\":";
@@ -118,7 +137,7 @@ bool RangeExport::Write(const RecordingSeries& series, qint64 from, qint64 to, F
                 AppendTime(buffer, series, i);
                 buffer += ',';
                 buffer += StatusOf(s);
-                for (const Quantity q : quantity::kAll) {
+                for (const Quantity q : columns) {
                     buffer += ',';
                     AppendNumber(buffer, series.Value(i, q), false);
                 }

@@ -74,8 +74,32 @@ double RecordingSeries::Value(std::size_t i, Quantity q) const {
     if (s.valid == 0) {
         return std::numeric_limits<double>::quiet_NaN();
     }
-    const double v = static_cast<double>(quantity::ValueOf(s, q));
+    const double v = static_cast<double>(quantity::ValueOf(s, q, FeederAt(i)));
     return std::isfinite(v) && HasOwnTime(i) ? v : std::numeric_limits<double>::quiet_NaN();
+}
+
+void RecordingSeries::SetFeederLosses(std::vector<FeederLossChange> changes) {
+    std::stable_sort(
+        changes.begin(), changes.end(),
+        [](const FeederLossChange& a, const FeederLossChange& b) { return a.epochMs < b.epochMs; });
+    m_feeder.clear();
+    for (const FeederLossChange& change : changes) {
+        m_feeder.emplace_back(change.lossDb);
+    }
+    m_feederLosses = std::move(changes);
+}
+
+bool RecordingSeries::HasFeederLoss() const {
+    return std::any_of(m_feeder.begin(), m_feeder.end(),
+                       [](const AntennaMatch& feeder) { return feeder.LossDb() > 0.0; });
+}
+
+const AntennaMatch& RecordingSeries::FeederAt(std::size_t i) const {
+    static const AntennaMatch kNone;
+    if (m_feeder.empty()) {
+        return kNone;
+    }
+    return m_feeder[AntennaMatch::InForce(m_feederLosses, TimeAt(i))];
 }
 
 bool RecordingSeries::LinkBroken(std::size_t i) const {

@@ -6,6 +6,7 @@
 #include "analysis/GapRule.h"
 #include "analysis/Quantity.h"
 #include "analysis/RecordingClock.h"
+#include "link/AntennaMatch.h"
 #include "recording/SampleList.h"
 
 #include <QtGlobal>
@@ -39,6 +40,16 @@ public:
     bool IsReading(std::size_t i) const;
     // NaN for anything that is not a finite value of a reading.
     double Value(std::size_t i, Quantity q) const;
+
+    // The feeder losses in force from their times on (AntennaMatch::InForce). The antenna
+    // quantities follow them. Set before a summary is built from the series.
+    void SetFeederLosses(std::vector<FeederLossChange> changes);
+    // Whether a feeder loss above 0 is in force anywhere, so the antenna quantities differ from
+    // the meter's and are worth showing.
+    bool HasFeederLoss() const;
+    const std::vector<FeederLossChange>& FeederLosses() const { return m_feederLosses; }
+    // The feeder in force at sample i's time.
+    const AntennaMatch& FeederAt(std::size_t i) const;
     // Whether the line from sample i to sample i + 1 is broken.
     bool LinkBroken(std::size_t i) const;
 
@@ -77,4 +88,6 @@ private:
     qint64 m_lastTime = 0;
     qint64 m_minTime = 0;
     qint64 m_maxTime = 0;
+    std::vector<FeederLossChange> m_feederLosses;
+    std::vector<AntennaMatch> m_feeder;  // of m_feederLosses, in time order
 };

@@ -102,7 +102,8 @@ void RecordingSummary::SummariseBlock(BuildPass& pass, Level& leaves, std::size_
         const bool reading = sample.valid != 0 && wall.has_value();
         tmin = std::min(tmin, t);
         tmax = std::max(tmax, t);
-        const std::array<double, kQ> values = AddValues(pass, sample, reading, leaves, block);
+        const std::array<double, kQ> values =
+            AddValues(pass, sample, m_series.FeederAt(i), reading, leaves, block);
         if (reading) {
             ++pass.links.readings;
         }
@@ -133,11 +134,15 @@ qint64 RecordingSummary::PassTime(BuildPass& pass, std::size_t i,
 }
 
 std::array<double, kQ> RecordingSummary::AddValues(BuildPass& pass, const MeasurementSample& sample,
-                                                   bool reading, Level& leaves, std::size_t block) {
+                                                   const AntennaMatch& feeder, bool reading,
+                                                   Level& leaves, std::size_t block) {
     std::array<double, kQ> values{};
+    const AntennaReading antenna = reading ? feeder.Of(sample) : AntennaReading{};
     for (std::size_t k = 0; k < kQ; ++k) {
-        values[k] = reading ? static_cast<double>(quantity::ValueOf(sample, quantity::kAll[k]))
-                            : std::numeric_limits<double>::quiet_NaN();
+        const Quantity q = quantity::kAll[k];
+        const float value =
+            quantity::IsAntenna(q) ? quantity::ValueOf(antenna, q) : quantity::ValueOf(sample, q);
+        values[k] = reading ? static_cast<double>(value) : std::numeric_limits<double>::quiet_NaN();
         if (!std::isfinite(values[k])) {
             values[k] = std::numeric_limits<double>::quiet_NaN();
             continue;

@@ -115,7 +115,8 @@ private:
     void SummariseBlock(BuildPass& pass, Level& leaves, std::size_t block);
     qint64 PassTime(BuildPass& pass, std::size_t i, const std::optional<qint64>& wall) const;
     std::array<double, quantity::kCount> AddValues(BuildPass& pass, const MeasurementSample& sample,
-                                                   bool reading, Level& leaves, std::size_t block);
+                                                   const AntennaMatch& feeder, bool reading,
+                                                   Level& leaves, std::size_t block);
     bool AddLineInto(BuildPass& pass, std::size_t i, qint64 t, bool reading);
     void AddToBins(const BuildPass& pass, std::size_t sample, qint64 ms);
     void StoreEdge(const BuildPass& pass, std::size_t edge);

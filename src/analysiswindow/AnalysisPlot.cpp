@@ -47,6 +47,13 @@ QColor AnalysisPlot::ColorOf(Quantity q) {
             return QColor(0, 130, 90);
         case Quantity::MatchPct:
             return QColor(150, 120, 0);
+        // The antenna's match a darker shade of the meter's.
+        case Quantity::AntennaVswr:
+            return QColor(80, 0, 90);
+        case Quantity::AntennaReturnLoss:
+            return QColor(0, 70, 50);
+        case Quantity::AntennaMatchPct:
+            return QColor(90, 70, 0);
     }
     return Qt::black;
 }

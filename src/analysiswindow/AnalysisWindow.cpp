@@ -45,6 +45,13 @@ QString Duration(qint64 ms) {
     return TimeText::Duration(ms);
 }
 
+// Built with its feeder losses before the summary reads it.
+RecordingSeries SeriesWithFeeder(const SampleList& samples, std::vector<FeederLossChange> losses) {
+    RecordingSeries series(samples, RecordingClock());
+    series.SetFeederLosses(std::move(losses));
+    return series;
+}
+
 const std::vector<std::pair<Quantity, const char*>>& Choices() {
     static const std::vector<std::pair<Quantity, const char*>> choices{
         {Quantity::FwdW, QT_TRANSLATE_NOOP("AnalysisWindow", "Forward W")},
@@ -54,6 +61,10 @@ const std::vector<std::pair<Quantity, const char*>>& Choices() {
         {Quantity::Vswr, QT_TRANSLATE_NOOP("AnalysisWindow", "VSWR")},
         {Quantity::ReturnLoss, QT_TRANSLATE_NOOP("AnalysisWindow", "Return loss")},
         {Quantity::MatchPct, QT_TRANSLATE_NOOP("AnalysisWindow", "Match efficiency")},
+        {Quantity::AntennaVswr, QT_TRANSLATE_NOOP("AnalysisWindow", "Antenna VSWR")},
+        {Quantity::AntennaReturnLoss, QT_TRANSLATE_NOOP("AnalysisWindow", "Antenna return loss")},
+        {Quantity::AntennaMatchPct,
+         QT_TRANSLATE_NOOP("AnalysisWindow", "Antenna match efficiency")},
     };
     return choices;
 }
@@ -72,12 +83,12 @@ QString NameOf(Quantity q) {
 AnalysisWindow::AnalysisWindow(const SampleList& samples, const std::vector<MeterConfig>& configs,
                                const QString& basePath, const AlarmSettings& alarms,
                                const std::vector<AlarmTransition>& events, AnalysisPrompts* prompts,
-                               QWidget* parent)
+                               QWidget* parent, std::vector<FeederLossChange> feederLosses)
     : QWidget(parent, Qt::Window),
       m_ownPrompts(prompts == nullptr ? std::make_unique<AnalysisDialogs>() : nullptr),
       m_prompts(prompts == nullptr ? m_ownPrompts.get() : prompts),
       m_basePath(basePath),
-      m_series(samples, RecordingClock()),
+      m_series(SeriesWithFeeder(samples, std::move(feederLosses))),
       m_summary(m_series, LevelsOf(alarms, &m_levelNames)),
       m_view(m_series.MinTime(), m_series.MaxTime()),
       m_band(alarms.Band(), configs) {
@@ -109,6 +120,8 @@ AnalysisWindow::AnalysisWindow(const SampleList& samples, const std::vector<Mete
     }
 
     auto* choices = new QHBoxLayout;
+    // The antenna's match on a row of its own, under the meter's quantities it sits beside.
+    auto* antennaChoices = new QHBoxLayout;
     for (const auto& [q, name] : Choices()) {
         auto* box = new QCheckBox(tr(name), this);
         box->setObjectName(Latin(quantity::Key(q)));
@@ -123,9 +136,10 @@ AnalysisWindow::AnalysisWindow(const SampleList& samples, const std::vector<Mete
             SetQuantities(chosen);
         });
         m_choices[q] = box;
-        choices->addWidget(box);
+        (quantity::IsAntenna(q) ? antennaChoices : choices)->addWidget(box);
     }
     choices->addStretch();
+    antennaChoices->addStretch();
 
     auto* buttons = new QHBoxLayout;
     const auto button = [&](const char* name, const QString& text, void (AnalysisWindow::*slot)()) {
@@ -157,6 +171,7 @@ AnalysisWindow::AnalysisWindow(const SampleList& samples, const std::vector<Mete
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(choices);
+    layout->addLayout(antennaChoices);
     layout->addWidget(m_plot, 1);
     layout->addWidget(m_overview);
     layout->addWidget(m_cursorText);

@@ -36,7 +36,8 @@ class QTableWidget;
 // A window over a loaded recording: the plot against clock time with its overview, the cursor,
 // markers A and B with the statistics between them, and export of the range looked at. It reads
 // the samples where they are: they must outlive the window and not change while it is open. It
-// marks the alarm events its caller loaded with the recording.
+// marks the alarm events its caller loaded with the recording, and refers the antenna's
+// quantities through the feeder losses noted with it.
 class AnalysisWindow : public QWidget {
     Q_OBJECT
 
@@ -44,7 +45,7 @@ public:
     AnalysisWindow(const SampleList& samples, const std::vector<MeterConfig>& configs,
                    const QString& basePath, const AlarmSettings& alarms,
                    const std::vector<AlarmTransition>& events, AnalysisPrompts* prompts = nullptr,
-                   QWidget* parent = nullptr);
+                   QWidget* parent = nullptr, std::vector<FeederLossChange> feederLosses = {});
     ~AnalysisWindow() override;
 
     AnalysisView& View() { return m_view; }

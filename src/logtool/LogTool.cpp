@@ -3,6 +3,7 @@
 
 #include "logtool/LogTool.h"
 
+#include "alarms/AlarmEventsFile.h"
 #include "analysis/BandExcursions.h"
 #include "analysis/LicensedBand.h"
 #include "analysis/LogCheck.h"
@@ -12,6 +13,7 @@
 #include "analysis/RecordingSeries.h"
 #include "analysis/RecordingSummary.h"
 #include "analysis/TimeText.h"
+#include "link/AntennaMatch.h"
 #include "logtool/report/ReportCommand.h"
 #include "platform/LocalClock.h"
 #include "recording/CConfigLog.h"
@@ -107,6 +109,7 @@ struct Context {
     QIODevice& out;
     QIODevice& err;
     qint64 gapMs = RecordingSeries::kDefaultGapMs;
+    std::optional<double> feederLossDb;  // --feeder-loss; else the recording's events file
     int bars = 10;
 };
 
@@ -165,6 +168,16 @@ int Load(Context& c, LoadedRange& loaded) {
         return Fail(c.err, c.file + QStringLiteral(": ") + error);
     }
     loaded.series.emplace(loaded.samples, RecordingClock(), c.gapMs);
+    // The loss given wins over the one the recording noted, for a feeder measured since.
+    if (c.feederLossDb) {
+        loaded.series->SetFeederLosses({{loaded.series->MinTime(), *c.feederLossDb}});
+    } else {
+        std::vector<AlarmTransition> transitions;
+        std::vector<FeederLossChange> losses;
+        if (AlarmEventsFile::Read(recording_path::BaseOfChosen(c.file), &transitions, &losses)) {
+            loaded.series->SetFeederLosses(std::move(losses));
+        }
+    }
     return Range(c, *loaded.series, &loaded.from, &loaded.to) ? LogTool::kDone : LogTool::kFailed;
 }
 
@@ -469,7 +482,7 @@ int Stats(Context& c) {
                      .arg(QStringLiteral("max"), 12)
                      .arg(QStringLiteral("mean"), 12)
                      .arg(QStringLiteral("std"), 12));
-    for (const Quantity q : quantity::kAll) {
+    for (const Quantity q : RangeExport::Columns(series)) {
         const QuantityStats& s = stats.Of(q);
         Print(c.out, QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
                          .arg(QString::fromLatin1(quantity::Key(q)), -16)
@@ -665,18 +678,15 @@ QString LogTool::Usage() {
                "        [--bars N] [--json]\n"
                "        minimum, maximum, mean and standard deviation of each quantity, the time\n"
                "        spent above (or below) each level, and the gaps. Without --limit the VSWR\n"
-               "        levels are 1.5 and 2.0. Then the percentiles p1, p5, p50, p95, p99 of "
-               "each\n"
-               "        quantity weighted by time (each reading counts for the time until the next "
-               "one,\n"
-               "        gaps left out; nearest rank), weighted by count where that differs, and a\n"
-               "        histogram of --bars N bars (default 10) from minimum to maximum with the "
-               "share\n"
-               "        of time at or above each bar. --json prints all of it as one JSON object.\n"
+               "        levels are 1.5 and 2.0. Then the percentiles p1, p5, p50, p95, p99 of\n"
+               "        each quantity weighted by time (each reading counts for the time until\n"
+               "        the next one, gaps left out; nearest rank), weighted by count where that\n"
+               "        differs, and a histogram of --bars N bars (default 10) from minimum to\n"
+               "        maximum with the share of time at or above each bar. --json prints all\n"
+               "        of it as one JSON object.\n"
                "  band FILE.log --licensed-power W [--band LOW,HIGH] [--from T] [--to T]\n"
-               "        the time below, inside and above the licensed band and every excursion "
-               "out\n"
-               "        of it: side, start, end, duration and the extreme forward power.\n"
+               "        the time below, inside and above the licensed band and every excursion\n"
+               "        out of it: side, start, end, duration and the extreme forward power.\n"
                "  export FILE.log [--from T] [--to T] [--format csv|json]\n"
                "        the samples of the range to standard output.\n"
                "  check FILE.log\n"
@@ -687,12 +697,19 @@ QString LogTool::Usage() {
                "\n"
                "Times T: ISO 8601 (2008-03-05T14:07:09.250, a date alone, an optional offset) or\n"
                "HH:MM[:SS[.mmm]] on the recording's first day; without an offset they are local.\n"
-               "Quantities Q: fwd_W, rfl_W, fwd_dBm, rfl_dBm, vswr, return_loss_dB, match_pct.\n"
+               "Quantities Q: fwd_W, rfl_W, fwd_dBm, rfl_dBm, vswr, return_loss_dB, match_pct, "
+               "and\n"
+               "at the antenna ant_vswr, ant_return_loss_dB, ant_match_pct.\n"
                "\n"
                "Options:\n"
                "  --gap S        readings further apart than S seconds make a gap (default 10)\n"
                "  --licensed-power W   the licensed forward power: stats adds the licensed band\n"
                "  --band LOW,HIGH      the band in percent of it (default 90,105; edges inside)\n"
+               "  --feeder-loss DB\n"
+               "                 the feeder's loss between the meter and the antenna, 0 to 20 dB,\n"
+               "                 instead of the losses the recording's .events.csv noted; stats\n"
+               "                 and export add the antenna's VSWR, return loss and match where\n"
+               "                 a loss above 0 is in force\n"
                "  -h, --help     this text\n"
                "  -v, --version  the version\n"
                "\n"
@@ -725,6 +742,7 @@ int LogTool::RunCommand(const QStringList& arguments, QIODevice& out, QIODevice&
     parser.addOption({QStringLiteral("band"), {}, QStringLiteral("LOW,HIGH")});
     parser.addOption({QStringLiteral("json"), {}});
     parser.addOption({QStringLiteral("bars"), {}, QStringLiteral("N")});
+    parser.addOption({QStringLiteral("feeder-loss"), {}, QStringLiteral("DB")});
     if (!parser.parse(QStringList{QStringLiteral("vovaze-log")} + arguments)) {
         Print(err, QStringLiteral("vovaze-log: ") + parser.errorText());
         Print(err, QStringLiteral("Try 'vovaze-log --help'."));
@@ -744,7 +762,7 @@ int LogTool::RunCommand(const QStringList& arguments, QIODevice& out, QIODevice&
         Print(err, QStringLiteral("Try 'vovaze-log --help'."));
         return kFailed;
     }
-    Context context{parser, positional[1], out, err};
+    Context context{parser, positional[1], out, err, RecordingSeries::kDefaultGapMs, {}};
     if (parser.isSet(QStringLiteral("gap"))) {
         bool ok = false;
         const double seconds = parser.value(QStringLiteral("gap")).toDouble(&ok);
@@ -760,6 +778,14 @@ int LogTool::RunCommand(const QStringList& arguments, QIODevice& out, QIODevice&
             return Fail(err, QStringLiteral("--bars: a whole number from 1 to 1000"));
         }
         context.bars = bars;
+    }
+    if (parser.isSet(QStringLiteral("feeder-loss"))) {
+        QString error;
+        context.feederLossDb = AntennaMatch::Parse(parser.value(QStringLiteral("feeder-loss")),
+                                                   u"--feeder-loss", &error);
+        if (!context.feederLossDb) {
+            return Fail(err, error);
+        }
     }
     const QString command = positional[0];
     if (command != QStringLiteral("stats") &&
@@ -794,8 +820,9 @@ int LogTool::RunCommand(const QStringList& arguments, QIODevice& out, QIODevice&
     }
     if (command == QStringLiteral("check")) {
         if (rangeOptions || parser.isSet(QStringLiteral("format")) ||
-            parser.isSet(QStringLiteral("limit")) || parser.isSet(QStringLiteral("below"))) {
-            return Fail(err, QStringLiteral("check takes no range, format or levels"));
+            parser.isSet(QStringLiteral("limit")) || parser.isSet(QStringLiteral("below")) ||
+            parser.isSet(QStringLiteral("feeder-loss"))) {
+            return Fail(err, QStringLiteral("check takes no range, format, levels or feeder loss"));
         }
         return Check(context);
     }

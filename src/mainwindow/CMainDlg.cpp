@@ -218,6 +218,10 @@ void CMainDlg::BuildStatusBar() {
     m_replayPosition = new QLabel(m_statusBar);
     m_replayPosition->setObjectName(QStringLiteral("replayPosition"));
     m_statusBar->addWidget(m_replayPosition);
+    m_antennaMatch = new QLabel(m_statusBar);
+    m_antennaMatch->setObjectName(QStringLiteral("antennaMatch"));
+    m_antennaMatch->setToolTip(tr("The match at the antenna, through the feeder loss"));
+    m_statusBar->addWidget(m_antennaMatch);
     m_recordingSpan = new QLabel(m_statusBar);
     m_recordingSpan->setObjectName(QStringLiteral("recordingSpan"));
     m_recordingSpan->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -204,6 +204,7 @@ private:
     std::multimap<int, QAction*> m_actions;  // by command id; a command may have two
     QPointer<AnalysisWindow> m_analysis;     // open while a recording is loaded
     QStatusBar* m_statusBar = nullptr;       // below the displays, not part of them
+    QLabel* m_antennaMatch = nullptr;        // in the status bar; empty without a feeder loss
     QLabel* m_readingTime = nullptr;         // date and time of the reading on the readout
     QLabel* m_replayPosition = nullptr;      // which reading of the loaded recording is shown
     QLabel* m_recordingSpan = nullptr;       // start, end, length and size of the loaded recording

@@ -4,6 +4,7 @@
 // The main window's commands and its answers to the link and the player.
 #include "alarms/AlarmSettings.h"
 #include "link/MeterCodes.h"
+#include "mainwindow/AntennaStatus.h"
 #include "mainwindow/CMainDlg.h"
 #include "mainwindow/ChartButtonRules.h"
 #include "mainwindow/CommandIds.h"
@@ -247,7 +248,7 @@ void CMainDlg::OnAnalyse() {
     if (m_analysis == nullptr) {
         m_analysis = new AnalysisWindow(m_replay.Player().Samples(), m_replay.Player().Configs(),
                                         m_replay.Base(), m_alarms.Settings(), m_replay.Events(),
-                                        nullptr, this);
+                                        nullptr, this, m_replay.FeederLosses());
         m_analysis->setAttribute(Qt::WA_DeleteOnClose);
     }
     m_analysis->show();
@@ -283,6 +284,8 @@ void CMainDlg::OnDeviceSettings() {
 
 void CMainDlg::OnLoggingSettings() {
     m_prompts->RunLoggingDialog(this, m_settings);
+    // A change while recording is a line of the recording's events file.
+    m_sessionAlarms.SetFeederLoss(m_settings.feederLossDb);
 }
 
 void CMainDlg::OnForwardButton() {
@@ -476,6 +479,9 @@ void CMainDlg::ShowOnReadout(const MeasurementSample& sample) {
     m_readout->SetSample(sample);
     m_readingTime->setText(m_replay.IsLoaded() ? m_replay.Span().TimeOf(sample)
                                                : ReadingTime::Text(sample.date, sample.timeMs));
+    // A replay shows the loss its recording noted; live, the one set now.
+    m_antennaMatch->setText(AntennaStatus::Text(
+        sample, m_replay.IsLoaded() ? m_replay.FeederLossAt(sample) : m_settings.feederLossDb));
 }
 
 void CMainDlg::ShowMeterStatus(MeterStatus) {

@@ -5,10 +5,12 @@
 
 #include "alarms/AlarmEventsFile.h"
 #include "platform/DebugOutput.h"
+#include "session/ReadingClock.h"
 #include "session/RecordingPath.h"
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <utility>
 
 ReplayController::ReplayController(QObject* parent) : QObject(parent) {
@@ -46,10 +48,15 @@ ReplayController::LoadResult ReplayController::Load(const QString& chosen,
     emit replacing();
     m_player.Load(std::move(samples), std::move(configs));
     m_events.clear();
-    if (!AlarmEventsFile::Read(base, &m_events)) {
+    if (!AlarmEventsFile::Read(base, &m_events, &m_feederLosses)) {
         m_events.clear();
+        m_feederLosses.clear();
         qCDebug(lcDebugOutput) << "No alarm events beside" << base;
     }
+    // Written in time order, unless the clock was set back meanwhile.
+    std::stable_sort(
+        m_feederLosses.begin(), m_feederLosses.end(),
+        [](const FeederLossChange& a, const FeederLossChange& b) { return a.epochMs < b.epochMs; });
     m_loaded = true;
     m_rewindPending = true;
     m_fileName = QFileInfo(chosen).fileName();
@@ -64,6 +71,15 @@ void ReplayController::Unload() {
     m_fileName.clear();
     m_base.clear();
     m_events.clear();
+    m_feederLosses.clear();
+}
+
+double ReplayController::FeederLossAt(const MeasurementSample& sample) const {
+    const std::optional<qint64> t = reading_clock::EpochMs(sample.date, sample.timeMs);
+    if (m_feederLosses.empty() || !t) {
+        return 0.0;
+    }
+    return m_feederLosses[AntennaMatch::InForce(m_feederLosses, *t)].lossDb;
 }
 
 void ReplayController::CloseFiles() {

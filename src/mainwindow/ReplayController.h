@@ -4,6 +4,7 @@
 #pragma once
 
 #include "alarms/AlarmTypes.h"
+#include "link/AntennaMatch.h"
 #include "link/PowerArithmetic.h"
 #include "mainwindow/LoadProgress.h"
 #include "mainwindow/RecordingSpan.h"
@@ -69,6 +70,10 @@ public:
     const RecordingSpan& Span() const { return m_span; }
     // The alarm transitions stored beside the loaded recording; empty without them.
     const std::vector<AlarmTransition>& Events() const { return m_events; }
+    // The feeder losses noted beside the loaded recording, in time order; empty without them.
+    const std::vector<FeederLossChange>& FeederLosses() const { return m_feederLosses; }
+    // The loss noted in force at the reading's time; 0 where none was noted.
+    double FeederLossAt(const MeasurementSample& sample) const;
     // The recorded sensor's answers for units and decimals, following the configuration in force.
     const PowerArithmetic& Arithmetic() const { return m_arithmetic; }
     // The time of the reading at `position` as the loaded recording shows it; empty outside it.
@@ -91,6 +96,7 @@ private:
     PowerArithmetic m_arithmetic;
     RecordingSpan m_span;
     std::vector<AlarmTransition> m_events;
+    std::vector<FeederLossChange> m_feederLosses;
     QString m_fileName;
     QString m_base;
     bool m_loaded = false;

@@ -137,12 +137,19 @@ QByteArray MetricsText::Render(const ReadingStore& store, qint64 nowEpochMs) {
     const FieldPresence presence =
         haveReading ? RecorderFields::Presence(store, sample) : FieldPresence{};
 
+    const AntennaReading antenna = store.Feeder().Of(sample);
     for (const ReadingField& field : RecorderFields::Reading()) {
         if (field.metric != nullptr) {
             w.Family(field.metric, "gauge", field.help);
-            w.Gauge(field.metric, sample.*field.real / field.divisor, presence.Of(field.channel));
+            w.Gauge(field.metric,
+                    static_cast<float>(RecorderFields::RealValue(field, sample, antenna)) /
+                        field.divisor,
+                    presence.Of(field.channel));
         }
     }
+    w.Family("vovaze_feeder_loss_decibels", "gauge",
+             "The feeder loss between the meter and the antenna the antenna's values use, in dB.");
+    w.Sample("vovaze_feeder_loss_decibels", ValueText::FromDouble(store.Feeder().LossDb()));
 
     w.Family("vovaze_meter_up", "gauge", "1 while readings arrive from the meter, else 0.");
     w.Sample("vovaze_meter_up", up ? "1" : "0");

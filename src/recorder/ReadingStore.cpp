@@ -97,6 +97,11 @@ void ReadingStore::SetPort(const QString& port) {
     m_port = port;
 }
 
+void ReadingStore::SetFeederLoss(double lossDb) {
+    ++m_version;
+    m_feeder = AntennaMatch(lossDb);
+}
+
 bool ReadingStore::MeterUp(qint64 nowEpochMs) const {
     return m_devicePresent && m_status == MeterStatus::Present && m_last.has_value() &&
            nowEpochMs - m_last->epochMs <= kStaleMs && nowEpochMs >= m_last->epochMs - kStaleMs;

@@ -5,6 +5,7 @@
 
 #include "alarms/AlarmSettings.h"
 #include "alarms/AlarmTypes.h"
+#include "link/AntennaMatch.h"
 #include "link/MeasurementSample.h"
 #include "link/MeterConfig.h"
 #include "recorder/ReadingRing.h"
@@ -62,6 +63,8 @@ public:
     void SetRecordingFile(const QString& file);  // empty: not recording
     void AddRecorded(std::uint64_t samples, std::uint64_t bytes);
     void SetPort(const QString& port);
+    // The feeder the antenna's values are referred through.
+    void SetFeederLoss(double lossDb);
 
     const ReadingRing& Readings() const { return m_readings; }
     const std::optional<MeterConfig>& Configuration() const { return m_config; }
@@ -77,6 +80,7 @@ public:
     const RecorderIdentity& Identity() const { return m_identity; }
     const QString& RecordingFile() const { return m_recordingFile; }
     const QString& Port() const { return m_port; }
+    const AntennaMatch& Feeder() const { return m_feeder; }
     // Changes with every change above, so a text made from the store can be kept until then.
     std::uint64_t Version() const { return m_version; }
 
@@ -101,5 +105,6 @@ private:
     RecorderIdentity m_identity;
     QString m_recordingFile;
     QString m_port;
+    AntennaMatch m_feeder;
     std::uint64_t m_version = 0;
 };

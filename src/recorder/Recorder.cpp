@@ -38,6 +38,8 @@ Recorder::Recorder(const RecorderOptions& options, QByteArray token, QString lan
         alarms.SetCommand(*options.onAlarm);
     }
     m_sessionAlarms.SetSettings(alarms);
+    // Before the first recording starts, so that its events file opens with the loss.
+    m_sessionAlarms.SetFeederLoss(options.feederLossDb);
 
     if (options.listen) {
         RecorderService::Options serviceOptions;
@@ -47,6 +49,7 @@ Recorder::Recorder(const RecorderOptions& options, QByteArray token, QString lan
         m_service = std::make_unique<RecorderService>(serviceOptions);
         m_service->SetPort(options.PortName());
         m_service->SetAlarmSettings(alarms);
+        m_service->SetFeederLoss(options.feederLossDb);
         // The build id is "<commit> <date>[+changes]"; the label keeps the commit.
         const QString buildId = QStringLiteral(VOVAZE_BUILD_ID);
         QString revision = buildId.section(QLatin1Char(' '), 0, 0);

@@ -10,6 +10,7 @@
 namespace {
 
 using S = MeasurementSample;
+using A = AntennaReading;
 
 QString ModelText(const MeterConfig& c) {
     const std::string_view model = meter::SensorModel(c.features);
@@ -56,6 +57,40 @@ constexpr ReadingField kReading[] = {
      .metric = "vovaze_match_efficiency_ratio",
      .unit = "ratio",
      .help = "Match efficiency, the share of forward power not reflected (0 to 1).",
+     .divisor = 100.0F},
+    // Beside the meter's own values, never instead: the same reading at the antenna end of the
+    // feeder. A reflected power below the meter's floor leaves the antenna's match unknown.
+    {.key = "antennaFwdW",
+     .channel = FieldChannel::Forward,
+     .antenna = &A::fwdW,
+     .metric = "vovaze_antenna_forward_power_watts",
+     .unit = "watts",
+     .help = "Forward power at the antenna: the meter's less the feeder loss, in watts."},
+    {.key = "antennaRflW",
+     .channel = FieldChannel::Reflected,
+     .antenna = &A::rflW,
+     .metric = "vovaze_antenna_reflected_power_watts",
+     .unit = "watts",
+     .help = "Reflected power at the antenna: the meter's plus the feeder loss, in watts; none "
+             "while the meter's is below its floor."},
+    {.key = "antennaVswr",
+     .channel = FieldChannel::Reflected,
+     .antenna = &A::vswr,
+     .metric = "vovaze_antenna_vswr",
+     .help = "Voltage standing wave ratio at the antenna, through the feeder loss."},
+    {.key = "antennaReturnLoss",
+     .channel = FieldChannel::Reflected,
+     .antenna = &A::returnLossDb,
+     .metric = "vovaze_antenna_return_loss_decibels",
+     .unit = "decibels",
+     .help = "Return loss at the antenna in dB, 20 log10(rho): the meter's plus twice the feeder "
+             "loss."},
+    {.key = "antennaMatchPct", .channel = FieldChannel::Reflected, .antenna = &A::matchPct},
+    {.channel = FieldChannel::Reflected,
+     .antenna = &A::matchPct,
+     .metric = "vovaze_antenna_match_efficiency_ratio",
+     .unit = "ratio",
+     .help = "Match efficiency at the antenna (0 to 1).",
      .divisor = 100.0F},
 };
 
@@ -124,6 +159,12 @@ std::span<const CounterField> RecorderFields::Counters() {
 
 std::span<const ConfigurationField> RecorderFields::Configuration() {
     return kConfiguration;
+}
+
+double RecorderFields::RealValue(const ReadingField& field, const MeasurementSample& sample,
+                                 const AntennaReading& antenna) {
+    return field.antenna != nullptr ? antenna.*field.antenna
+                                    : static_cast<double>(sample.*field.real);
 }
 
 FieldPresence RecorderFields::Presence(const ReadingStore& store, const MeasurementSample& sample) {

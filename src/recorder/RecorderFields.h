@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "link/AntennaMatch.h"
 #include "link/MeasurementSample.h"
 #include "link/MeterConfig.h"
 #include "recorder/ReadingRing.h"
@@ -29,13 +30,15 @@ struct FieldPresence {
     }
 };
 
-// One field of a reading as the recorder's outputs show it. Exactly one of `whole` and `real`
-// reads it.
+// One field of a reading as the recorder's outputs show it. Exactly one of `whole`, `real` and
+// `antenna` reads it; `antenna` reads the reading referred to the antenna through the feeder
+// loss in force (NaN where the antenna has no such value).
 struct ReadingField {
     const char* key = nullptr;  // in the JSON of a reading; nullptr: not there
     FieldChannel channel = FieldChannel::None;
     qint64 (*whole)(const StoredReading&) = nullptr;
     float MeasurementSample::*real = nullptr;
+    double AntennaReading::*antenna = nullptr;
     // The gauge family that shows it; nullptr: not in the metrics. The name ends in the unit.
     const char* metric = nullptr;
     const char* unit = "";  // the base unit ("watts"), or "" for a pure number
@@ -81,4 +84,7 @@ public:
 
     // As the store's sensor tells them; the reflected side needs the forward one too.
     static FieldPresence Presence(const ReadingStore& store, const MeasurementSample& sample);
+    // The value of a `real` or `antenna` field of a reading.
+    static double RealValue(const ReadingField& field, const MeasurementSample& sample,
+                            const AntennaReading& antenna);
 };

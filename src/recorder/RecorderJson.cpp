@@ -33,6 +33,7 @@ QByteArray RecorderJson::ReadingText(const ReadingStore& store, const StoredRead
     // Written directly rather than through QJsonObject: an hour of readings is 7200 of these, made
     // on the thread that also takes the readings in.
     const FieldPresence presence = RecorderFields::Presence(store, reading.sample);
+    const AntennaReading antenna = store.Feeder().Of(reading.sample);
     QByteArray o;
     o.reserve(256);
     char separator = '{';
@@ -49,7 +50,9 @@ QByteArray RecorderJson::ReadingText(const ReadingStore& store, const StoredRead
             o += QByteArray::number(field.whole(reading));
             continue;
         }
-        const float value = reading.sample.*field.real;
+        // As a float, the precision of the meter's own values.
+        const auto value =
+            static_cast<float>(RecorderFields::RealValue(field, reading.sample, antenna));
         o += presence.Of(field.channel) && std::isfinite(value) ? ValueText::FromFloat(value)
                                                                 : QByteArray("null");
     }
@@ -120,6 +123,7 @@ QJsonObject RecorderJson::StatusObject(const ReadingStore& store, qint64 nowEpoc
                                              ? QJsonValue(QJsonValue::Null)
                                              : QJsonValue(store.RecordingFile());
     o[QStringLiteral("counters")] = counters;
+    o[QStringLiteral("feederLossDb")] = store.Feeder().LossDb();
     o[QStringLiteral("t")] = static_cast<double>(nowEpochMs);
     return o;
 }

@@ -3,6 +3,7 @@
 
 #include "recorder/RecorderOptions.h"
 
+#include "link/AntennaMatch.h"
 #include "platform/AppPaths.h"
 #include "platform/RegularFile.h"
 
@@ -144,6 +145,7 @@ bool ParseMqtt(const QCommandLineParser& parser, RecorderOptions* o, QString* te
         return false;
     }
     m.site = o->site;
+    m.feederLossDb = o->feederLossDb;
     m.portName = o->device.isEmpty() ? o->PortName() : QFileInfo(o->device).fileName();
     m.topicPrefix = MqttSettings::DefaultTopicPrefix(m.site, m.portName);
     const auto prefix = [&](const QString& name, QString* value) {
@@ -257,6 +259,11 @@ RecorderOptions::Outcome RecorderOptions::Parse(const QStringList& arguments,
         QStringLiteral("The site's name, a label of vovaze_meter_info in the metrics (default: "
                        "the host name)."),
         QStringLiteral("name"));
+    add(QStringLiteral("feeder-loss"),
+        QStringLiteral("Loss of the feeder between the meter and the antenna, 0 to 20 dB: the "
+                       "antenna's VSWR, return loss and match are shown beside the meter's "
+                       "(default 0)."),
+        QStringLiteral("dB"));
     add(QStringLiteral("token-file"),
         QStringLiteral("Every request needs \"Authorization: Bearer <token>\" with the token in "
                        "this file, or the cookie of the page's sign-in with it."),
@@ -415,6 +422,14 @@ RecorderOptions::Outcome RecorderOptions::Parse(const QStringList& arguments,
                         .arg(kMaxSiteLength);
             return Outcome::Error;
         }
+    }
+    if (parser.isSet(QStringLiteral("feeder-loss"))) {
+        const std::optional<double> loss = AntennaMatch::Parse(
+            parser.value(QStringLiteral("feeder-loss")), u"--feeder-loss", text);
+        if (!loss) {
+            return Outcome::Error;
+        }
+        o.feederLossDb = *loss;
     }
     if (!ParseMqtt(parser, &o, text)) {
         return Outcome::Error;

@@ -34,6 +34,8 @@ struct RecorderOptions {
     QStringList allowHosts;
     // The site's name in the metrics; Parse makes the host name the default.
     QString site;
+    // dB between the meter and the antenna: the antenna's match is shown beside the meter's.
+    double feederLossDb = 0.0;
     // Publishing to an MQTT broker; absent: none. Its password is read at start (ReadPassword).
     std::optional<MqttSettings> mqtt;
 

@@ -58,6 +58,9 @@ AlarmSettingsDlg::AlarmSettingsDlg(QWidget* parent) : QDialog(parent) {
         }
     }
 
+    m_vswrAtAntenna = new QCheckBox(
+        tr("Judge the VSWR at the antenna, through the feeder loss of the logging settings"), this);
+    m_vswrAtAntenna->setObjectName(QStringLiteral("vswrAtAntenna"));
     m_sound = new QCheckBox(tr("Sound while a critical alarm is unacknowledged"), this);
     m_sound->setObjectName(QStringLiteral("sound"));
     m_command = new QLineEdit(this);
@@ -80,6 +83,7 @@ AlarmSettingsDlg::AlarmSettingsDlg(QWidget* parent) : QDialog(parent) {
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(table);
+    layout->addWidget(m_vswrAtAntenna);
     layout->addWidget(m_sound);
     layout->addWidget(new QLabel(tr("Run a command on every alarm change"), this));
     layout->addWidget(m_command);
@@ -106,6 +110,7 @@ void AlarmSettingsDlg::Fill() {
             row.hysteresis->setText(texts.hysteresis);
         }
     }
+    m_vswrAtAntenna->setChecked(form.VswrAtAntenna());
     m_sound->setChecked(form.SoundOn());
     m_command->setText(form.Command());
     m_licensedPower->setText(form.LicensedPower());
@@ -126,6 +131,7 @@ AlarmSettingsForm AlarmSettingsDlg::Form() const {
         }
         form.SetRow(q, texts);
     }
+    form.SetVswrAtAntenna(m_vswrAtAntenna->isChecked());
     form.SetSoundOn(m_sound->isChecked());
     form.SetCommand(m_command->text());
     form.SetLicensedPower(m_licensedPower->text());

@@ -51,6 +51,7 @@ private:
     AlarmSettings m_settings;
     RefusalShower m_showRefusal;
     std::array<Row, kAlarmQuantityCount> m_rows;
+    QCheckBox* m_vswrAtAntenna = nullptr;
     QCheckBox* m_sound = nullptr;
     QLineEdit* m_command = nullptr;
     QLineEdit* m_licensedPower = nullptr;

@@ -18,7 +18,8 @@ QString Number(double value) {
 }  // namespace
 
 AlarmSettingsForm::AlarmSettingsForm(const AlarmSettings& settings)
-    : m_soundOn(settings.SoundOn()),
+    : m_vswrAtAntenna(settings.VswrAtAntenna()),
+      m_soundOn(settings.SoundOn()),
       m_command(settings.Command()),
       m_licensedPower(settings.Band() ? Number(settings.Band()->LicensedW()) : QString()),
       m_bandEdges(settings.Band() ? settings.Band()->BandText() : LicensedBand::DefaultBandText()) {
@@ -79,6 +80,7 @@ QString AlarmSettingsForm::Read(AlarmSettings* settings) const {
         }
         read.SetLimit(q, limit);
     }
+    read.SetVswrAtAntenna(m_vswrAtAntenna);
     read.SetBand(std::nullopt);
     if (!m_licensedPower.trimmed().isEmpty()) {
         // The one rule for a band, shared with the settings file and the command line.

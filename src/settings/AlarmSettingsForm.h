@@ -31,6 +31,9 @@ public:
 
     const Row& RowOf(AlarmQuantity quantity) const;
     void SetRow(AlarmQuantity quantity, const Row& row);
+    // The VSWR limit judges the antenna's VSWR through the feeder loss.
+    bool VswrAtAntenna() const { return m_vswrAtAntenna; }
+    void SetVswrAtAntenna(bool atAntenna) { m_vswrAtAntenna = atAntenna; }
     bool SoundOn() const { return m_soundOn; }
     void SetSoundOn(bool on) { m_soundOn = on; }
     const QString& Command() const { return m_command; }
@@ -47,6 +50,7 @@ public:
 
 private:
     std::array<Row, kAlarmQuantityCount> m_rows;
+    bool m_vswrAtAntenna = false;
     bool m_soundOn = true;
     QString m_command;
     QString m_licensedPower;

@@ -12,8 +12,9 @@ class QComboBox;
 class QLineEdit;
 struct SettingsRecord;
 
-// "Logging File Setting": the folder recordings go to and how often a reading is logged. Edits
-// the record given by SetSettings, and only when OK is pressed.
+// "Logging File Setting": the folder recordings go to, how often a reading is logged and the
+// feeder loss the recording notes. Edits the record given by SetSettings, and only when OK is
+// pressed.
 class CLoggingSettingDlg : public QDialog {
     Q_OBJECT
 
@@ -42,6 +43,7 @@ protected:
 private:
     void OnInitDialog();
     void OnBrowse();  // "..."
+    void Refuse(const QString& text, const QString& detail);
 
     SettingsRecord* m_pSettings = nullptr;  // not owned
     FolderChooser m_chooseFolder;
@@ -50,4 +52,5 @@ private:
     QComboBox* m_frequencyCombo = nullptr;  // 1019
     QLineEdit* m_pathEdit = nullptr;        // 1024
     QCheckBox* m_everyReading = nullptr;    // 1025, interval 0
+    QLineEdit* m_feederLossEdit = nullptr;  // 1026, dB
 };

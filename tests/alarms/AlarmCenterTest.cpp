@@ -90,7 +90,9 @@ TEST_F(AlarmCenterTest, replayShowsTheAlarmButWritesRunsAndSoundsNothing) {
     EXPECT_EQ(m_center.Monitor().Highest()->level, AlarmLevel::Critical);
     EXPECT_FALSE(m_center.SoundDue());
     EXPECT_FALSE(m_center.CommandRunning());
-    EXPECT_EQ(ReadAll(AlarmEventsFile::PathFor(m_base)), "time,quantity,level,state,value,limit\n");
+    EXPECT_EQ(ReadAll(AlarmEventsFile::PathFor(m_base)),
+              "time,quantity,level,state,value,limit\n" +
+                  AlarmEventsFile::FeederLossLine({0, 0.0}).toUtf8() + '\n');
 
     // A seek starts the alarms again from normal.
     m_center.Reset();
@@ -111,7 +113,7 @@ TEST_F(AlarmCenterTest, anEventsFileThatCannotBeCreatedSaysWhy) {
     EXPECT_FALSE(reason.isEmpty());
 }
 
-// A file that starts while an alarm stands says so in its first line, so that it tells its
+// A file that starts while an alarm stands says so in its first lines, so that it tells its
 // alarms on its own; an alarm that has cleared is not in force.
 TEST_F(AlarmCenterTest, eventsFileBeginsWithTheAlarmsActiveAtItsStart) {
     struct Case {
@@ -147,7 +149,8 @@ TEST_F(AlarmCenterTest, eventsFileBeginsWithTheAlarmsActiveAtItsStart) {
         const QString base = m_dir.filePath(QString::fromLatin1(c.name));
         ASSERT_TRUE(m_center.StartRecording(base, kStart)) << c.name;
         m_center.StopRecording();
-        QByteArray expected = "time,quantity,level,state,value,limit\n";
+        QByteArray expected =
+            "time,quantity,level,state,value,limit\n" + startTime + ",feeder_loss,,,0,\n";
         if (!c.standing.isEmpty()) {
             expected += startTime + c.standing;
         }
@@ -163,11 +166,34 @@ TEST_F(AlarmCenterTest, anEventsFileOfTheSameNameIsNeverOpenedOver) {
     Excursion(0);
     m_center.StopRecording();
     const QByteArray first = ReadAll(AlarmEventsFile::PathFor(m_base));
-    ASSERT_EQ(first.count('\n'), 2);
+    ASSERT_EQ(first.count('\n'), 3);
     QString reason;
     EXPECT_FALSE(m_center.StartRecording(m_base, 5000, &reason));
     EXPECT_FALSE(reason.isEmpty());
     EXPECT_EQ(ReadAll(AlarmEventsFile::PathFor(m_base)), first);
+}
+
+// The loss in force opens every events file and each change follows as it comes, so a replay
+// and a report refer each reading through the loss in force at its time.
+TEST_F(AlarmCenterTest, eventsFileNotesTheFeederLossInForceAndEveryChange) {
+    m_center.SetFeederLoss(1.5, 500);  // before the recording: only its start tells it
+    ASSERT_TRUE(m_center.StartRecording(m_base, 1000));
+    m_center.SetFeederLoss(1.5, 2000);  // no change, no line
+    m_center.SetFeederLoss(3.0, 3000);
+    m_center.SetReplay(true);
+    m_center.SetFeederLoss(2.0, 4000);  // replay writes nothing
+    m_center.SetReplay(false);
+    m_center.SetFeederLoss(0.0, 5000);
+    m_center.StopRecording();
+    m_center.SetFeederLoss(4.0, 6000);  // after it
+
+    std::vector<AlarmTransition> transitions;
+    std::vector<FeederLossChange> losses;
+    ASSERT_TRUE(AlarmEventsFile::Read(m_base, &transitions, &losses));
+    EXPECT_TRUE(transitions.empty());
+    const std::vector<FeederLossChange> expected{{1000, 1.5}, {3000, 3.0}, {5000, 0.0}};
+    EXPECT_EQ(losses, expected);
+    EXPECT_EQ(m_center.FeederLossDb(), 4.0);
 }
 
 }  // namespace

@@ -264,4 +264,47 @@ INSTANTIATE_TEST_SUITE_P(
                     true, 1}),
     CaseName{});
 
+// Feeder loss lines among the transitions: a reader that asks for them gets every well-formed
+// one in a valid range; the transitions read the same either way, as an older reader reads them.
+TEST(AlarmEventsFileFeederLoss, linesReadBackAmongTransitionsAndBrokenOnesAreSkipped) {
+    QTemporaryDir dir;
+    const QString base = dir.filePath(QStringLiteral("rec"));
+    {
+        AlarmEventsFile file;
+        ASSERT_TRUE(file.Open(base));
+        ASSERT_TRUE(file.Write(FeederLossChange{LocalMs(14, 0, 0, 0), 1.5}));
+        ASSERT_TRUE(file.Write(kRaised));
+        ASSERT_TRUE(file.Write(FeederLossChange{LocalMs(14, 30, 0, 125), 0.25}));
+        file.Close();
+    }
+    QFile file(AlarmEventsFile::PathFor(base));
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write(
+        "2026-03-05T15:00:00.000+01:00,feeder_loss,,,-1,\n"
+        "2026-03-05T15:00:00.000+01:00,feeder_loss,,,20.5,\n"
+        "2026-03-05T15:00:00.000+01:00,feeder_loss,,,nan,\n"
+        "2026-03-05T15:00:00.000+01:00,feeder_loss,,,,\n"
+        "2026-03-05T15:00:00.000+01:00,feeder_loss,,,1,5,\n"
+        "2026-13-05T15:00:00.000+01:00,feeder_loss,,,3,\n"
+        "2026-03-05T15:00:00.000+01:00,feeder_loss,,,1.5dB,\n" +
+        AlarmEventsFile::FeederLossLine({LocalMs(16, 0, 0, 0), 20.0}).toUtf8() + '\n');
+    file.close();
+    EXPECT_TRUE(
+        ReadAll(AlarmEventsFile::PathFor(base))
+            .contains(AlarmEventsFile::FeederLossLine({LocalMs(14, 30, 0, 125), 0.25}).toUtf8()));
+
+    std::vector<AlarmTransition> transitions;
+    std::vector<FeederLossChange> losses;
+    ASSERT_TRUE(AlarmEventsFile::Read(base, &transitions, &losses));
+    const std::vector<FeederLossChange> expected{
+        {LocalMs(14, 0, 0, 0), 1.5}, {LocalMs(14, 30, 0, 125), 0.25}, {LocalMs(16, 0, 0, 0), 20.0}};
+    EXPECT_EQ(losses, expected);
+    ASSERT_EQ(transitions.size(), 1u);
+    EXPECT_EQ(transitions[0], kRaised);
+
+    std::vector<AlarmTransition> alone;
+    ASSERT_TRUE(AlarmEventsFile::Read(base, &alone));
+    EXPECT_EQ(alone, transitions);
+}
+
 }  // namespace

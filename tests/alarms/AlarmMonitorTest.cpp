@@ -409,4 +409,70 @@ TEST(AlarmMonitorSettings, takeEffectAtOnceForTheMetersStatus) {
     EXPECT_EQ(seen, expected);
 }
 
+// The VSWR limit on the antenna's VSWR: 100 W forward with 2.51 W reflected is a return loss of
+// 16 dB at the meter (VSWR 1.38, no alarm) and of 13 dB behind a 1.5 dB feeder (VSWR 1.58).
+struct AntennaAlarmCase {
+    std::string name;
+    bool atAntenna;
+    double feederLossDb;
+    std::vector<std::pair<qint64, double>> readings;  // time, reflected power at the meter
+    std::vector<std::string> expected;
+};
+void PrintTo(const AntennaAlarmCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+MeasurementSample MeterReading(double rflW) {
+    MeasurementSample s = Reading(1.0, 100, rflW);
+    const double rho = std::sqrt(rflW / 100);
+    // 0 W is below the reflected floor: the meter marks it with rho 0 and VSWR 1.
+    s.rho = static_cast<float>(rho);
+    s.vswr = static_cast<float>((1 + rho) / (1 - rho));
+    return s;
+}
+
+class AntennaVswrAlarm : public ::testing::TestWithParam<AntennaAlarmCase> {};
+
+TEST_P(AntennaVswrAlarm, judgesTheVswrTheSettingsName) {
+    const AntennaAlarmCase& c = GetParam();
+    AlarmSettings settings;
+    settings.SetVswrAtAntenna(c.atAntenna);
+    AlarmMonitor monitor;
+    monitor.SetSettings(settings, 0);
+    monitor.SetFeederLoss(c.feederLossDb);
+    monitor.OnSensorType(meter::kSensor7310, 0);
+    std::vector<std::string> seen;
+    QObject::connect(&monitor, &AlarmMonitor::transition,
+                     [&seen](const AlarmTransition& t) { seen.push_back(Text(t)); });
+    for (const auto& [t, rflW] : c.readings) {
+        monitor.OnSample(MeterReading(rflW), t);
+    }
+    EXPECT_EQ(seen, c.expected);
+}
+
+constexpr double kRl16 = 2.511886;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AntennaVswrAlarm,
+    ::testing::Values(
+        AntennaAlarmCase{
+            "theMetersVswrUnlessAsked", false, 1.5, {{0, kRl16}, {1000, kRl16}, {2000, kRl16}}, {}},
+        AntennaAlarmCase{"theAntennasVswrWhenAsked",
+                         true,
+                         1.5,
+                         {{0, kRl16}, {1000, kRl16}, {2000, kRl16}},
+                         {"2000 vswr_high warning active_unacknowledged 1.577 / 1.5"}},
+        AntennaAlarmCase{"noFeederLossJudgesTheSameVswr",
+                         true,
+                         0.0,
+                         {{0, kRl16}, {1000, kRl16}, {2000, kRl16}},
+                         {}},
+        AntennaAlarmCase{"reflectedBelowItsFloorClearsAsAtTheMeter",
+                         true,
+                         1.5,
+                         {{0, kRl16}, {1000, kRl16}, {2000, kRl16}, {3000, 0.0}},
+                         {"2000 vswr_high warning active_unacknowledged 1.577 / 1.5",
+                          "3000 vswr_high warning cleared_unacknowledged 1 / 1.5"}}),
+    CaseName());
+
 }  // namespace

@@ -40,6 +40,7 @@ TEST(AlarmSettingsFile, keepsEverySettingAcrossARunInAnyLocale) {
     settings.SetLimit(AlarmQuantity::ForwardLow, {true, 250.5, 100, 3, 10});
     settings.SetLimit(AlarmQuantity::MeterLost, {false, 0, 0, 4, 0});
     settings.SetSoundOn(false);
+    settings.SetVswrAtAntenna(true);
     settings.SetCommand(QStringLiteral("/usr/bin/logger -t \"vovaze alarm\" a,b"));
     QString reason;
     ASSERT_TRUE(settings.Save(path, &reason)) << reason.toStdString();
@@ -50,6 +51,41 @@ TEST(AlarmSettingsFile, keepsEverySettingAcrossARunInAnyLocale) {
     EXPECT_TRUE(text.contains("warning=1.25")) << text.toStdString();
     EXPECT_TRUE(text.contains("warning=250.5")) << text.toStdString();
     EXPECT_FALSE(text.contains("1,25")) << text.toStdString();
+}
+
+// Where the VSWR limit looks: files written before this choice judge the meter's VSWR, as they
+// always did; a word other than meter or antenna is one message and the meter's.
+TEST(AlarmSettingsFile, vswrLimitAtTheAntennaOnlyWhereTheFileSaysSo) {
+    struct Case {
+        const char* name;
+        QByteArray content;
+        bool atAntenna;
+        int problems;
+    };
+    const std::vector<Case> cases = {
+        {"writtenBefore", "[vswr_high]\nenabled=true\nwarning=1.7\ncritical=2.5\n", false, 0},
+        {"olderSpelling", "[vswr-high]\nwarning=1.7\nat=antenna\n", true, 0},
+        {"antenna", "[vswr_high]\nat=Antenna\n", true, 0},
+        {"meter", "[vswr_high]\nat=meter\n", false, 0},
+        {"unknownWord", "[vswr_high]\nwarning=1.7\nat=feeder\n", false, 1},
+        {"onAnotherLimit", "[forward_high]\nat=antenna\n", false, 0},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        QStringList problems;
+        const AlarmSettings loaded = AlarmSettings::Load(Write(dir, c.content), &problems);
+        EXPECT_EQ(loaded.VswrAtAntenna(), c.atAntenna) << c.name;
+        EXPECT_EQ(problems.size(), c.problems) << c.name << problems.join('\n').toStdString();
+        if (c.problems == 0) {
+            // The limit itself reads as before.
+            AlarmSettings without = loaded;
+            without.SetVswrAtAntenna(false);
+            QTemporaryDir again;
+            QByteArray plain = c.content;
+            plain.replace("at=antenna", "").replace("at=Antenna", "").replace("at=meter", "");
+            EXPECT_EQ(AlarmSettings::Load(Write(again, plain)), without) << c.name;
+        }
+    }
 }
 
 // Sections are saved under the one spelling of the alarm names; a file saved with the older

@@ -309,8 +309,8 @@ TEST_P(Summary, statisticsOfAnyRangeMatchAPlainWalk) {
         for (std::size_t l = 0; l < levels.size(); ++l) {
             EXPECT_EQ(beyond[l], plain.Beyond(from, to, levels[l])) << "level " << l;
         }
-        // Every quantity counts the same readings.
-        for (const Quantity q : quantity::kAll) {
+        // Every quantity of the meter counts the same readings.
+        for (const Quantity q : quantity::kMeter) {
             EXPECT_EQ(e.count, actual.Of(q).count) << quantity::Key(q);
         }
     }

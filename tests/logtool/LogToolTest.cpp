@@ -12,6 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -416,6 +419,98 @@ struct BadCommand {
     QStringList arguments;
 };
 
+// 100 W forward and 5.0119 W reflected every second from 10:00:00: a return loss of 13 dB at
+// the meter, 10 dB behind 1.5 dB of feeder and 7 dB behind 3 dB.
+QByteArray ThirteenDbReadings(int count) {
+    QByteArray text;
+    for (int i = 0; i < count; ++i) {
+        MeasurementSample s = MakeSample(0, 20080305, 36000000 + i * 1000);
+        s.cfwdW = 100.0f;
+        s.crflW = 5.011872f;
+        s.rho = 0.2238721f;
+        s.vswr = 1.576945f;
+        s.returnLoss = -13.0f;
+        s.matchPct = 94.98813f;
+        text += QByteArray::fromStdString(LogLine::Format(s, {}));
+    }
+    return text;
+}
+
+// The fields of the stats line of `key` after it: unit (where there is one), count, min, max,
+// mean, std; empty when absent.
+QStringList StatsOf(const QString& out, const QString& key) {
+    for (const QString& line : out.split(u'\n')) {
+        const QStringList fields = line.simplified().split(u' ');
+        if (!fields.isEmpty() && fields.front() == key) {
+            return fields.mid(1);
+        }
+    }
+    return {};
+}
+
+// The losses the recording noted apply to the readings of their time; --feeder-loss replaces
+// them; without either the antenna's match is not shown, as it would equal the meter's.
+TEST(ToolFeederLoss, antennaMatchUsesTheLossInForceOrTheOneGiven) {
+    QTemporaryDir dir;
+    const QString log = dir.filePath(QStringLiteral("rec.log"));
+    ASSERT_TRUE(WriteBytes(log, Header() + ThirteenDbReadings(4)));
+    const auto stats = [&](QStringList extra) {
+        const ToolRun run = RunTool(QStringList{QStringLiteral("stats"), log} + extra);
+        EXPECT_EQ(run.code, 0) << run.err.toStdString();
+        return run.out;
+    };
+    EXPECT_TRUE(StatsOf(stats({}), QStringLiteral("ant_return_loss_dB")).isEmpty());
+
+    ASSERT_TRUE(WriteBytes(dir.filePath(QStringLiteral("rec.events.csv")),
+                           "time,quantity,level,state,value,limit\n"
+                           "2008-03-05T10:00:00.000+00:00,feeder_loss,,,1.5,\n"
+                           "2008-03-05T10:00:01.000+00:00,vswr_high,warning,"
+                           "active_unacknowledged,1.6,1.5\n"
+                           "2008-03-05T10:00:02.000+00:00,feeder_loss,,,3,\n"));
+    const QString noted = stats({});
+    const QStringList rl = StatsOf(noted, QStringLiteral("ant_return_loss_dB"));
+    ASSERT_EQ(rl.size(), 6) << noted.toStdString();
+    EXPECT_EQ(rl[0], QStringLiteral("dB"));
+    EXPECT_EQ(rl[1], QStringLiteral("4"));
+    EXPECT_NEAR(rl[2].toDouble(), -10.0, 1e-4) << noted.toStdString();
+    EXPECT_NEAR(rl[3].toDouble(), -7.0, 1e-4) << noted.toStdString();
+    EXPECT_NEAR(StatsOf(noted, QStringLiteral("return_loss_dB"))[3].toDouble(), -13.0, 1e-4);
+
+    const QStringList given =
+        StatsOf(stats({QStringLiteral("--feeder-loss"), QStringLiteral("1.5")}),
+                QStringLiteral("ant_vswr"));
+    // A VSWR has no unit: count, min, max, mean, std.
+    ASSERT_EQ(given.size(), 5);
+    EXPECT_EQ(given[0], QStringLiteral("4"));
+    EXPECT_NEAR(given[1].toDouble(), 1.92495, 1e-5);
+    EXPECT_NEAR(given[2].toDouble(), 1.92495, 1e-5);
+
+    const ToolRun json = RunTool(
+        {QStringLiteral("export"), log, QStringLiteral("--format"), QStringLiteral("json")});
+    ASSERT_EQ(json.code, 0) << json.err.toStdString();
+    // The .log keeps reflected power to four decimals: 5.0119 W.
+    const QJsonArray rows =
+        QJsonDocument::fromJson(json.out.toUtf8()).object()[QStringLiteral("samples")].toArray();
+    ASSERT_EQ(rows.size(), 4) << json.out.toStdString();
+    const double expectedRl[] = {-10.0, -10.0, -7.0, -7.0};
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        EXPECT_NEAR(rows[i][QStringLiteral("ant_return_loss_dB")].toDouble(), expectedRl[i], 1e-4)
+            << i;
+        EXPECT_NEAR(rows[i][QStringLiteral("return_loss_dB")].toDouble(), -13.0, 1e-4) << i;
+    }
+    EXPECT_NEAR(rows[0][QStringLiteral("ant_match_pct")].toDouble(), 90.0, 1e-3);
+
+    for (const QString& bad : {QStringLiteral("-1"), QStringLiteral("20.5"), QStringLiteral("nan"),
+                               QStringLiteral("1,5")}) {
+        const ToolRun run =
+            RunTool({QStringLiteral("stats"), log, QStringLiteral("--feeder-loss"), bad});
+        EXPECT_EQ(run.code, 2) << bad.toStdString();
+        EXPECT_TRUE(run.err.contains(QStringLiteral("--feeder-loss"))) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QStringLiteral("0 to 20"))) << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty());
+    }
+}
+
 TEST_F(Tool, wrongCommandLinesExitWithTwo) {
     const BadCommand bad[] = {
         {"noArguments", {}},
@@ -436,6 +531,8 @@ TEST_F(Tool, wrongCommandLinesExitWithTwo) {
          {QStringLiteral("stats"), log, QStringLiteral("--limit"), QStringLiteral("speed=2")}},
         {"checkWithRange",
          {QStringLiteral("check"), log, QStringLiteral("--from"), QStringLiteral("10:00")}},
+        {"checkWithFeederLoss",
+         {QStringLiteral("check"), log, QStringLiteral("--feeder-loss"), QStringLiteral("1")}},
         {"aFolder", {QStringLiteral("stats"), dir.path()}},
     };
     for (const BadCommand& c : bad) {

@@ -1095,6 +1095,42 @@ TEST_F(MainWindow, settingsDialogsEditTheRecordTheLinkAndRecordingsUse) {
     EXPECT_TRUE(W().RecordingBase().startsWith(chosen + QLatin1Char('/')));
 }
 
+// 100 W forward and 5.01 W reflected: 13 dB of return loss at the meter, 10 dB at the antenna
+// behind 1.5 dB of feeder. The line stays away until a feeder loss is set (in the logging
+// settings, before connecting); the recording notes the loss it was made with.
+TEST_F(MainWindow, statusBarShowsTheAntennasMatchAndTheRecordingNotesTheFeederLoss) {
+    auto* line = W().findChild<QLabel*>(QStringLiteral("antennaMatch"));
+    ASSERT_NE(line, nullptr);
+    MeasurementSample sample = recording::MakeSample(0, 20080305, 10 * 3'600'000);
+    sample.cfwdW = 100.0f;
+    sample.crflW = 5.011872f;
+    sample.rho = 0.2238721f;
+    sample.vswr = 1.576945f;
+    sample.returnLoss = -13.0f;
+    Connect();
+    Configure(W(), Config(meter::kSensor7310));
+    harness::Deliver(W(), sample);
+    EXPECT_TRUE(line->text().isEmpty()) << qPrintable(line->text());
+    ASSERT_TRUE(Trigger(W(), cmd::kDisconnect));
+
+    m_prompts.m_onLogging = [](SettingsRecord& settings) { settings.feederLossDb = 1.5; };
+    ASSERT_TRUE(Trigger(W(), cmd::kLoggingFile));
+    Connect();
+    Configure(W(), Config(meter::kSensor7310));
+    ASSERT_TRUE(Trigger(W(), cmd::kStartRecord));
+    harness::Deliver(W(), sample);
+    EXPECT_EQ(line->text(), QStringLiteral("Antenna (feeder 1.5 dB): VSWR 1.925, return loss "
+                                           "-10.00 dB, match 90.0 %"));
+    const QString base = W().RecordingBase();
+    ASSERT_TRUE(Trigger(W(), cmd::kStopRecord));
+
+    std::vector<AlarmTransition> transitions;
+    std::vector<FeederLossChange> losses;
+    ASSERT_TRUE(AlarmEventsFile::Read(base, &transitions, &losses));
+    ASSERT_EQ(losses.size(), 1u);
+    EXPECT_EQ(losses[0].lossDb, 1.5);
+}
+
 TEST_F(MainWindow, disconnectClosesTheRecordingAndForgetsTheSensor) {
     Connect();
     Configure(W(), Config(meter::kSensor7310));

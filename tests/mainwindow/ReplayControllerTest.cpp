@@ -9,6 +9,7 @@
 #include "alarms/AlarmEventsFile.h"
 #include "link/MeterCodes.h"
 #include "mainwindow/ReplayController.h"
+#include "session/ReadingClock.h"
 
 #include <gtest/gtest.h>
 
@@ -126,6 +127,37 @@ TEST_F(ReplayControllerTest, aLoadedRecordingBringsItsFileSpanAndAlarmEvents) {
     EXPECT_TRUE(m_replay.FileName().isEmpty());
     EXPECT_TRUE(m_replay.Base().isEmpty());
     EXPECT_TRUE(m_replay.TimeAt(0).isEmpty());
+}
+
+// The status bar in replay refers each reading through the loss its recording noted for it.
+TEST_F(ReplayControllerTest, eachReadingHasTheFeederLossNotedForItsTime) {
+    Write(QStringLiteral("fed"), 6);
+    const QString base = m_dir.filePath(QStringLiteral("fed"));
+    const auto at = [](int i) { return *reading_clock::EpochMs(kDate, TimeOf(i)); };
+    {
+        AlarmEventsFile file;
+        ASSERT_TRUE(file.Open(base));
+        // Noted just after the first reading, and out of order after a clock set back.
+        ASSERT_TRUE(file.Write(FeederLossChange{at(0) + 100, 1.5}));
+        ASSERT_TRUE(file.Write(FeederLossChange{at(4), 0.0}));
+        ASSERT_TRUE(file.Write(FeederLossChange{at(2), 3.0}));
+        file.Close();
+    }
+    ASSERT_EQ(m_replay.Load(base + QStringLiteral(".log")), ReplayController::LoadResult::Loaded);
+    const double expected[] = {1.5, 1.5, 3.0, 3.0, 0.0, 0.0};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(m_replay.FeederLossAt(m_replay.Player().Samples()[static_cast<std::size_t>(i)]),
+                  expected[i])
+            << i;
+    }
+    MeasurementSample timeless = m_replay.Player().Samples()[0];
+    timeless.date = 0;
+    EXPECT_EQ(m_replay.FeederLossAt(timeless), 0.0);
+
+    ASSERT_EQ(m_replay.Load(Write(QStringLiteral("plain"), 2)),
+              ReplayController::LoadResult::Loaded);
+    EXPECT_TRUE(m_replay.FeederLosses().empty());
+    EXPECT_EQ(m_replay.FeederLossAt(m_replay.Player().Samples()[0]), 0.0);
 }
 
 TEST_F(ReplayControllerTest, aLoadThatFailsOrIsCancelledKeepsTheRecordingLoadedBefore) {

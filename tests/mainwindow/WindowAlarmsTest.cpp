@@ -106,14 +106,16 @@ TEST_F(WindowAlarms, badMatchRaisesACriticalAlarmThatIsAcknowledgedAndRecorded) 
     EXPECT_FALSE(W().Sound().IsSounding());
     ASSERT_TRUE(Trigger(W(), cmd::kToolStop));
 
-    // One line per transition, in order, the recording's files beside it.
+    // The feeder loss the recording was made with (none set), then one line per transition, in
+    // order, the recording's files beside it.
     const QByteArray text = testsupport::ReadAll(AlarmEventsFile::PathFor(base));
     const QList<QByteArray> lines = text.trimmed().split('\n');
-    ASSERT_EQ(lines.size(), 3) << text.constData();
+    ASSERT_EQ(lines.size(), 4) << text.constData();
     EXPECT_EQ(lines[0], AlarmEventsFile::Header().toUtf8());
-    EXPECT_TRUE(lines[1].contains(",vswr_high,critical,active_unacknowledged,2.5")) << text.data();
-    EXPECT_TRUE(lines[1].endsWith(",2")) << text.constData();
-    EXPECT_TRUE(lines[2].contains(",vswr_high,critical,active_acknowledged,")) << text.data();
+    EXPECT_TRUE(lines[1].endsWith(",feeder_loss,,,0,")) << text.data();
+    EXPECT_TRUE(lines[2].contains(",vswr_high,critical,active_unacknowledged,2.5")) << text.data();
+    EXPECT_TRUE(lines[2].endsWith(",2")) << text.constData();
+    EXPECT_TRUE(lines[3].contains(",vswr_high,critical,active_acknowledged,")) << text.data();
     std::vector<AlarmTransition> read;
     ASSERT_TRUE(AlarmEventsFile::Read(base, &read));
     ASSERT_EQ(read.size(), 2u);

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // Texts the window builds for the status bar, the position bar and its message boxes.
+#include "mainwindow/AntennaStatus.h"
 #include "mainwindow/MessageText.h"
 #include "mainwindow/ReadingTime.h"
 
@@ -9,7 +10,55 @@
 
 #include <QDateTime>
 
+#include <functional>
+
 namespace {
+
+TEST(AntennaStatus, linesForEachThingKnownAtTheAntenna) {
+    // 100 W forward, 5.01 W reflected: 13 dB of return loss at the meter.
+    MeasurementSample reading;
+    reading.valid = 1;
+    reading.status = 579;  // 7310: both channels
+    reading.cfwdW = 100.0f;
+    reading.crflW = 5.011872f;
+    reading.rho = 0.2238721f;
+    struct Case {
+        const char* name;
+        std::function<void(MeasurementSample&)> change;
+        double lossDb;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"noFeederLossShowsNothing", {}, 0.0, ""},
+        {"refusedLossShowsNothing", {}, 25.0, ""},
+        {"measured",
+         {},
+         1.5,
+         "Antenna (feeder 1.5 dB): VSWR 1.925, return loss -10.00 dB, match 90.0 %"},
+        {"reflectedBelowItsFloor", [](MeasurementSample& s) { s.rho = 0; }, 1.5,
+         "Antenna (feeder 1.5 dB): reflected power below the floor"},
+        {"forwardBelowItsFloor", [](MeasurementSample& s) { s.rho = 1; }, 2.0,
+         "Antenna (feeder 2 dB): no forward power"},
+        {"forwardOnlySensor", [](MeasurementSample& s) { s.status = 581; }, 1.5,
+         "Antenna (feeder 1.5 dB): the sensor has no reflected channel"},
+        {"lossTooHighForTheMatch",
+         [](MeasurementSample& s) {
+             s.crflW = 60.0f;
+             s.rho = 0.77f;
+         },
+         1.5,
+         "Antenna (feeder 1.5 dB): more power would return than arrives; is the feeder loss "
+         "too high?"},
+        {"statusOnlyLine", [](MeasurementSample& s) { s.valid = 0; }, 1.5, ""},
+    };
+    for (const Case& c : cases) {
+        MeasurementSample s = reading;
+        if (c.change) {
+            c.change(s);
+        }
+        EXPECT_EQ(AntennaStatus::Text(s, c.lossDb), QString::fromLatin1(c.text)) << c.name;
+    }
+}
 
 TEST(ReadingTime, dateAndTimeOfAReadingOrNothing) {
     struct Case {

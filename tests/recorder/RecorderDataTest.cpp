@@ -611,6 +611,7 @@ MeasurementSample DistinctReading() {
 TEST(RecorderFieldsTest, eachFieldOfAReadingShowsItsOwnValueInTheJsonAndTheMetrics) {
     ReadingStore store;
     store.SetConfiguration(Configuration());
+    store.SetFeederLoss(1.5);
     store.AddReading(kNow - 100, DistinctReading());
 
     const std::vector<std::pair<const char*, double>> json = {
@@ -628,11 +629,22 @@ TEST(RecorderFieldsTest, eachFieldOfAReadingShowsItsOwnValueInTheJsonAndTheMetri
         {"rho", 0.2},
         {"vswr", 1.5},
         {"returnLoss", -13.98}};
+    // 12.5 W and 0.5 W behind a 1.5 dB feeder: rho^2 = 0.04 x 10^0.3 at the antenna.
+    const std::vector<std::pair<const char*, double>> antennaJson = {
+        {"antennaFwdW", 8.849322},
+        {"antennaRflW", 0.7062688},
+        {"antennaVswr", 1.787486},
+        {"antennaReturnLoss", -10.979400},
+        {"antennaMatchPct", 92.018951}};
     const QByteArray text = RecorderJson::ReadingText(store, *store.LastReading());
     const QJsonObject reading = Parse(text);
-    EXPECT_EQ(reading.size(), static_cast<qsizetype>(json.size())) << text.constData();
+    EXPECT_EQ(reading.size(), static_cast<qsizetype>(json.size() + antennaJson.size()))
+        << text.constData();
     for (const auto& [key, value] : json) {
         EXPECT_EQ(reading[QLatin1String(key)], value) << key;
+    }
+    for (const auto& [key, value] : antennaJson) {
+        EXPECT_NEAR(reading[QLatin1String(key)].toDouble(), value, std::abs(value) * 2e-6) << key;
     }
     // The stream and the readings list write the fields in this order.
     EXPECT_TRUE(text.startsWith("{\"t\":1799999999900,\"date\":20261213,\"timeMs\":21600000,"))
@@ -649,6 +661,18 @@ TEST(RecorderFieldsTest, eachFieldOfAReadingShowsItsOwnValueInTheJsonAndTheMetri
     for (const auto& [name, value] : metrics) {
         EXPECT_DOUBLE_EQ(recorder_test::Metric(exposition, name), value) << name.constData();
     }
+    const std::vector<std::pair<QByteArray, double>> antennaMetrics = {
+        {"vovaze_antenna_forward_power_watts", 8.849322},
+        {"vovaze_antenna_reflected_power_watts", 0.7062688},
+        {"vovaze_antenna_vswr", 1.787486},
+        {"vovaze_antenna_return_loss_decibels", -10.979400},
+        {"vovaze_antenna_match_efficiency_ratio", 0.92018951},
+        {"vovaze_feeder_loss_decibels", 1.5}};
+    for (const auto& [name, value] : antennaMetrics) {
+        EXPECT_NEAR(recorder_test::Metric(exposition, name), value, std::abs(value) * 2e-6)
+            << name.constData();
+    }
+    EXPECT_EQ(Parse(RecorderJson::Status(store, kNow))[QStringLiteral("feederLossDb")], 1.5);
     for (const ReadingField& field : RecorderFields::Reading()) {
         if (field.key != nullptr) {
             EXPECT_TRUE(reading.contains(QLatin1String(field.key))) << field.key;
@@ -722,7 +746,9 @@ TEST(RecorderFieldsTest, namesAreUniqueAndFollowTheirConventions) {
     QStringList metrics;
     QStringList readingKeys;
     for (const ReadingField& field : RecorderFields::Reading()) {
-        EXPECT_NE((field.whole != nullptr), (field.real != nullptr)) << field.key;
+        EXPECT_EQ((field.whole != nullptr) + (field.real != nullptr) + (field.antenna != nullptr),
+                  1)
+            << field.key;
         EXPECT_TRUE(field.key != nullptr || field.metric != nullptr);
         if (field.key != nullptr) {
             readingKeys << QLatin1String(field.key);
@@ -730,7 +756,7 @@ TEST(RecorderFieldsTest, namesAreUniqueAndFollowTheirConventions) {
         if (field.metric != nullptr) {
             const QString name = QLatin1String(field.metric);
             metrics << name;
-            EXPECT_NE(field.real, nullptr) << field.metric;
+            EXPECT_TRUE(field.real != nullptr || field.antenna != nullptr) << field.metric;
             EXPECT_FALSE(QByteArray(field.help).isEmpty()) << field.metric;
             EXPECT_TRUE(QByteArray(field.unit).isEmpty() ||
                         name.endsWith(QLatin1Char('_') + QLatin1String(field.unit)))

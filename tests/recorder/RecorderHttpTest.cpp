@@ -773,11 +773,12 @@ TEST_F(RecorderHttpTest, promtoolAcceptsTheMetrics) {
     m_service->SetIdentity(
         {QStringLiteral("1.4.0"), QStringLiteral("1a2b3c4"), QStringLiteral("roof \"B\"\\north")});
     check("alarms and identity");
+    m_service->SetFeederLoss(1.5);
     FeedMeter();
     m_service->OnAlarm(Alarm(AlarmQuantity::VswrHigh, AlarmLevel::Critical,
                              AlarmState::ActiveUnacknowledged, 2.31, 2.0, m_now));
     m_service->OnRecorded(1, 120);
-    check("readings and an alarm");
+    check("readings at the meter and the antenna, and an alarm");
     m_service->OnConfiguration(Configuration(meter::kSensor7311));
     FeedReading();
     check("a sensor without reflected channel");

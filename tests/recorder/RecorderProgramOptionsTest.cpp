@@ -116,6 +116,7 @@ TEST(RecorderOptionsTest, defaultsAreThoseOfTheWindowAndTheLoopbackPort) {
     EXPECT_TRUE(options.listen);
     EXPECT_EQ(options.address, QHostAddress(QHostAddress::LocalHost));
     EXPECT_EQ(options.port, 9310);
+    EXPECT_EQ(options.feederLossDb, 0.0);
     // Sites of a fleet tell themselves apart without a word from the operator.
     EXPECT_EQ(options.site, QSysInfo::machineHostName());
     EXPECT_FALSE(options.site.isEmpty());
@@ -124,12 +125,19 @@ TEST(RecorderOptionsTest, defaultsAreThoseOfTheWindowAndTheLoopbackPort) {
 TEST(RecorderOptionsTest, everyOptionIsTaken) {
     RecorderOptions options;
     QString text;
-    ASSERT_EQ(Parse({"--device",     "/dev/ttyUSB0",     "--baud",       "19200",
-                     "--logs",       "/srv/rec",         "--interval",   "0",
-                     "--rotate",     "hourly",           "--alarms",     "/etc/a.ini",
-                     "--on-alarm",   "logger -t vovaze", "--listen",     "[::1]:8080",
-                     "--token-file", "/etc/token",       "--allow-host", "meter.example",
-                     "--allow-host", "rack-7",           "--site",       "Mast 7 \"north\""},
+    ASSERT_EQ(Parse({"--device",      "/dev/ttyUSB0",
+                     "--baud",        "19200",
+                     "--logs",        "/srv/rec",
+                     "--interval",    "0",
+                     "--rotate",      "hourly",
+                     "--alarms",      "/etc/a.ini",
+                     "--on-alarm",    "logger -t vovaze",
+                     "--listen",      "[::1]:8080",
+                     "--token-file",  "/etc/token",
+                     "--allow-host",  "meter.example",
+                     "--allow-host",  "rack-7",
+                     "--site",        "Mast 7 \"north\"",
+                     "--feeder-loss", "1.25"},
                     &options, &text),
               RecorderOptions::Outcome::Run)
         << text.toStdString();
@@ -145,6 +153,7 @@ TEST(RecorderOptionsTest, everyOptionIsTaken) {
     EXPECT_EQ(options.tokenFile, QStringLiteral("/etc/token"));
     EXPECT_EQ(options.allowHosts, QStringList({"meter.example", "rack-7"}));
     EXPECT_EQ(options.site, QStringLiteral("Mast 7 \"north\""));
+    EXPECT_EQ(options.feederLossDb, 1.25);
 }
 
 // Recorders of two meters never share a folder unless told to.
@@ -233,6 +242,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"siteOnlyBlanks", {"--site", "  "}, "--site"},
         BadCase{"siteWithLineEnd", {"--site", "mast\n7"}, "--site"},
         BadCase{"siteTooLong", {"--site", QString(201, QLatin1Char('m'))}, "--site"},
+        BadCase{"feederLossNegative", {"--feeder-loss", "-0.5"}, "--feeder-loss: -0.5 dB"},
+        BadCase{"feederLossAboveTwenty", {"--feeder-loss", "21"}, "0 to 20 dB"},
+        BadCase{"feederLossNotANumber", {"--feeder-loss", "nan"}, "--feeder-loss: not a number"},
+        BadCase{"feederLossComma", {"--feeder-loss", "1,5"}, "--feeder-loss"},
         BadCase{"emptyLogs", {"--logs", ""}, "--logs"}, BadCase{"valueMissing", {"--com"}, "com"},
         BadCase{"mqttOtherScheme", {"--mqtt", "http://broker"}, "--mqtt"},
         BadCase{"mqttNoScheme", {"--mqtt", "broker:1883"}, "--mqtt"},
@@ -357,13 +370,29 @@ TEST(RecorderOptionsTest, mqttDefaultsNameTheHostAndPortAndPublishDiscovery) {
 TEST(RecorderOptionsTest, everyMqttOptionIsTaken) {
     RecorderOptions options;
     QString text;
-    ASSERT_EQ(
-        Parse({"--mqtt", "mqtts://broker", "--mqtt-topic", "site/rack 2/meter", "--mqtt-interval",
-               "0", "--mqtt-user", "rec", "--mqtt-password-file", "/etc/pw", "--mqtt-ca-file",
-               "/etc/ca.pem", "--mqtt-cert-file", "/etc/me.pem", "--mqtt-key-file", "/etc/me.key",
-               "--mqtt-discovery-prefix", "ha", "--no-mqtt-discovery"},
-              &options, &text),
-        RecorderOptions::Outcome::Run)
+    ASSERT_EQ(Parse({"--mqtt",
+                     "mqtts://broker",
+                     "--mqtt-topic",
+                     "site/rack 2/meter",
+                     "--mqtt-interval",
+                     "0",
+                     "--mqtt-user",
+                     "rec",
+                     "--mqtt-password-file",
+                     "/etc/pw",
+                     "--mqtt-ca-file",
+                     "/etc/ca.pem",
+                     "--mqtt-cert-file",
+                     "/etc/me.pem",
+                     "--mqtt-key-file",
+                     "/etc/me.key",
+                     "--mqtt-discovery-prefix",
+                     "ha",
+                     "--no-mqtt-discovery",
+                     "--feeder-loss",
+                     "2.5"},
+                    &options, &text),
+              RecorderOptions::Outcome::Run)
         << text.toStdString();
     ASSERT_TRUE(options.mqtt);
     EXPECT_EQ(options.mqtt->topicPrefix, QStringLiteral("site/rack 2/meter"));
@@ -375,6 +404,8 @@ TEST(RecorderOptionsTest, everyMqttOptionIsTaken) {
     EXPECT_EQ(options.mqtt->keyFile, QStringLiteral("/etc/me.key"));
     EXPECT_EQ(options.mqtt->discoveryPrefix, QStringLiteral("ha"));
     EXPECT_FALSE(options.mqtt->discovery);
+    // The state's antenna values go through the recorder's feeder loss.
+    EXPECT_EQ(options.mqtt->feederLossDb, 2.5);
 }
 
 // A host name with characters a topic level cannot hold still gives a prefix we can publish

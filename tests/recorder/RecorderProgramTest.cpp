@@ -11,6 +11,7 @@
 #include "support/SimulatorProcess.h"
 #include "support/StopProcess.h"
 
+#include "alarms/AlarmEventsFile.h"
 #include "link/MeterCodes.h"
 #include "recording/CLogFile.h"
 
@@ -225,6 +226,56 @@ TEST_F(RecorderProgramTest, recordsAndServesTheSimulatorsReadings) {
     const std::vector<Pair> pairs = Pairs();
     ASSERT_EQ(pairs.size(), 1U);
     ExpectWholeRun(pairs, received);
+}
+
+// 100 W into VSWR 1.5 is a return loss of 13.98 dB at the meter; behind a 1.5 dB feeder the
+// antenna's is 10.98 dB: 70.79 W forward and 5.650 W reflected, VSWR 1.7875, match 92.02 %.
+TEST_F(RecorderProgramTest, servesTheAntennasMatchBesideTheMetersAndNotesTheFeederLoss) {
+    StartSimulator();
+    StartRecorder({QStringLiteral("--feeder-loss"), QStringLiteral("1.5")});
+    const QByteArray metrics = WaitForReadings();
+    const std::vector<std::pair<QByteArray, double>> expected = {
+        {"vovaze_antenna_forward_power_watts", 70.794578},
+        {"vovaze_antenna_reflected_power_watts", 5.6501502},
+        {"vovaze_antenna_vswr", 1.7874856},
+        {"vovaze_antenna_return_loss_decibels", -10.979400},
+        {"vovaze_antenna_match_efficiency_ratio", 0.92018951},
+        {"vovaze_feeder_loss_decibels", 1.5}};
+    for (const auto& [name, value] : expected) {
+        EXPECT_NEAR(Metric(metrics, name), value, std::abs(value) * 2e-6) << name.constData();
+    }
+    // The meter's own values stay as they are.
+    EXPECT_EQ(Metric(metrics, "vovaze_vswr"), kVswr);
+    EXPECT_EQ(Metric(metrics, "vovaze_forward_power_watts"), kForwardW);
+
+    const Reply status = Curl(QStringLiteral("/api/v1/status"));
+    ASSERT_EQ(status.status, 200);
+    const QJsonObject object = QJsonDocument::fromJson(status.body).object();
+    EXPECT_EQ(object[QStringLiteral("feederLossDb")].toDouble(), 1.5);
+    const QJsonObject last = object[QStringLiteral("lastReading")].toObject();
+    EXPECT_EQ(last[QStringLiteral("vswr")].toDouble(), kVswr);
+    const std::vector<std::pair<const char*, double>> keys = {{"antennaFwdW", 70.794578},
+                                                              {"antennaRflW", 5.6501502},
+                                                              {"antennaVswr", 1.7874856},
+                                                              {"antennaReturnLoss", -10.979400},
+                                                              {"antennaMatchPct", 92.018951}};
+    for (const auto& [key, value] : keys) {
+        EXPECT_NEAR(last[QLatin1String(key)].toDouble(), value, std::abs(value) * 2e-6) << key;
+    }
+    const QString recordingFile = object[QStringLiteral("recordingFile")].toString();
+    ASSERT_TRUE(recordingFile.endsWith(QStringLiteral(".log"))) << status.body.constData();
+
+    StopMeterAndCount();
+    EndWith(SIGTERM);
+    // The .log keeps the meter's values; the events file tells the loss they were taken behind.
+    const std::vector<Pair> pairs = Pairs();
+    ASSERT_EQ(pairs.size(), 1U);
+    ExpectWholeRun(pairs);
+    std::vector<AlarmTransition> transitions;
+    std::vector<FeederLossChange> losses;
+    ASSERT_TRUE(AlarmEventsFile::Read(recordingFile.chopped(4), &transitions, &losses));
+    ASSERT_EQ(losses.size(), 1U);
+    EXPECT_EQ(losses.front().lossDb, 1.5);
 }
 
 TEST_F(RecorderProgramTest, rotationAtMidnightGivesTwoPairsHoldingEveryReadingOnce) {

@@ -50,6 +50,8 @@ TEST_F(AlarmSettingsDlgTest, showsTheSettingsAndKeepsTheEditsOnOk) {
     Field(QStringLiteral("warning-forward_low"))->setText(QStringLiteral(" 50.5 "));
     Field(QStringLiteral("critical-forward_low"))->setText(QStringLiteral("25"));
     Field(QStringLiteral("delay-no_sensor"))->setText(QStringLiteral("4"));
+    EXPECT_FALSE(Box(QStringLiteral("vswrAtAntenna"))->isChecked());
+    Box(QStringLiteral("vswrAtAntenna"))->setChecked(true);
     Box(QStringLiteral("sound"))->setChecked(false);
     Field(QStringLiteral("command"))->setText(QStringLiteral("/usr/local/bin/page-site"));
     m_dialog.accept();
@@ -59,6 +61,7 @@ TEST_F(AlarmSettingsDlgTest, showsTheSettingsAndKeepsTheEditsOnOk) {
     AlarmSettings expected;
     expected.SetLimit(AlarmQuantity::ForwardLow, {true, 50.5, 25, 2, 5});
     expected.SetLimit(AlarmQuantity::NoSensor, {true, 0, 0, 4, 0});
+    expected.SetVswrAtAntenna(true);
     expected.SetSoundOn(false);
     expected.SetCommand(QStringLiteral("/usr/local/bin/page-site"));
     EXPECT_EQ(m_dialog.Settings(), expected);

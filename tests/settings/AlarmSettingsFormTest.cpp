@@ -18,7 +18,9 @@ TEST(AlarmSettingsForm, showsTheSettingsAndReadsThemBackUnchanged) {
     settings.SetLimit(AlarmQuantity::ForwardLow, {true, 0.125, 0.0625, 0.5, 12.5});
     settings.SetCommand(QStringLiteral("logger -t 'vovaze alarm' \"$VOVAZE_ALARM_LEVEL\""));
     settings.SetSoundOn(false);
+    settings.SetVswrAtAntenna(true);
     const AlarmSettingsForm form(settings);
+    EXPECT_TRUE(form.VswrAtAntenna());
     const AlarmSettingsForm::Row& row = form.RowOf(AlarmQuantity::ForwardLow);
     // A decimal point under the comma-decimal locale the tests run in.
     EXPECT_EQ(row.warning, QStringLiteral("0.125"));

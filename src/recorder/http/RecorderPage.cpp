@@ -31,6 +31,7 @@ constexpr PageText kTexts[] = {
     {"vswr", "VSWR", "驻波比"},
     {"returnLoss", "Return loss", "回波损耗"},
     {"match", "Match efficiency", "匹配效率"},
+    {"antenna", "At the antenna, through a feeder loss of", "天线端，馈线损耗"},
     {"meter", "Meter", "功率计"},
     {"sensor", "Sensor", "传感器"},
     {"port", "Port", "端口"},

@@ -176,6 +176,11 @@ void RecorderService::SetIdentity(const RecorderIdentity& identity) {
     m_store.SetIdentity(identity);
 }
 
+void RecorderService::SetFeederLoss(double lossDb) {
+    const std::lock_guard lock(m_storeMutex);
+    m_store.SetFeederLoss(lossDb);
+}
+
 QByteArray RecorderService::Metrics(qint64 now) {
     const std::lock_guard lock(m_storeMutex);
     const bool up = m_store.MeterUp(now);

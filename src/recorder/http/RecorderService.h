@@ -62,6 +62,7 @@ public:
     void SetPort(const QString& port);
     void SetAlarmSettings(const AlarmSettings& settings);
     void SetIdentity(const RecorderIdentity& identity);
+    void SetFeederLoss(double lossDb);
 
     static constexpr std::size_t kPieceReadings = 64;
 

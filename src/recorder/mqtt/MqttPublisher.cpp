@@ -31,6 +31,7 @@ bool IsActive(AlarmState state) {
 MqttPublisher::MqttPublisher(const MqttSettings& settings, QObject* parent)
     : QObject(parent), m_settings(settings), m_messages(settings) {
     InitLibraryOnce();
+    m_store.SetFeederLoss(settings.feederLossDb);
     m_misc.setInterval(kMiscIntervalMs);
     connect(&m_misc, &QTimer::timeout, this, &MqttPublisher::OnMisc);
     m_retry.setSingleShot(true);

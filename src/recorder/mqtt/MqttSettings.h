@@ -31,6 +31,8 @@ struct MqttSettings {
     QString site;
     QString portName;
     QString softwareVersion;
+    // The state's antenna values go through it, as the API's do.
+    double feederLossDb = 0.0;
 
     // "mqtt://host[:port]" or "mqtts://host[:port]" into host, port and tls. False when the text
     // is neither (a user, path or query is refused: credentials have their own options).
