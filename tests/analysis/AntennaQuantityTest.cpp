@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The antenna's match among the quantities of a recording: it follows the feeder loss in force at
 // each reading, in the series, the summary's statistics and the export.
 #include "analysis/RangeExport.h"

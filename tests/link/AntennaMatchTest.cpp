@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "link/AntennaMatch.h"
 #include "link/CMeterLink.h"
 #include "link/MeterCodes.h"
