@@ -187,8 +187,8 @@ void SnmpSubagent::OnMasterChanged(bool connected) {
     m_connected = connected;
     if (connected) {
         emit said(QStringLiteral("SNMP: %1 the AgentX master at %2")
-                      .arg(m_everConnected || m_absenceTold ? QStringLiteral("back with")
-                                                            : QStringLiteral("registered with"),
+                      .arg(m_everConnected ? QStringLiteral("back with")
+                                           : QStringLiteral("registered with"),
                            m_settings.socketPath));
         m_everConnected = true;
         m_absenceTold = false;
