@@ -29,7 +29,8 @@ set(expected bin/vovaze bin/vovaze-log bin/zuz-sim ${app}/vovaze ${app}/Config.i
 list(APPEND expected bin/vovaze-recorder lib/systemd/system/vovaze-recorder@.service
      share/doc/vovaze/examples/vovaze-recorder.rules.yml share/doc/vovaze/examples/prometheus.yml
      share/doc/vovaze/examples/alertmanager.yml
-     share/doc/vovaze/examples/mosquitto-vovaze.conf)
+     share/doc/vovaze/examples/mosquitto-vovaze.conf
+     share/doc/vovaze/examples/snmpd-vovaze.conf share/snmp/mibs/VOVAZE-MIB.txt)
 file(GLOB pages RELATIVE "${SOURCE_DIR}/docs/help" "${SOURCE_DIR}/docs/help/*.html"
      "${SOURCE_DIR}/docs/help/*.css")
 foreach(page ${pages})

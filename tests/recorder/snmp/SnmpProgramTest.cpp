@@ -400,6 +400,45 @@ TEST_F(RecorderSnmpTest, anUnpluggedMeterIsLostItsValuesGoAndTheCentreIsTold) {
         << "the time of the last reading stays";
 }
 
+TEST_F(RecorderSnmpTest, theExampleConfigurationServesTheCentreOverSnmpv3WithInforms) {
+    QFile example(QStringLiteral(VOVAZE_SNMPD_EXAMPLE));
+    ASSERT_TRUE(example.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(example.readAll());
+    const QRegularExpressionMatch user =
+        QRegularExpression(
+            QStringLiteral("^createUser (\\S+) (\\S+) \"([^\"]+)\" (\\S+) \"([^\"]+)\"$"),
+            QRegularExpression::MultilineOption)
+            .match(text);
+    ASSERT_TRUE(user.hasMatch()) << text.toStdString();
+    // Only the places change: the socket, the centre's address; and the test's own community,
+    // by which the fixture knows the agent is up.
+    ASSERT_TRUE(text.contains(QStringLiteral("/var/agentx/master")));
+    ASSERT_TRUE(text.contains(QStringLiteral("192.0.2.10:162")));
+    text.replace(QStringLiteral("/var/agentx/master"), m_daemon.Socket());
+    snmp_test::TrapReceiver centre;
+    ASSERT_TRUE(centre.Start(m_home.path(), user.captured(0).toUtf8() + '\n'));
+    text.replace(QStringLiteral("192.0.2.10:162"),
+                 QStringLiteral("127.0.0.1:%1").arg(centre.Port()));
+    text += QStringLiteral("\nrocommunity %1 127.0.0.1\n").arg(snmp_test::kCommunity);
+    ASSERT_TRUE(m_daemon.StartWith(text.toUtf8()));
+
+    AddMeter(9, {QStringLiteral("--vswr"), QStringLiteral("2.5")});
+    ASSERT_TRUE(WaitUntil([&] { return RowThere(9); }, kLongWaitMs))
+        << m_meters.back()->Output().constData();
+    const snmp_test::ToolResult read =
+        Tool(m_home.path(), QStringLiteral("snmpget"),
+             {QStringLiteral("-v3"), QStringLiteral("-l"), QStringLiteral("authPriv"),
+              QStringLiteral("-u"), user.captured(1), QStringLiteral("-a"), user.captured(2),
+              QStringLiteral("-A"), user.captured(3), QStringLiteral("-x"), user.captured(4),
+              QStringLiteral("-X"), user.captured(5), QStringLiteral("-On"),
+              QStringLiteral("127.0.0.1:%1").arg(m_daemon.Port()), MeterColumn(2, 9)});
+    EXPECT_EQ(read.exitCode, 0) << read.err.constData();
+    EXPECT_TRUE(read.out.contains("\"COM9\"")) << read.out.constData();
+
+    Trap raised;
+    EXPECT_TRUE(centre.WaitFor(kAlarmRaised, &raised)) << centre.Output().constData();
+}
+
 TEST_F(RecorderSnmpTest, aSocketPathThatIsNoSocketIsABadOption) {
     const QString file = m_home.filePath(QStringLiteral("file"));
     QFile regular(file);

@@ -114,6 +114,8 @@ public:
     // Where it will live: its socket is known from here on, before it starts.
     void Place(const QString& home) {
         m_home = home;
+        QDir().mkpath(home + QStringLiteral("/persist"));
+        QDir().mkpath(home + QStringLiteral("/tools"));
         if (m_port == 0) {
             m_port = FreeUdpPort();
         }
@@ -121,24 +123,26 @@ public:
 
     bool Start(const QString& home, quint16 trapPort) {
         Place(home);
-        QDir().mkpath(home + QStringLiteral("/persist"));
-        QDir().mkpath(home + QStringLiteral("/tools"));
+        return StartWith(QStringLiteral("master agentx\n"
+                                        "agentXSocket %1\n"
+                                        "rocommunity %2 127.0.0.1\n"
+                                        "createUser %3 SHA \"%4\" AES \"%5\"\n"
+                                        "rouser %3 priv\n"
+                                        "trap2sink 127.0.0.1:%6 %2\n")
+                             .arg(Socket(), kCommunity, kUser, kAuthKey, kPrivKey)
+                             .arg(trapPort)
+                             .toUtf8());
+    }
+
+    // With this configuration, and its loopback UDP port added.
+    bool StartWith(const QByteArray& configuration) {
+        const QString home = m_home;
         QFile conf(home + QStringLiteral("/snmpd.conf"));
         if (!conf.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             return false;
         }
-        conf.write(QStringLiteral("master agentx\n"
-                                  "agentXSocket %1\n"
-                                  "agentaddress udp:127.0.0.1:%2\n"
-                                  "rocommunity %3 127.0.0.1\n"
-                                  "createUser %4 SHA \"%5\" AES \"%6\"\n"
-                                  "rouser %4 priv\n"
-                                  "trap2sink 127.0.0.1:%7 %3\n")
-                       .arg(Socket())
-                       .arg(m_port)
-                       .arg(kCommunity, kUser, kAuthKey, kPrivKey)
-                       .arg(trapPort)
-                       .toUtf8());
+        conf.write(configuration);
+        conf.write(QStringLiteral("\nagentaddress udp:127.0.0.1:%1\n").arg(m_port).toUtf8());
         conf.close();
         QProcessEnvironment environment = ToolEnvironment(home);
         m_process.setProcessEnvironment(environment);
@@ -188,14 +192,15 @@ class TrapReceiver {
 public:
     ~TrapReceiver() { StopProcess(m_process); }
 
-    bool Start(const QString& home) {
+    // `more`: further configuration lines, e.g. the SNMPv3 user of informs.
+    bool Start(const QString& home, const QByteArray& more = {}) {
         m_home = home;
         m_port = FreeUdpPort();
         QFile conf(home + QStringLiteral("/snmptrapd.conf"));
         if (!conf.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             return false;
         }
-        conf.write("disableAuthorization yes\n");
+        conf.write("disableAuthorization yes\n" + more);
         conf.close();
         QDir().mkpath(home + QStringLiteral("/persist"));
         m_process.setProcessEnvironment(ToolEnvironment(home));
