@@ -1,5 +1,7 @@
 #include "recorder/snmp/SnmpSubagent.h"
 
+#include "platform/BrokenPipe.h"
+
 #include <QDateTime>
 #include <QLoggingCategory>
 
@@ -106,6 +108,8 @@ void SnmpSubagent::Start() {
         return;
     }
     m_started = true;
+    // A master that closes its socket must not end the recorder on the library's next write.
+    platform::IgnoreBrokenPipes();
     snmp_register_callback(SNMP_CALLBACK_LIBRARY, SNMP_CALLBACK_LOGGING, LogCallback, this);
     snmp_enable_calllog();
 

@@ -18,9 +18,13 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QThread>
 
+#include <atomic>
 #include <cmath>
 #include <memory>
 
@@ -368,6 +372,42 @@ TEST_F(RecorderSnmpTest, aMasterStartedLateOrRestartedGetsTheRowWithoutAGapInThe
     for (std::size_t i = 1; i < times.size(); ++i) {
         EXPECT_LT(times[i] - times[i - 1], 2000) << "line " << i;
     }
+}
+
+TEST_F(RecorderSnmpTest, aMasterThatHangsUpAtOnceIsTriedAgainWithoutEndingTheRecorder) {
+    // Something listens on the socket and closes every connection the moment it comes, from a
+    // thread of its own so that no event loop stands between.
+    std::atomic<int> accepted{0};
+    std::atomic<bool> done{false};
+    std::atomic<bool> listening{false};
+    const QString path = m_daemon.Socket();
+    std::unique_ptr<QThread> hangUp(QThread::create([&] {
+        QLocalServer server;
+        listening = server.listen(path);
+        while (listening && !done) {
+            if (server.waitForNewConnection(50)) {
+                while (QLocalSocket* connection = server.nextPendingConnection()) {
+                    ++accepted;
+                    connection->abort();
+                    delete connection;
+                }
+            }
+        }
+    }));
+    hangUp->start();
+    Meter& meter = AddMeter(9, {});
+    const bool retried = WaitUntil([&] { return accepted >= 4; }, kLongWaitMs);
+    Idle(1000);
+    done = true;
+    hangUp->wait();
+    ASSERT_TRUE(listening);
+    ASSERT_TRUE(retried) << meter.Output().constData();
+    ASSERT_EQ(meter.recorder.state(), QProcess::Running) << meter.Output().constData();
+    EXPECT_EQ(meter.Output().count("SNMP: no AgentX master"), 1) << meter.Output().constData();
+
+    // A real master in its place is joined.
+    StartDaemon();
+    ASSERT_TRUE(WaitUntil([&] { return RowThere(9); }, kLongWaitMs)) << meter.Output().constData();
 }
 
 TEST_F(RecorderSnmpTest, anUnpluggedMeterIsLostItsValuesGoAndTheCentreIsTold) {
