@@ -116,8 +116,6 @@ void SnmpSubagent::Start() {
     netsnmp_ds_set_boolean(NETSNMP_DS_APPLICATION_ID, NETSNMP_DS_AGENT_ROLE, 1);
     netsnmp_ds_set_string(NETSNMP_DS_APPLICATION_ID, NETSNMP_DS_AGENT_X_SOCKET,
                           m_settings.socketPath.toLocal8Bit().constData());
-    netsnmp_ds_set_int(NETSNMP_DS_APPLICATION_ID, NETSNMP_DS_AGENT_AGENTX_TIMEOUT, 1);
-    netsnmp_ds_set_int(NETSNMP_DS_APPLICATION_ID, NETSNMP_DS_AGENT_AGENTX_RETRIES, 1);
     // Timers through snmp_select_info2, never SIGALRM; no configuration or state files of ours.
     netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_ALARM_DONT_USE_SIG, 1);
     netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DONT_PERSIST_STATE, 1);
@@ -130,9 +128,13 @@ void SnmpSubagent::Start() {
     snmp_register_callback(SNMP_CALLBACK_APPLICATION, SNMPD_CALLBACK_INDEX_STOP, MasterCallback,
                            this);
     init_agent(kAppName);
-    // init_agent puts its own default in; ours goes in before init_snmp opens the session.
+    // init_agent puts its own defaults in; ours go in before init_snmp opens the session. A
+    // master that never answers holds this thread up for timeout times (retries + 1) at most.
     netsnmp_ds_set_int(NETSNMP_DS_APPLICATION_ID, NETSNMP_DS_AGENT_AGENTX_PING_INTERVAL,
                        kPingIntervalSeconds);
+    netsnmp_ds_set_int(NETSNMP_DS_APPLICATION_ID, NETSNMP_DS_AGENT_AGENTX_TIMEOUT,
+                       kMasterTimeoutSeconds);
+    netsnmp_ds_set_int(NETSNMP_DS_APPLICATION_ID, NETSNMP_DS_AGENT_AGENTX_RETRIES, 1);
 
     // Each column of our row is its own registration, so recorders of other COM numbers register
     // beside us and the master never sees the same subtree twice.

@@ -28,6 +28,8 @@ class SnmpSubagent : public QObject {
 public:
     // How often the library pings the master, and tries again to reach one that is gone.
     static constexpr int kPingIntervalSeconds = 1;
+    // How long the master has to answer one request of ours.
+    static constexpr int kMasterTimeoutSeconds = 1;
     static constexpr std::size_t kQueueCapacity = 512;
 
     explicit SnmpSubagent(const SnmpSettings& settings, QObject* parent = nullptr);

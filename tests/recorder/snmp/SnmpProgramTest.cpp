@@ -374,40 +374,77 @@ TEST_F(RecorderSnmpTest, aMasterStartedLateOrRestartedGetsTheRowWithoutAGapInThe
     }
 }
 
-TEST_F(RecorderSnmpTest, aMasterThatHangsUpAtOnceIsTriedAgainWithoutEndingTheRecorder) {
-    // Something listens on the socket and closes every connection the moment it comes, from a
-    // thread of its own so that no event loop stands between.
-    std::atomic<int> accepted{0};
-    std::atomic<bool> done{false};
-    std::atomic<bool> listening{false};
-    const QString path = m_daemon.Socket();
-    std::unique_ptr<QThread> hangUp(QThread::create([&] {
-        QLocalServer server;
-        listening = server.listen(path);
-        while (listening && !done) {
-            if (server.waitForNewConnection(50)) {
-                while (QLocalSocket* connection = server.nextPendingConnection()) {
-                    ++accepted;
-                    connection->abort();
-                    delete connection;
+// Lines recorded so far in `folder`.
+qsizetype RecordedLines(const QString& folder) {
+    qsizetype lines = 0;
+    for (const QString& name : QDir(folder).entryList({QStringLiteral("*.log")}, QDir::Files)) {
+        QFile file(QDir(folder).filePath(name));
+        if (file.open(QIODevice::ReadOnly)) {
+            lines += file.readAll().count('\n');
+        }
+    }
+    return lines;
+}
+
+TEST_F(RecorderSnmpTest, aMasterThatHangsUpOrNeverAnswersNeitherEndsNorStallsTheRecorder) {
+    const struct {
+        const char* what;
+        bool hangUp;  // else it keeps every connection open and says nothing
+    } cases[] = {{"hangs up at once", true}, {"never answers", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Something listens on the socket, from a thread of its own so that no event loop stands
+        // between.
+        std::atomic<int> accepted{0};
+        std::atomic<bool> done{false};
+        std::atomic<bool> listening{false};
+        const QString path = m_daemon.Socket();
+        const bool hangUp = c.hangUp;
+        std::unique_ptr<QThread> master(QThread::create([&, hangUp] {
+            QLocalServer server;
+            QLocalServer::removeServer(path);  // what the snmpd of the case before left
+            listening = server.listen(path);
+            std::vector<std::unique_ptr<QLocalSocket>> held;
+            while (listening && !done) {
+                if (server.waitForNewConnection(50)) {
+                    while (QLocalSocket* connection = server.nextPendingConnection()) {
+                        ++accepted;
+                        held.emplace_back(connection);
+                        if (hangUp) {
+                            connection->abort();
+                        }
+                    }
                 }
             }
-        }
-    }));
-    hangUp->start();
-    Meter& meter = AddMeter(9, {});
-    const bool retried = WaitUntil([&] { return accepted >= 4; }, kLongWaitMs);
-    Idle(1000);
-    done = true;
-    hangUp->wait();
-    ASSERT_TRUE(listening);
-    ASSERT_TRUE(retried) << meter.Output().constData();
-    ASSERT_EQ(meter.recorder.state(), QProcess::Running) << meter.Output().constData();
-    EXPECT_EQ(meter.Output().count("SNMP: no AgentX master"), 1) << meter.Output().constData();
+        }));
+        master->start();
+        Meter& meter = AddMeter(9, {});
+        const bool tried = WaitUntil([&] { return accepted >= (hangUp ? 4 : 1); }, kLongWaitMs);
+        const qsizetype before = RecordedLines(m_logs);
+        Idle(4000);
+        const qsizetype after = RecordedLines(m_logs);
+        done = true;
+        master->wait();
+        ASSERT_TRUE(listening);
+        ASSERT_TRUE(tried) << meter.Output().constData();
+        ASSERT_EQ(meter.recorder.state(), QProcess::Running) << meter.Output().constData();
+        // A master that never answers holds the subagent's first try up for a few seconds.
+        EXPECT_TRUE(WaitUntil([&] { return meter.Output().contains("SNMP: no AgentX master"); },
+                              kLongWaitMs))
+            << meter.Output().constData();
+        // About a reading a second goes on being recorded meanwhile.
+        EXPECT_GE(after - before, 2) << meter.Output().constData();
 
-    // A real master in its place is joined.
-    StartDaemon();
-    ASSERT_TRUE(WaitUntil([&] { return RowThere(9); }, kLongWaitMs)) << meter.Output().constData();
+        // A real master in its place is joined.
+        StartDaemon();
+        ASSERT_TRUE(WaitUntil([&] { return RowThere(9); }, kLongWaitMs))
+            << meter.Output().constData();
+        EXPECT_EQ(meter.Output().count("SNMP: no AgentX master"), 1) << meter.Output().constData();
+        StopProcess(meter.recorder);
+        meter.simulator.Stop();
+        m_meters.clear();
+        m_daemon.Stop();
+    }
 }
 
 TEST_F(RecorderSnmpTest, anUnpluggedMeterIsLostItsValuesGoAndTheCentreIsTold) {
