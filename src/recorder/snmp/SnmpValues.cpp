@@ -177,7 +177,8 @@ SnmpCell SnmpValues::MeterCell(const ReadingStore& store, quint32 column, qint64
             return store.Status() ? SnmpCell(Integer(MeterStateNumber(*store.Status())))
                                   : std::nullopt;
         case kMeterOffset:
-            return config ? IntegerCell(Hundredths(config->offset)) : std::nullopt;
+            return config ? IntegerCell(Hundredths(static_cast<double>(config->offset)))
+                          : std::nullopt;
         case kMeterLastReading: {
             const std::optional<StoredReading> last = store.LastReading();
             return last ? SnmpCell(SnmpValue{SnmpType::OctetString, 0, DateAndTime(last->epochMs)})
@@ -194,15 +195,20 @@ SnmpCell SnmpValues::MeterCell(const ReadingStore& store, quint32 column, qint64
     const FieldPresence presence = RecorderFields::Presence(store, s);
     switch (column) {
         case kMeterForwardPower:
-            return presence.forward ? GaugeCell(Microwatts(s.cfwdW)) : std::nullopt;
+            return presence.forward ? GaugeCell(Microwatts(static_cast<double>(s.cfwdW)))
+                                    : std::nullopt;
         case kMeterReflectedPower:
-            return presence.reflected ? GaugeCell(Microwatts(s.crflW)) : std::nullopt;
+            return presence.reflected ? GaugeCell(Microwatts(static_cast<double>(s.crflW)))
+                                      : std::nullopt;
         case kMeterVswr:
-            return presence.reflected ? UnsignedCell(Thousandths(s.vswr)) : std::nullopt;
+            return presence.reflected ? UnsignedCell(Thousandths(static_cast<double>(s.vswr)))
+                                      : std::nullopt;
         case kMeterReturnLoss:
-            return presence.reflected ? IntegerCell(Hundredths(s.returnLoss)) : std::nullopt;
+            return presence.reflected ? IntegerCell(Hundredths(static_cast<double>(s.returnLoss)))
+                                      : std::nullopt;
         case kMeterMatchEfficiency:
-            return presence.reflected ? IntegerCell(Hundredths(s.matchPct)) : std::nullopt;
+            return presence.reflected ? IntegerCell(Hundredths(static_cast<double>(s.matchPct)))
+                                      : std::nullopt;
         default:
             return std::nullopt;
     }
