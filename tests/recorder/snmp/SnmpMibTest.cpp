@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -29,6 +30,9 @@ ToolRun Execute(const QString& program, const QStringList& arguments) {
                        QStringLiteral(VOVAZE_TEST_MIB_DIR ":" VOVAZE_MIB_DIR));
     environment.insert(QStringLiteral("MIBS"), QStringLiteral("VOVAZE-MIB"));
     environment.insert(QStringLiteral("SNMPCONFPATH"), QStringLiteral(VOVAZE_TEST_MIB_DIR));
+    // net-snmp's tools keep state there; never in the host's /var/lib/snmp.
+    static QTemporaryDir state;
+    environment.insert(QStringLiteral("SNMP_PERSISTENT_DIR"), state.path());
     process.setProcessEnvironment(environment);
     process.start(program, arguments);
     EXPECT_TRUE(process.waitForFinished(60000)) << program.toStdString();
