@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
@@ -32,6 +33,8 @@ ToolRun Execute(const QString& program, const QStringList& arguments) {
     environment.insert(QStringLiteral("SNMPCONFPATH"), QStringLiteral(VOVAZE_TEST_MIB_DIR));
     // net-snmp's tools keep state there; never in the host's /var/lib/snmp.
     static QTemporaryDir state;
+    // Made here, so that the tools have nothing to say about making it.
+    QDir().mkpath(state.filePath(QStringLiteral("cert_indexes")));
     environment.insert(QStringLiteral("SNMP_PERSISTENT_DIR"), state.path());
     process.setProcessEnvironment(environment);
     process.start(program, arguments);
