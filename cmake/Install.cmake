@@ -34,9 +34,13 @@ install(FILES ${packaging_dir}/examples/vovaze-recorder.rules.yml
               ${packaging_dir}/examples/prometheus-central.yml
               ${packaging_dir}/examples/alertmanager.yml
               ${packaging_dir}/examples/mosquitto-vovaze.conf
+              ${packaging_dir}/examples/snmpd-vovaze.conf
         DESTINATION share/doc/vovaze/examples)
 install(FILES ${packaging_dir}/examples/grafana/vovaze-dashboard.json
         DESTINATION share/doc/vovaze/examples/grafana)
+
+# The recorder's MIB, where net-snmp's tools look for MIBs.
+install(FILES ${packaging_dir}/mib/VOVAZE-MIB.txt DESTINATION share/snmp/mibs)
 
 if(TARGET vovaze_chinese)
     get_target_property(vovaze_bundle_file vovaze_chinese VOVAZE_BUNDLE_FILE)
@@ -152,7 +156,8 @@ endif()
 # Chinese needs a font with its characters; F1 opens the help through the desktop's opener
 # (xdg-open), and without it finds a CHM viewer or a browser itself.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk | fonts-wqy-zenhei, xdg-utils")
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xchm | kchmviewer")
+# The recorder's --snmp joins the host's snmpd as a subagent.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xchm | kchmviewer, snmpd")
 file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/packaging/conffiles CONTENT "/etc/vovaze/Config.ini\n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_BINARY_DIR}/packaging/conffiles)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

@@ -21,8 +21,9 @@ packages=(
     cmake ninja-build g++
     qt6-base-dev qt6-serialport-dev qt6-tools-dev qt6-l10n-tools qt6-svg-dev
     libgl-dev libgtest-dev
-    # The recorder's web side, and its MQTT client (the broker's own library).
-    libmicrohttpd-dev libmosquitto-dev
+    # The recorder's web side, its MQTT client (the broker's own library) and its SNMP subagent
+    # (net-snmp's agent library).
+    libmicrohttpd-dev libmosquitto-dev libsnmp-dev
     # Chinese user interface: a font with Chinese characters, Qt's own Chinese texts.
     fonts-wqy-zenhei qt6-translations-l10n
 )
@@ -55,6 +56,9 @@ if [ "$run_only" = 0 ]; then
         # The recorder's MQTT tests: a real broker, its clients and openssl for test
         # certificates.
         mosquitto mosquitto-clients openssl
+        # The recorder's SNMP tests: a real snmpd as AgentX master, its tools, a trap receiver,
+        # and smilint for the MIB.
+        snmpd snmp snmptrapd smitools
         # Its tests read the analysis window's PDF report's text.
         poppler-utils
         # The oracle that vovaze-log's percentiles and histograms are checked against.

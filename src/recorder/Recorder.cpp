@@ -128,6 +128,21 @@ Recorder::Recorder(const RecorderOptions& options, QByteArray token, QString lan
                 &MqttPublisher::OnTransition);
     }
 
+    if (options.snmp) {
+        m_snmp = std::make_unique<SnmpAgent>(*options.snmp);
+        m_snmp->SetAlarmSettings(alarms);
+        connect(m_snmp.get(), &SnmpAgent::said, this, &Recorder::Say);
+        connect(&m_session, &MeterSession::sampleReceived, m_snmp.get(), &SnmpAgent::OnSample);
+        connect(&m_session, &MeterSession::configReceived, m_snmp.get(),
+                &SnmpAgent::OnConfiguration);
+        connect(&m_session, &MeterSession::meterStatusChanged, m_snmp.get(),
+                &SnmpAgent::OnMeterStatus);
+        connect(&m_session, &MeterSession::deviceLost, m_snmp.get(), &SnmpAgent::OnDeviceLost);
+        connect(&m_session, &MeterSession::deviceBack, m_snmp.get(), &SnmpAgent::OnDeviceBack);
+        connect(&m_sessionAlarms, &SessionAlarms::transition, m_snmp.get(),
+                &SnmpAgent::OnTransition);
+    }
+
     // After the rotation above: a reading opens its recording before its alarms are judged.
     m_sessionAlarms.Follow(m_session);
     connect(&m_sessionAlarms, &SessionAlarms::transition, this, &Recorder::OnTransition);
@@ -176,6 +191,9 @@ bool Recorder::Start() {
     if (m_mqtt) {
         m_mqtt->Start();
     }
+    if (m_snmp) {
+        m_snmp->Start();
+    }
     StartRecording();
     TryConnect();
     m_tick.start();
@@ -193,6 +211,9 @@ void Recorder::Stop() {
     m_session.Disconnect();
     if (m_mqtt) {
         m_mqtt->Stop();
+    }
+    if (m_snmp) {
+        m_snmp->Stop();
     }
 }
 

@@ -9,6 +9,7 @@
 #include "recorder/RotationRule.h"
 #include "recorder/http/RecorderService.h"
 #include "recorder/mqtt/MqttPublisher.h"
+#include "recorder/snmp/SnmpAgent.h"
 #include "session/MeterSession.h"
 #include "settings/SettingsRecord.h"
 
@@ -63,6 +64,7 @@ private:
     SessionAlarms m_sessionAlarms{m_alarms};
     std::unique_ptr<RecorderService> m_service;
     std::unique_ptr<MqttPublisher> m_mqtt;
+    std::unique_ptr<SnmpAgent> m_snmp;
     RotationRule m_rotation;
     platform::LocalDateTime m_recordingStarted;
     QTimer m_tick;

@@ -204,6 +204,36 @@ bool ParseMqtt(const QCommandLineParser& parser, RecorderOptions* o, QString* te
     return true;
 }
 
+// The --snmp options into `o->snmp`; false with the message in *text.
+bool ParseSnmp(const QCommandLineParser& parser, RecorderOptions* o, QString* text) {
+    if (!parser.isSet(QStringLiteral("snmp"))) {
+        if (parser.isSet(QStringLiteral("snmp-socket"))) {
+            *text = QStringLiteral("--snmp-socket needs --snmp");
+            return false;
+        }
+        return true;
+    }
+    if (!o->device.isEmpty()) {
+        *text = QStringLiteral(
+            "--snmp indexes the meter's row by its COM number: give --com, "
+            "not --device");
+        return false;
+    }
+    SnmpSettings s;
+    if (parser.isSet(QStringLiteral("snmp-socket"))) {
+        s.socketPath = parser.value(QStringLiteral("snmp-socket"));
+    }
+    const QString problem = SnmpSettings::CheckSocketPath(s.socketPath);
+    if (!problem.isEmpty()) {
+        *text = QStringLiteral("--snmp-socket: %1").arg(problem);
+        return false;
+    }
+    s.com = static_cast<quint32>(o->comPort);
+    s.portName = o->PortName();
+    o->snmp = s;
+    return true;
+}
+
 }  // namespace
 
 RecorderOptions::Outcome RecorderOptions::Parse(const QStringList& arguments,
@@ -300,6 +330,14 @@ RecorderOptions::Outcome RecorderOptions::Parse(const QStringList& arguments,
         QStringLiteral("prefix"));
     parser.addOption(QCommandLineOption(QStringLiteral("no-mqtt-discovery"),
                                         QStringLiteral("Publish no Home Assistant discovery.")));
+    parser.addOption(QCommandLineOption(
+        QStringLiteral("snmp"),
+        QStringLiteral("Serve the meter's row of VOVAZE-MIB and send its notifications through "
+                       "the host's snmpd, as an AgentX subagent (needs --com).")));
+    add(QStringLiteral("snmp-socket"),
+        QStringLiteral("The AgentX socket of snmpd (default /var/agentx/master); waited for "
+                       "while it does not exist."),
+        QStringLiteral("path"));
 
     if (!parser.parse(arguments)) {
         *text = parser.errorText();
@@ -431,7 +469,7 @@ RecorderOptions::Outcome RecorderOptions::Parse(const QStringList& arguments,
         }
         o.feederLossDb = *loss;
     }
-    if (!ParseMqtt(parser, &o, text)) {
+    if (!ParseMqtt(parser, &o, text) || !ParseSnmp(parser, &o, text)) {
         return Outcome::Error;
     }
     *options = o;

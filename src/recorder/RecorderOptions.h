@@ -5,6 +5,7 @@
 
 #include "recorder/RotationRule.h"
 #include "recorder/mqtt/MqttSettings.h"
+#include "recorder/snmp/SnmpSettings.h"
 
 #include <QByteArray>
 #include <QHostAddress>
@@ -38,6 +39,8 @@ struct RecorderOptions {
     double feederLossDb = 0.0;
     // Publishing to an MQTT broker; absent: none. Its password is read at start (ReadPassword).
     std::optional<MqttSettings> mqtt;
+    // Serving the meter's row to the host's SNMP agent over AgentX; absent: none.
+    std::optional<SnmpSettings> snmp;
 
     enum class Outcome { Run, Help, Version, Error };
 

@@ -32,7 +32,8 @@ list(APPEND expected bin/vovaze-recorder lib/systemd/system/vovaze-recorder@.ser
      share/doc/vovaze/examples/mosquitto-vovaze.conf
      share/doc/vovaze/examples/vovaze-recorder.recording.yml
      share/doc/vovaze/examples/prometheus-site.yml share/doc/vovaze/examples/prometheus-central.yml
-     share/doc/vovaze/examples/grafana/vovaze-dashboard.json)
+     share/doc/vovaze/examples/grafana/vovaze-dashboard.json
+     share/doc/vovaze/examples/snmpd-vovaze.conf share/snmp/mibs/VOVAZE-MIB.txt)
 file(GLOB pages RELATIVE "${SOURCE_DIR}/docs/help" "${SOURCE_DIR}/docs/help/*.html"
      "${SOURCE_DIR}/docs/help/*.css")
 foreach(page ${pages})

@@ -283,7 +283,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"mqttCertWithoutTls",
                 {"--mqtt", "mqtt://b", "--mqtt-cert-file", "/c.pem", "--mqtt-key-file", "/c.key"},
                 "--mqtt-cert-file"},
-        BadCase{"mqttNoDiscoveryWithoutBroker", {"--no-mqtt-discovery"}, "--mqtt"}),
+        BadCase{"mqttNoDiscoveryWithoutBroker", {"--no-mqtt-discovery"}, "--mqtt"},
+        BadCase{"snmpSocketWithoutSnmp", {"--snmp-socket", "/run/agentx"}, "--snmp"},
+        BadCase{"snmpWithDevice", {"--device", "/dev/ttyUSB0", "--snmp"}, "--com"},
+        BadCase{"snmpSocketRelative", {"--snmp", "--snmp-socket", "agentx"}, "--snmp-socket"},
+        BadCase{"snmpSocketEmpty", {"--snmp", "--snmp-socket", ""}, "--snmp-socket"},
+        BadCase{"snmpSocketAFolder", {"--snmp", "--snmp-socket", "/"}, "--snmp-socket"}),
     CaseName());
 
 TEST(RecorderOptionsTest, listenNoneTurnsHttpOff) {
@@ -491,6 +496,35 @@ TEST(RecorderTokenFileTest, missingFileSaysWhy) {
     EXPECT_FALSE(
         RecorderOptions::ReadToken(QStringLiteral("/nonexistent/vovaze-token"), &token, &reason));
     EXPECT_FALSE(reason.isEmpty());
+}
+
+// --------------------------------------------------------------------------- SNMP
+
+TEST(RecorderOptionsTest, snmpServesTheRowOfTheComNumberAndWaitsForAMissingSocket) {
+    const struct {
+        QStringList arguments;
+        quint32 com;
+        QString socket;
+    } cases[] = {
+        {{"--snmp"}, 3, QStringLiteral("/var/agentx/master")},
+        {{"--com", "12", "--snmp", "--snmp-socket", "/nowhere/yet/agentx"},
+         12,
+         QStringLiteral("/nowhere/yet/agentx")},
+    };
+    for (const auto& c : cases) {
+        RecorderOptions options;
+        QString text;
+        ASSERT_EQ(Parse(c.arguments, &options, &text), RecorderOptions::Outcome::Run)
+            << text.toStdString();
+        ASSERT_TRUE(options.snmp);
+        EXPECT_EQ(options.snmp->com, c.com);
+        EXPECT_EQ(options.snmp->portName, QStringLiteral("COM%1").arg(c.com));
+        EXPECT_EQ(options.snmp->socketPath, c.socket);
+    }
+    RecorderOptions without;
+    QString text;
+    ASSERT_EQ(Parse({}, &without, &text), RecorderOptions::Outcome::Run);
+    EXPECT_FALSE(without.snmp);
 }
 
 }  // namespace

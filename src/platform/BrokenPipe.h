@@ -1,0 +1,10 @@
+#pragma once
+
+namespace platform {
+
+// Makes a write to a socket or pipe whose reader has gone fail with EPIPE instead of ending the
+// process with SIGPIPE, for the whole process. Libraries that write to sockets without
+// MSG_NOSIGNAL (net-snmp's AgentX transport among them) expect their program to do this.
+void IgnoreBrokenPipes();
+
+}  // namespace platform
