@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The recorder as an AgentX subagent of a real snmpd (Debian's snmpd, snmp and snmptrapd), with
 // meter simulators on pseudo-terminals, everything on loopback in a temporary folder:
 //   - snmpwalk of the meter table of four recorders against the same walk of snmpd's own system

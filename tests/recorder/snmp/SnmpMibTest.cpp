@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // VOVAZE-MIB against libsmi's strictest checks and net-snmp's own parser, and the object
 // identifiers the recorder serves against the names the MIB gives them.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // vovaze-recorder as an AgentX subagent of a real snmpd, against the meter simulator over a
 // pseudo-terminal; read with Debian's snmpget, snmpwalk and snmptable, notifications heard by a
 // real snmptrapd.

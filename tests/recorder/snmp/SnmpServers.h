@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // A real snmpd as AgentX master and a real snmptrapd, both from Debian's packages, on free

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The recorder's rows of VOVAZE-MIB as values, in process: the scales with their ends, the values
 // that must be absent rather than stale, the alarm rows and the notifications' variables.
 
