@@ -255,11 +255,12 @@ QJsonObject BandJson(const RecordingSeries& series, const LicensedBand& band,
     return o;
 }
 
-// One distribution per quantity, exact: the tool reads every value anyway, and a report must
-// not depend on the summary's bins.
+// One distribution per quantity the table shows (the antenna's only where a feeder loss is in
+// force), exact: the tool reads every value anyway, and a report must not depend on the
+// summary's bins.
 std::vector<RangeDistribution> Distributions(const RecordingSummary& summary, qint64 from,
                                              qint64 to) {
-    return RangeDistribution::Of(summary, {quantity::kAll.begin(), quantity::kAll.end()}, from, to,
+    return RangeDistribution::Of(summary, RangeExport::Columns(summary.Series()), from, to,
                                  RangeDistribution::Path::Exact);
 }
 

@@ -419,6 +419,18 @@
         <source>Place markers A and B for the figures between them.</source>
         <translation>放置标记 A 和 B 以查看两者之间的数据。</translation>
     </message>
+    <message>
+        <source>Antenna VSWR</source>
+        <translation>天线驻波比</translation>
+    </message>
+    <message>
+        <source>Antenna return loss</source>
+        <translation>天线回波损耗</translation>
+    </message>
+    <message>
+        <source>Antenna match efficiency</source>
+        <translation>天线匹配效率</translation>
+    </message>
 </context>
 <context>
     <name>BandFiguresText</name>
@@ -461,18 +473,6 @@
     <message>
         <source>below</source>
         <translation>低于</translation>
-    </message>
-    <message>
-        <source>Antenna VSWR</source>
-        <translation>天线驻波比</translation>
-    </message>
-    <message>
-        <source>Antenna return loss</source>
-        <translation>天线回波损耗</translation>
-    </message>
-    <message>
-        <source>Antenna match efficiency</source>
-        <translation>天线匹配效率</translation>
     </message>
 </context>
 <context>
