@@ -121,7 +121,7 @@ const WeightCase kWeightCases[] = {
      {NAN, NAN, NAN, NAN, NAN},
      {1.2f, 1.2f, 1.3f, 1.4f, 1.4f},
      1.0f,
-     NAN},
+     std::numeric_limits<double>::quiet_NaN()},
 };
 
 class Weighting : public ::testing::TestWithParam<WeightCase> {};

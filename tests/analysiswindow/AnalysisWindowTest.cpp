@@ -750,8 +750,11 @@ TEST_F(AnalysisReportTest, drawsWhatLiesBetweenTheMarkersOnTheAxisItNames) {
     }
     ASSERT_GE(ticks.size(), 3U);
     std::sort(ticks.begin(), ticks.end());
-    const auto [v0, y0] = ticks.front();
-    const auto [v1, y1] = ticks.back();
+    // Plain copies: clang before 16 cannot capture structured bindings in a lambda.
+    const double v0 = ticks.front().first;
+    const double y0 = ticks.front().second;
+    const double v1 = ticks.back().first;
+    const double y1 = ticks.back().second;
     // The VSWR of 3 sets the axis' top: it reaches beyond the highest reading in view.
     EXPECT_GE(v1, 2.5);
     const auto yOf = [&](double v) { return y0 + (v - v0) / (v1 - v0) * (y1 - y0); };

@@ -192,7 +192,7 @@ void Plot(QPainter& painter, const QRect& area, const DayAccumulator& day,
         return;
     }
     // Ticks at round values; a flat day gets its axis from the same rule.
-    const NiceAxis scale = NiceTicks::Axis(low, high, 4);
+    const NiceAxis scale = NiceTicks::Axis(static_cast<double>(low), static_cast<double>(high), 4);
     const double lo = scale.low;
     const double hi = scale.high;
     const auto yOf = [&](double v) { return plot.bottom() - (v - lo) / (hi - lo) * plot.height(); };
@@ -217,8 +217,8 @@ void Plot(QPainter& painter, const QRect& area, const DayAccumulator& day,
             continue;
         }
         const double x = plot.left() + width * static_cast<double>(i);
-        const double top = yOf(c.max);
-        const double bottom = yOf(c.min);
+        const double top = yOf(static_cast<double>(c.max));
+        const double bottom = yOf(static_cast<double>(c.min));
         painter.fillRect(QRectF(x, top, width, std::max(1.0, bottom - top)), QColor(190, 190, 190));
         const QPointF point(x + width / 2, yOf(c.Mean()));
         if (drawing) {
