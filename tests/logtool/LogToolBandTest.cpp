@@ -3,10 +3,10 @@
 
 // vovaze-log's licensed band, run as the program on recordings written here: the band command's
 // list of excursions, the block stats adds, and the options it refuses.
+#include "logtool/ToolRun.h"
 #include "recording/HostileRecordings.h"
 #include "support/CaseName.h"
 #include "support/RecordingFixture.h"
-#include "support/StopProcess.h"
 
 #include "recording/LogLine.h"
 
@@ -23,29 +23,8 @@ namespace {
 using recording::MakeSample;
 using recording::WriteBytes;
 
-struct ToolRun {
-    int code = -1;
-    QString out;
-    QString err;
-};
-
 ToolRun RunTool(const QStringList& arguments) {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(VOVAZE_LOG_TOOL), arguments);
-    ToolRun run;
-    // Generous: a hang is what this catches, not slowness.
-    if (!process.waitForFinished(120000)) {
-        StopProcess(process);
-        ADD_FAILURE() << "vovaze-log did not finish: " << arguments.join(u' ').toStdString();
-        return run;
-    }
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    run.code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
-    return run;
+    return RunProgram(QStringLiteral(VOVAZE_LOG_TOOL), arguments);
 }
 
 QByteArray At(std::int32_t date, int hour, int minute, int second, float fwdW) {

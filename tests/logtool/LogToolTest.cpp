@@ -2,10 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // vovaze-log run as the program it is, on good, damaged and hostile recordings.
+#include "logtool/ToolRun.h"
 #include "recording/HostileRecordings.h"
 #include "support/CaseName.h"
 #include "support/RecordingFixture.h"
-#include "support/StopProcess.h"
 
 #include "recording/LogLine.h"
 
@@ -29,33 +29,14 @@ namespace {
 using recording::MakeSample;
 using recording::WriteBytes;
 
-struct ToolRun {
-    int code = -1;
-    QString out;
-    QString err;
-};
-
 // `program` runs the tool itself unless it is given (a shell that redirects its output); the
 // tool's local time is that of `zone`.
 ToolRun RunTool(const QStringList& arguments,
                 const QString& program = QStringLiteral(VOVAZE_LOG_TOOL),
                 const QString& zone = QStringLiteral("UTC")) {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TZ"), zone);
-    process.setProcessEnvironment(env);
-    process.start(program, arguments);
-    ToolRun run;
-    // Generous: a hang is what this catches, not slowness.
-    if (!process.waitForFinished(120000)) {
-        StopProcess(process);
-        ADD_FAILURE() << "vovaze-log did not finish: " << arguments.join(u' ').toStdString();
-        return run;
-    }
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    run.code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
-    return run;
+    ToolEnvironment environment;
+    environment.zone = zone;
+    return RunProgram(program, arguments, environment);
 }
 
 QByteArray Header() {

@@ -3,9 +3,9 @@
 
 // vovaze-log report run as the program it is, over a folder of daily recordings written here,
 // against an oracle that computes the same figures from the files' text.
+#include "logtool/ToolRun.h"
 #include "support/RecordingFixture.h"
 #include "support/RequireProgram.h"
-#include "support/StopProcess.h"
 
 #include "alarms/AlarmEventsFile.h"
 #include "link/MeterCodes.h"
@@ -37,31 +37,9 @@ namespace {
 const QString kZone = QStringLiteral("Europe/Berlin");
 constexpr qint64 kStepMs = 5000;
 
-struct ToolRun {
-    int code = -1;
-    QByteArray out;
-    QString err;
-};
-
+// Numbers must not follow the locale: the programs run under a comma-decimal one.
 ToolRun Start(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TZ"), kZone);
-    // Numbers must not follow the locale.
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("de_DE.UTF-8"));
-    process.setProcessEnvironment(env);
-    process.start(program, arguments);
-    ToolRun run;
-    // Generous: a hang is what this catches, not slowness.
-    if (!process.waitForFinished(240000)) {
-        StopProcess(process);
-        ADD_FAILURE() << program.toStdString() << " did not finish";
-        return run;
-    }
-    run.out = process.readAllStandardOutput();
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    run.code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
-    return run;
+    return RunProgram(program, arguments, {kZone, QStringLiteral("de_DE.UTF-8"), 240000});
 }
 
 ToolRun Report(const QStringList& arguments) {
@@ -235,7 +213,7 @@ Flat Oracle(const QString& folder, const QStringList& range) {
         QStringList{QStringLiteral(VOVAZE_REPORT_ORACLE), folder, QStringLiteral("10000")} + range);
     EXPECT_EQ(run.code, 0) << run.err.toStdString();
     Flat flat;
-    const QJsonObject root = QJsonDocument::fromJson(run.out).object();
+    const QJsonObject root = QJsonDocument::fromJson(run.bytes).object();
     for (auto day = root.begin(); day != root.end(); ++day) {
         const QJsonObject columns = day.value().toObject();
         for (auto c = columns.begin(); c != columns.end(); ++c) {
@@ -361,18 +339,18 @@ TEST_F(StationReport, csvAndJsonAgreeWithTheOracleOverTheWholePeriodAndARange) {
         const ToolRun csv = Report(QStringList{folder} + c.options);
         ASSERT_EQ(csv.code, 0) << csv.err.toStdString();
         EXPECT_TRUE(csv.err.isEmpty()) << csv.err.toStdString();
-        ExpectSame(FromCsv(csv.out), oracle, "csv");
+        ExpectSame(FromCsv(csv.bytes), oracle, "csv");
         const ToolRun json = Report(
             QStringList{folder, QStringLiteral("--format"), QStringLiteral("json")} + c.options);
         ASSERT_EQ(json.code, 0) << json.err.toStdString();
-        ExpectSame(FromJson(json.out), oracle, "json");
+        ExpectSame(FromJson(json.bytes), oracle, "json");
     }
 }
 
 TEST_F(StationReport, figuresTellTheStationsDayWithoutTheOracle) {
     const ToolRun run = Report({folder, QStringLiteral("--format"), QStringLiteral("json")});
     ASSERT_EQ(run.code, 0) << run.err.toStdString();
-    const Flat flat = FromJson(run.out);
+    const Flat flat = FromJson(run.bytes);
     ASSERT_EQ(flat.size(), 4u);
     // The day of the change to summer time is 23 hours, all but the minute without a sensor and
     // the 2 minutes of the gap before midnight; its readings run on through 02:00.
@@ -396,8 +374,10 @@ TEST_F(StationReport, figuresTellTheStationsDayWithoutTheOracle) {
     // second day's file are no change.
     EXPECT_DOUBLE_EQ(period.at(QStringLiteral("config_changes")).toDouble(), 2.0);
     // The list: the configuration in force at the start, then each change with what changed.
-    const QJsonArray configs =
-        QJsonDocument::fromJson(run.out).object().value(QStringLiteral("configurations")).toArray();
+    const QJsonArray configs = QJsonDocument::fromJson(run.bytes)
+                                   .object()
+                                   .value(QStringLiteral("configurations"))
+                                   .toArray();
     ASSERT_EQ(configs.size(), 3);
     struct Expected {
         const char* time;
@@ -427,12 +407,11 @@ TEST_F(StationReport, pdfHasASummaryAndAGreyPlotPerDay) {
                                 QStringLiteral("--output"), pdf});
     ASSERT_EQ(run.code, 0) << run.err.toStdString();
     const ToolRun info = Start(QStringLiteral("pdfinfo"), {pdf});
-    EXPECT_TRUE(
-        QString::fromUtf8(info.out).contains(QRegularExpression(QStringLiteral("Pages:\\s+4\\n"))))
+    EXPECT_TRUE(info.out.contains(QRegularExpression(QStringLiteral("Pages:\\s+4\\n"))))
         << info.out.toStdString();
     const ToolRun text =
         Start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    const QString words = QString::fromUtf8(text.out);
+    const QString words = text.out;
     for (const char* expected :
          {"Power meter report", "Period: 2026-03-28T00:00:00.000+01:00 to", "3 recordings, 3 days",
           "forward power (W)", "Day 2026-03-28", "Day 2026-03-29", "Day 2026-03-30",
@@ -550,7 +529,7 @@ TEST(ReportBadInput, namesEachBadFileAndReportsTheRestWithExitCodeOne) {
         const QString file = QDir(dir.path()).filePath(QString::fromUtf8(c.problemFile));
         EXPECT_TRUE(run.err.contains(file + QStringLiteral(": "))) << run.err.toStdString();
         EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.problem))) << run.err.toStdString();
-        const QJsonObject root = QJsonDocument::fromJson(run.out).object();
+        const QJsonObject root = QJsonDocument::fromJson(run.bytes).object();
         bool listed = false;
         for (const QJsonValue p : root.value(QStringLiteral("problems")).toArray()) {
             listed = listed || p.toObject().value(QStringLiteral("file")).toString() == file;

@@ -4,9 +4,9 @@
 // vovaze-log stats --json against numpy on recordings with known distributions, gaps and
 // stretches where the meter was lost. The readings go into the .log through the recorder's own
 // line writer and, as plain text, into a file only the oracle reads.
+#include "logtool/ToolRun.h"
 #include "support/CaseName.h"
 #include "support/RequireProgram.h"
-#include "support/StopProcess.h"
 
 #include "link/MeasurementSample.h"
 #include "recording/LogLine.h"
@@ -29,34 +29,9 @@ namespace {
 
 constexpr qint64 kGapMs = 10000;
 
-struct Output {
-    int code = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Output RunProgram(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
-    process.setProcessEnvironment(env);
-    process.start(program, arguments);
-    Output run;
-    // Generous: a hang is what this catches, not slowness.
-    if (!process.waitForFinished(120000)) {
-        StopProcess(process);
-        ADD_FAILURE() << program.toStdString() << " did not finish";
-        return run;
-    }
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    run.code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
-    return run;
-}
-
 QString NumpyMissing() {
     const QString python = QStringLiteral(VOVAZE_DEBIAN_PYTHON3);
-    const Output run = RunProgram(python, {QStringLiteral("-c"), QStringLiteral("import numpy")});
+    const ToolRun run = RunProgram(python, {QStringLiteral("-c"), QStringLiteral("import numpy")});
     return run.code == 0 ? QString() : python + QStringLiteral(" with numpy");
 }
 
@@ -162,7 +137,7 @@ TEST_P(StatsOracle, percentilesHistogramAndTimeAboveAgreeWithNumpy) {
             return QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc())
                 .toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ"));
         };
-        const Output stats =
+        const ToolRun stats =
             RunProgram(QStringLiteral(VOVAZE_LOG_TOOL),
                        {QStringLiteral("stats"), log, QStringLiteral("--json"),
                         QStringLiteral("--bars"), QStringLiteral("9"), QStringLiteral("--from"),
@@ -171,9 +146,9 @@ TEST_P(StatsOracle, percentilesHistogramAndTimeAboveAgreeWithNumpy) {
         const QString json = dir.filePath(QStringLiteral("stats.json"));
         QFile file(json);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ASSERT_EQ(file.write(stats.out), stats.out.size());
+        ASSERT_EQ(file.write(stats.bytes), stats.bytes.size());
         file.close();
-        const Output oracle =
+        const ToolRun oracle =
             RunProgram(QStringLiteral(VOVAZE_DEBIAN_PYTHON3),
                        {QStringLiteral(VOVAZE_STATS_ORACLE), truth, json, QString::number(kGapMs),
                         QString::number(from), QString::number(to)});
