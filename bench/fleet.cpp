@@ -18,6 +18,7 @@
 #include "fleet/FleetConfig.h"
 #include "fleet/FleetRig.h"
 #include "fleet/PrometheusApi.h"
+#include "platform/ProcessClock.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -27,8 +28,6 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QStandardPaths>
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -160,7 +159,7 @@ int main(int argc, char* argv[]) {
     std::fflush(stdout);
     Pump(seconds * 1000);
     const double elapsedS = static_cast<double>(clock.elapsed()) / 1000.0;
-    const double tick = static_cast<double>(::sysconf(_SC_CLK_TCK));
+    const double tick = platform::CpuTicksPerSecond();
 
     std::vector<double> cpu;
     std::vector<double> rss;

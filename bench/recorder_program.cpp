@@ -14,6 +14,8 @@
 // equal to those without (within the one reading a start or an end may fall on).
 #include "BenchRecorder.h"
 
+#include "platform/ProcessClock.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -23,8 +25,6 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-
-#include <unistd.h>
 
 #include <cstdio>
 #include <memory>
@@ -74,8 +74,7 @@ Run Measure(int seconds, int stalledClients, bool page, const QStringList& more 
     Pump(seconds * 1000);
     const qint64 ticks = CpuTicks(pid) - ticks0;
     const double elapsedS = static_cast<double>(clock.elapsed()) / 1000.0;
-    run.cpuPercent =
-        100.0 * static_cast<double>(ticks) / static_cast<double>(::sysconf(_SC_CLK_TCK)) / elapsedS;
+    run.cpuPercent = 100.0 * static_cast<double>(ticks) / platform::CpuTicksPerSecond() / elapsedS;
     run.peakRssMb = PeakRssMb(pid);
     recorder.Stop();
     clients.clear();

@@ -20,7 +20,10 @@
 //
 // Targets: walk at most twice the system group's; age below one polling period; notification
 // within 100 ms (median); at most 0.5 % of a core with --snmp.
+#include "ProcessFigures.h"
+
 #include "alarms/AlarmSettings.h"
+#include "platform/ProcessClock.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -33,8 +36,6 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUdpSocket>
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -81,16 +82,6 @@ double Median(std::vector<double> values) {
     }
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
-}
-
-qint64 CpuTicks(qint64 pid) {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly)) {
-        return 0;
-    }
-    const QByteArray text = stat.readAll();
-    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-    return fields.value(11).toLongLong() + fields.value(12).toLongLong();
 }
 
 // A process whose output is watched line by line, each line with the moment it arrived.
@@ -381,7 +372,7 @@ int main(int argc, char* argv[]) {
     idle.start();
     Pump(seconds * 1000);
     const double elapsedS = static_cast<double>(idle.elapsed()) / 1000.0;
-    const double tick = static_cast<double>(::sysconf(_SC_CLK_TCK));
+    const double tick = platform::CpuTicksPerSecond();
     std::printf(
         "idle recorder for %d s: %.3f %% of a core with --snmp, %.3f %% without "
         "(target at most 0.5 %%)\n",
