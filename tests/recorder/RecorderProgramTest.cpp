@@ -948,7 +948,7 @@ TEST(RecorderShippedFiles, promtoolAcceptsTheExampleRules) {
         {QStringLiteral("check"), QStringLiteral("rules"), QStringLiteral(VOVAZE_RULES_FILE)},
         &code);
     EXPECT_EQ(code, 0) << output.constData();
-    EXPECT_TRUE(output.contains("10 rules found")) << output.constData();
+    EXPECT_TRUE(output.contains("11 rules found")) << output.constData();
 }
 
 TEST(RecorderShippedFiles, systemdAcceptsTheServiceUnit) {
