@@ -24,11 +24,13 @@ namespace report_figures {
 
 using Flat = std::map<QString, std::map<QString, QJsonValue>>;
 
-// The oracle over `folder` with the report's gap rule of 10 s, in `environment`'s zone.
-inline Flat Oracle(const QString& oracle, const QString& folder,
-                   const ToolEnvironment& environment) {
-    const ToolRun run = RunProgram(QStringLiteral("python3"),
-                                   {oracle, folder, QStringLiteral("10000")}, environment);
+// The oracle over `folder` with the report's gap rule of 10 s, in `environment`'s zone; `range`
+// is empty or the first and last millisecond since the epoch.
+inline Flat Oracle(const QString& oracle, const QString& folder, const ToolEnvironment& environment,
+                   const QStringList& range = {}) {
+    const ToolRun run =
+        RunProgram(QStringLiteral("python3"),
+                   QStringList{oracle, folder, QStringLiteral("10000")} + range, environment);
     EXPECT_EQ(run.code, 0) << run.err.toStdString();
     Flat flat;
     const QJsonObject root = QJsonDocument::fromJson(run.bytes).object();

@@ -194,20 +194,47 @@ TEST_F(ReportFromRecorder, dailyFilesTheRecorderRotatedAreReportedDayByDayAsTheO
     }
     ASSERT_GT(readingsOn[QStringLiteral("2026-03-07")], 0);
 
-    // The CSV and the JSON agree with the oracle on every figure of every day and the period.
-    const Flat oracle =
-        report_figures::Oracle(QStringLiteral(VOVAZE_REPORT_ORACLE), m_logs, kEnvironment);
-    ASSERT_EQ(oracle.size(), 3U);
-    const ToolRun csv = Report({});
-    ASSERT_EQ(csv.code, 0) << csv.err.toStdString();
-    report_figures::ExpectSame(report_figures::FromCsv(csv.bytes), oracle, "csv");
+    // The CSV and the JSON agree with the oracle on every figure of every day and the period:
+    // over the whole period, and over the second day named by its date, whose midnight the
+    // clocks skipped.
+    struct Range {
+        const char* name;
+        QStringList options;
+        QStringList oracleRange;
+        std::size_t days;
+    };
+    const auto epoch = [](const QString& iso) {
+        return QString::number(QDateTime::fromString(iso, Qt::ISODateWithMs).toMSecsSinceEpoch());
+    };
+    const Range ranges[] = {
+        {"whole period", {}, {}, 2},
+        {"second day",
+         {QStringLiteral("--from"), QStringLiteral("2026-03-08"), QStringLiteral("--to"),
+          QStringLiteral("2026-03-09")},
+         {epoch(kSecondDayStart), epoch(QStringLiteral("2026-03-09T00:00:00.000-04:00"))},
+         1},
+    };
+    for (const Range& range : ranges) {
+        SCOPED_TRACE(range.name);
+        const Flat oracle = report_figures::Oracle(QStringLiteral(VOVAZE_REPORT_ORACLE), m_logs,
+                                                   kEnvironment, range.oracleRange);
+        ASSERT_EQ(oracle.size(), range.days + 1);
+        const ToolRun csv = Report(range.options);
+        ASSERT_EQ(csv.code, 0) << csv.err.toStdString();
+        report_figures::ExpectSame(report_figures::FromCsv(csv.bytes), oracle, "csv");
+        const ToolRun json =
+            Report(QStringList{QStringLiteral("--format"), QStringLiteral("json")} + range.options);
+        ASSERT_EQ(json.code, 0) << json.err.toStdString();
+        report_figures::ExpectSame(
+            report_figures::FromJson(QJsonDocument::fromJson(json.bytes).object()), oracle, "json");
+    }
+
     const ToolRun json = Report({QStringLiteral("--format"), QStringLiteral("json")});
     ASSERT_EQ(json.code, 0) << json.err.toStdString();
     const QJsonObject root = QJsonDocument::fromJson(json.bytes).object();
     EXPECT_TRUE(root.value(QStringLiteral("problems")).toArray().isEmpty())
         << json.out.toStdString();
     const Flat report = report_figures::FromJson(root);
-    report_figures::ExpectSame(report, oracle, "json");
 
     // Each day's readings are its file's; the first day ends where the second begins, at the
     // change to summer time.
