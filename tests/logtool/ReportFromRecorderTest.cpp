@@ -91,6 +91,14 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(m_home.isValid());
         m_logs = m_home.filePath(QStringLiteral("logs"));
+        // The scenario rests on the zone's rules: say so plainly should the time-zone data
+        // ever change them.
+        const QTimeZone zone(kZone.toLatin1());
+        ASSERT_TRUE(zone.isValid()) << "no time-zone data for " << kZone.toStdString();
+        const QDateTime change =
+            QDateTime::fromString(kSecondDayStart, Qt::ISODateWithMs).toTimeZone(zone);
+        ASSERT_EQ(zone.offsetFromUtc(change.addMSecs(-1)), -5 * 3600);
+        ASSERT_EQ(zone.offsetFromUtc(change), -4 * 3600);
     }
 
     void TearDown() override {
