@@ -11,6 +11,8 @@ namespace {
 
 constexpr qint64 kDayMs = 86400000;
 constexpr qint64 kHourMs = 3600000;
+// No zone is further from UTC than 14 hours (Kiribati's +14).
+constexpr qint64 kLargestOffsetMs = 14 * kHourMs;
 
 // Days from 1970-01-01 of a proleptic Gregorian date.
 qint64 DaysFromCivil(qint64 y, unsigned m, unsigned d) {
@@ -76,7 +78,18 @@ qint64 RecordingClock::OffsetOfWall(qint64 wallMs) const {
     const Fields f = FieldsOfWall(wallMs);
     const QDateTime local(QDate(f.year, f.month, f.day),
                           QTime(f.hour, f.minute, f.second, f.millisecond), m_zone);
-    return local.isValid() ? wallMs - local.toMSecsSinceEpoch() : 0;
+    if (local.isValid()) {
+        return wallMs - local.toMSecsSinceEpoch();
+    }
+    // A time the clocks skipped going forward counts with the offset in force before the change,
+    // so a skipped midnight is the moment of the change. That change lies within the largest
+    // offset of the wall time read as UTC.
+    const QTimeZone::OffsetData change = m_zone.nextTransition(
+        QDateTime::fromMSecsSinceEpoch(wallMs - kLargestOffsetMs, QTimeZone::utc()));
+    if (!change.atUtc.isValid()) {
+        return 0;
+    }
+    return qint64{m_zone.offsetFromUtc(change.atUtc.addMSecs(-1))} * 1000;
 }
 
 std::optional<qint64> RecordingClock::Learn(std::int32_t date, std::int32_t timeMs) {

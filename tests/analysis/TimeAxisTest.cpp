@@ -12,6 +12,9 @@
 #include <QRegularExpression>
 #include <QTimeZone>
 
+#include <optional>
+#include <string>
+
 namespace {
 
 constexpr qint64 kSecond = 1000;
@@ -154,6 +157,39 @@ TEST(TimeTextIso, readsBackWhatItWrites) {
     const RecordingClock clock(QTimeZone(-3 * 3600));
     for (const qint64 t : {kStart, kStart + 999, qint64{0}, kStart + 400 * kDay + 1}) {
         EXPECT_EQ(TimeText::Parse(TimeText::Iso(t, clock), 20080305, clock), t);
+    }
+}
+
+// A local time the clocks skipped going forward is read with the offset before the change: a
+// day whose midnight was skipped begins at the change, not hours into the day before.
+TEST(TimeTextSkipped, aSkippedLocalTimeIsReadWithTheOffsetBeforeTheChange) {
+    struct Case {
+        const char* zone;
+        const char* text;
+        const char* utc;
+    };
+    const Case cases[] = {
+        // 00:00 at -05:00 becomes 01:00 at -04:00.
+        {"America/Havana", "2026-03-08", "2026-03-08T05:00:00.000+00:00"},
+        {"America/Havana", "2026-03-08T00:30", "2026-03-08T05:30:00.000+00:00"},
+        {"America/Havana", "2026-03-08T01:00", "2026-03-08T05:00:00.000+00:00"},
+        {"America/Havana", "2026-03-07T23:59", "2026-03-08T04:59:00.000+00:00"},
+        // East of UTC: 00:00 at +02:00 becomes 01:00 at +03:00.
+        {"Asia/Beirut", "2026-03-29", "2026-03-28T22:00:00.000+00:00"},
+        // 02:00 at +01:00 becomes 03:00 at +02:00.
+        {"Europe/Berlin", "2026-03-29T02:30", "2026-03-29T01:30:00.000+00:00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.zone) + " " + c.text);
+        const QTimeZone zone(c.zone);
+        if (!zone.isValid()) {
+            GTEST_SKIP() << "no time-zone data";
+        }
+        const RecordingClock clock(zone);
+        const std::optional<qint64> parsed =
+            TimeText::Parse(QString::fromLatin1(c.text), 20260301, clock);
+        ASSERT_TRUE(parsed.has_value());
+        EXPECT_EQ(TimeText::Iso(*parsed, RecordingClock(QTimeZone::utc())).toStdString(), c.utc);
     }
 }
 
