@@ -221,7 +221,7 @@ void CMainDlg::OnOpenFile() {
         return;
     }
     m_alarms.SetReplay(true);
-    m_sessionAlarms.RestartReplay();
+    m_sessionAlarms.RestartReplay(m_replay.FeederLosses());
     ShowRecordingSpan();
     UpdateCommandUI();
     m_progress->setRange(0, std::max(m_replay.Player().SampleCount() - 1, 0));
