@@ -1133,6 +1133,20 @@ TEST_F(MainWindow, statusBarShowsTheAntennasMatchAndTheRecordingNotesTheFeederLo
     ASSERT_TRUE(AlarmEventsFile::Read(base, &transitions, &losses));
     ASSERT_EQ(losses.size(), 1u);
     EXPECT_EQ(losses[0].lossDb, 1.5);
+
+    // Replayed with another loss set, the line and the alarms take the loss the recording noted;
+    // once it is closed, the one set is in force again.
+    ASSERT_TRUE(Trigger(W(), cmd::kDisconnect));
+    m_prompts.m_onAlarms = [](AlarmSettings& settings) { settings.SetFeederLossDb(4.0); };
+    ASSERT_TRUE(Trigger(W(), cmd::kAlarmSettings));
+    EXPECT_EQ(W().Alarms().FeederLossDb(), 4.0);
+    m_prompts.m_chosen = base + QStringLiteral(".log");
+    ASSERT_TRUE(Trigger(W(), cmd::kOpenFile));
+    EXPECT_TRUE(line()->text().startsWith(QStringLiteral("Antenna (feeder 1.5 dB): VSWR 1.925")))
+        << qPrintable(line()->text());
+    EXPECT_EQ(W().Alarms().FeederLossDb(), 1.5);
+    ASSERT_TRUE(Trigger(W(), cmd::kCloseFile));
+    EXPECT_EQ(W().Alarms().FeederLossDb(), 4.0);
 }
 
 // A kept feeder loss that cannot be one (written with the decimal comma of the locale the tests
