@@ -28,7 +28,7 @@ bool Outside(Side side) {
 class Scanner {
 public:
     Scanner(const RecordingSeries& series, const LicensedBand& band, std::size_t listLimit,
-            BandFigures& figures, const std::atomic<bool>* stop)
+            BandFigures& figures, const std::atomic<bool>& stop)
         : m_series(series),
           m_band(band),
           m_listLimit(listLimit),
@@ -47,8 +47,8 @@ public:
         qint64 t = m_series.TimeAt(begin);
         bool reading = m_series.IsReading(begin);
         for (std::size_t i = begin; i < end; ++i) {
-            if (m_stop != nullptr && (i - begin) % BandExcursions::kStopStride == 0 &&
-                m_stop->load(std::memory_order_relaxed)) {
+            if ((i - begin) % BandExcursions::kStopStride == 0 &&
+                m_stop.load(std::memory_order_relaxed)) {
                 m_stopped = true;
                 return;
             }
@@ -139,7 +139,7 @@ private:
     const LicensedBand& m_band;
     std::size_t m_listLimit;
     BandFigures& m_figures;
-    const std::atomic<bool>* m_stop;
+    const std::atomic<bool>& m_stop;
     bool m_stopped = false;
     bool m_open = false;
     Side m_openSide = Side::Unknown;
@@ -150,11 +150,8 @@ private:
 
 BandFigures BandExcursions::Scan(const RecordingSeries& series, const LicensedBand& band,
                                  qint64 from, qint64 to, std::size_t listLimit) {
-    BandFigures figures;
-    Scanner scanner(series, band, listLimit, figures, nullptr);
-    series.ForEachRange(from, to,
-                        [&](std::size_t begin, std::size_t end) { scanner.Run(begin, end); });
-    return figures;
+    static const std::atomic<bool> kNever{false};
+    return *Scan(series, band, from, to, listLimit, kNever);
 }
 
 std::optional<BandFigures> BandExcursions::Scan(const RecordingSeries& series,
@@ -162,7 +159,7 @@ std::optional<BandFigures> BandExcursions::Scan(const RecordingSeries& series,
                                                 std::size_t listLimit,
                                                 const std::atomic<bool>& stop) {
     BandFigures figures;
-    Scanner scanner(series, band, listLimit, figures, &stop);
+    Scanner scanner(series, band, listLimit, figures, stop);
     series.ForEachRange(from, to,
                         [&](std::size_t begin, std::size_t end) { scanner.Run(begin, end); });
     if (scanner.Stopped()) {
