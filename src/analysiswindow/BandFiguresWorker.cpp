@@ -2,46 +2,72 @@
 
 #include <QMetaObject>
 
-#include <optional>
 #include <utility>
 
 BandFiguresWorker::BandFiguresWorker(const RecordingSeries& series, const LicensedBand& band,
                                      QObject* parent)
-    : QObject(parent), m_series(series), m_band(band) {
-    // One scan at a time: a new one waits only for the stop of the one before.
-    m_pool.setMaxThreadCount(1);
-}
+    : QObject(parent), m_series(series), m_band(band), m_thread([this] { Run(); }) {}
 
 BandFiguresWorker::~BandFiguresWorker() {
-    Cancel();
+    {
+        const std::lock_guard lock(m_mutex);
+        m_quit = true;
+        StopCurrent();
+    }
+    m_wake.notify_one();
     // The scan reads the series; it must be over before the owner lets the series go.
-    m_pool.waitForDone();
+    m_thread.join();
 }
 
 void BandFiguresWorker::Request(qint64 from, qint64 to) {
-    Cancel();
-    const std::uint64_t generation = ++m_generation;
-    m_stop = std::make_shared<std::atomic<bool>>(false);
     m_pending = true;
-    m_pool.start([this, generation, stop = m_stop, from, to] {
-        const std::optional<BandFigures> figures =
-            BandExcursions::Scan(m_series, m_band, from, to, 0, *stop);
-        if (!figures) {
-            return;
-        }
-        // Queued to this object's thread; dropped by Qt if the worker is gone by then.
-        QMetaObject::invokeMethod(
-            this, [this, generation, f = *figures] { Deliver(generation, f); },
-            Qt::QueuedConnection);
-    });
+    {
+        const std::lock_guard lock(m_mutex);
+        StopCurrent();
+        m_next = Job{from, to, ++m_generation, std::make_shared<std::atomic<bool>>(false)};
+    }
+    m_wake.notify_one();
 }
 
 void BandFiguresWorker::Cancel() {
-    ++m_generation;
     m_pending = false;
-    if (m_stop) {
-        m_stop->store(true);
-        m_stop.reset();
+    const std::lock_guard lock(m_mutex);
+    ++m_generation;
+    StopCurrent();
+}
+
+void BandFiguresWorker::StopCurrent() {
+    m_next.reset();
+    if (m_runStop) {
+        m_runStop->store(true);
+    }
+}
+
+void BandFiguresWorker::Run() {
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock lock(m_mutex);
+            m_wake.wait(lock, [this] { return m_quit || m_next.has_value(); });
+            if (m_quit) {
+                return;
+            }
+            job = std::move(*m_next);
+            m_next.reset();
+            m_runStop = job.stop;
+        }
+        const std::optional<BandFigures> figures =
+            BandExcursions::Scan(m_series, m_band, job.from, job.to, 0, *job.stop);
+        {
+            const std::lock_guard lock(m_mutex);
+            m_runStop.reset();
+        }
+        if (figures) {
+            // Queued to this object's thread, which drops it if the generation moved on.
+            QMetaObject::invokeMethod(
+                this, [this, generation = job.generation, f = *figures] { Deliver(generation, f); },
+                Qt::QueuedConnection);
+        }
     }
 }
 

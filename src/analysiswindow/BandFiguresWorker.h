@@ -5,12 +5,15 @@
 #include "analysis/RecordingSeries.h"
 
 #include <QObject>
-#include <QThreadPool>
 #include <QtGlobal>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 // The licensed band's figures of a range, scanned on a thread of its own so that the window
 // never waits for the readings of a long range. Only the figures of the latest range asked for
@@ -36,12 +39,28 @@ signals:
     void ready(const BandFigures& figures);
 
 private:
+    struct Job {
+        qint64 from = 0;
+        qint64 to = 0;
+        std::uint64_t generation = 0;
+        std::shared_ptr<std::atomic<bool>> stop;
+    };
+
+    // The scanning thread: one job at a time, until told to quit. std::thread and the standard
+    // lock rather than a Qt pool, so that the thread sanitizer sees every hand-over.
+    void Run();
+    void StopCurrent();  // with m_mutex held
     void Deliver(std::uint64_t generation, const BandFigures& figures);
 
     const RecordingSeries& m_series;
-    LicensedBand m_band;
-    std::uint64_t m_generation = 0;
-    std::shared_ptr<std::atomic<bool>> m_stop;  // of the scan running now
+    const LicensedBand m_band;
+    std::uint64_t m_generation = 0;  // of the request wanted now; the window's thread only
     bool m_pending = false;
-    QThreadPool m_pool;
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::optional<Job> m_next;                     // waiting for the thread
+    std::shared_ptr<std::atomic<bool>> m_runStop;  // of the job scanning now
+    bool m_quit = false;
+    std::thread m_thread;  // last: started once everything it reads is made
 };
