@@ -33,7 +33,7 @@ SampleList Wandering(int count) {
     for (int i = 0; i < count; ++i) {
         MeasurementSample s = recording::MakeSample(0, kDate, ms % 86'400'000);
         s.date = kDate + ms / 86'400'000;
-        s.cfwdW = 100.0f + 12.0f * static_cast<float>((i * 7919) % 23 - 11) / 11.0f;
+        s.cfwdW = 100.0f + 12.0f * static_cast<float>((i * 7) % 23 - 11) / 11.0f;
         if (i % 500 >= 490) {
             s.valid = 0;
             s.status = meter::kNoMeter;
