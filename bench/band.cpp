@@ -5,7 +5,10 @@
 //  - the four times from the summary's running totals (BandExcursions::Times), as a range's
 //    times can be answered without listing;
 //  - the scan that counts and lists every excursion (BandExcursions::Scan), as `vovaze-log band`
-//    and the analysis window's box do, against a plain loop over the same readings' forward power.
+//    and the analysis window's box do, against a plain loop over the same readings' forward power;
+//  - the analysis window's "Licensed band" box over the whole range: the time its thread spends
+//    (before: the scan itself; now: handing the range to BandFiguresWorker) and the time until
+//    the figures are there to show.
 // The power wanders slowly around the licensed 100 W and leaves the band now and then, so most
 // blocks of the summary lie wholly inside it, as at a station that keeps its licence.
 //
@@ -17,10 +20,13 @@
 #include "analysis/LicensedBand.h"
 #include "analysis/RecordingSeries.h"
 #include "analysis/RecordingSummary.h"
+#include "analysiswindow/BandFiguresText.h"
+#include "analysiswindow/BandFiguresWorker.h"
 
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTimeZone>
 
 #include <algorithm>
@@ -104,6 +110,29 @@ int main(int argc, char* argv[]) {
             plainSum = sum;
         },
         3);
+    // The box, as the window's thread sees it.
+    const BandFiguresText box(band, {});
+    std::size_t rows = 0;
+    const double boxBeforeMs = Median([&] { rows = box.Rows(series, from, to).size(); }, 3);
+    BandFiguresWorker worker(series, band);
+    BandFigures shown;
+    QObject::connect(&worker, &BandFiguresWorker::ready,
+                     [&shown](const BandFigures& f) { shown = f; });
+    std::vector<double> handOver;
+    std::vector<double> untilShown;
+    for (int r = 0; r < 3; ++r) {
+        QElapsedTimer timer;
+        timer.start();
+        worker.Request(from, to);
+        handOver.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        while (worker.Pending()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+        untilShown.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(handOver.begin(), handOver.end());
+    std::sort(untilShown.begin(), untilShown.end());
+
     std::printf("readings: %zu, excursions: %llu (below %.0f s, above %.0f s)\n", kReadings,
                 static_cast<unsigned long long>(scan.excursions),
                 static_cast<double>(scan.belowMs) / 1000, static_cast<double>(scan.aboveMs) / 1000);
@@ -115,5 +144,12 @@ int main(int argc, char* argv[]) {
     const bool same = times.belowMs == scan.belowMs && times.insideMs == scan.insideMs &&
                       times.aboveMs == scan.aboveMs && times.unknownMs == scan.unknownMs;
     std::printf("summary and scan agree: %s\n", same ? "yes" : "NO");
-    return same ? 0 : 1;
+    std::printf(
+        "band box, the window's thread: before %.1f ms (the scan, %zu rows), now %.3f ms "
+        "(handing A-B to the worker); figures shown after %.1f ms\n",
+        boxBeforeMs, rows, handOver[1], untilShown[1]);
+    const bool boxSame = shown.excursions == scan.excursions && shown.belowMs == scan.belowMs &&
+                         shown.aboveMs == scan.aboveMs && shown.unknownMs == scan.unknownMs;
+    std::printf("box and scan agree: %s\n", boxSame ? "yes" : "NO");
+    return same && boxSame ? 0 : 1;
 }

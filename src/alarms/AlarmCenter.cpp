@@ -19,18 +19,31 @@ void AlarmCenter::SetSettings(const AlarmSettings& settings, qint64 timeMs) {
 void AlarmCenter::SetReplay(bool replay) {
     m_replay = replay;
     m_monitor.Reset();
+    if (!replay) {
+        m_monitor.SetFeederLoss(m_liveLossDb);
+    }
 }
 
 void AlarmCenter::SetFeederLoss(double lossDb, qint64 timeMs) {
-    if (lossDb == m_monitor.Feeder().LossDb()) {
+    // The loss taken: one AntennaMatch refuses counts as none.
+    const double taken = AntennaMatch(lossDb).LossDb();
+    if (taken == m_liveLossDb) {
         return;
     }
-    m_monitor.SetFeederLoss(lossDb);
-    // The loss taken: one the monitor refused counts as none.
-    const double taken = m_monitor.Feeder().LossDb();
-    if (!m_replay && m_events.IsOpen() && !m_events.Write(FeederLossChange{timeMs, taken})) {
+    m_liveLossDb = taken;
+    if (m_replay) {
+        return;
+    }
+    m_monitor.SetFeederLoss(taken);
+    if (m_events.IsOpen() && !m_events.Write(FeederLossChange{timeMs, taken})) {
         qCWarning(lcDebugOutput) << "Alarm events file cannot be written; no more events go to it";
         m_events.Close();
+    }
+}
+
+void AlarmCenter::SetReplayFeederLoss(double lossDb) {
+    if (m_replay) {
+        m_monitor.SetFeederLoss(lossDb);
     }
 }
 

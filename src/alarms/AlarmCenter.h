@@ -29,12 +29,17 @@ public:
     void SetCommandTimeLimit(std::chrono::milliseconds limit) { m_command.SetTimeLimit(limit); }
     bool CommandRunning() const { return m_command.IsRunning(); }
 
-    // The feeder loss in force from `timeMs` (checked by the caller): the antenna's VSWR follows
-    // it, and a change is a line of the events file open.
+    // The live feeder loss from `timeMs` (checked by the caller; one refused counts as none): the
+    // antenna's VSWR follows it, and a change is a line of the events file open. In replay it is
+    // kept for when the replay ends.
     void SetFeederLoss(double lossDb, qint64 timeMs);
+    // In replay only: the loss noted with the recording for the readings judged from now on.
+    void SetReplayFeederLoss(double lossDb);
+    // The loss the readings are judged with now.
     double FeederLossDb() const { return m_monitor.Feeder().LossDb(); }
 
-    // Replay on or off; either way the alarms start again from normal.
+    // Replay on or off; either way the alarms start again from normal. Off, the live feeder loss
+    // is in force again.
     void SetReplay(bool replay);
     bool IsReplay() const { return m_replay; }
 
@@ -75,5 +80,6 @@ private:
     AlarmMonitor m_monitor;
     AlarmCommand m_command;
     AlarmEventsFile m_events;
+    double m_liveLossDb = 0.0;
     bool m_replay = false;
 };

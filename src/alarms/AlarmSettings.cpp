@@ -4,6 +4,7 @@
 #include "alarms/AlarmSettings.h"
 
 #include "alarms/AlarmText.h"
+#include "link/AntennaMatch.h"
 
 #include "platform/AppPaths.h"
 #include "platform/DebugOutput.h"
@@ -31,6 +32,8 @@ const QString kHysteresis = QStringLiteral("hysteresis");
 const QString kBandGroup = QStringLiteral("licensed_band");
 const QString kBandPower = QStringLiteral("power_w");
 const QString kBandEdges = QStringLiteral("band_pct");
+const QString kFeederGroup = QStringLiteral("feeder");
+const QString kFeederLoss = QStringLiteral("loss_db");
 const QString kAt = QStringLiteral("at");
 const QString kAtMeter = QStringLiteral("meter");
 const QString kAtAntenna = QStringLiteral("antenna");
@@ -252,6 +255,17 @@ AlarmSettings AlarmSettings::Load(const QString& path, QStringList* problems) {
             settings.m_band = std::get<LicensedBand>(band);
         }
     }
+    if (groups.contains(kFeederGroup)) {
+        QString problem;
+        const auto loss =
+            AntennaMatch::Parse(text(kFeederGroup, kFeederLoss),
+                                QStringLiteral("[%1] %2").arg(kFeederGroup, kFeederLoss), &problem);
+        if (loss) {
+            settings.m_feederLossDb = *loss;
+        } else {
+            report(tr("Alarm settings %1: %2; no feeder loss is used (0 dB).").arg(path, problem));
+        }
+    }
     for (const AlarmQuantity q : kAlarmQuantities) {
         // A file saved before names its sections in the older spelling.
         const QString group =
@@ -307,6 +321,7 @@ bool AlarmSettings::Save(const QString& path, QString* reason) const {
         }
         file.endGroup();
     }
+    file.setValue(kFeederGroup + QLatin1Char('/') + kFeederLoss, Number(m_feederLossDb));
     if (m_band) {
         file.beginGroup(kBandGroup);
         file.setValue(kBandPower, Number(m_band->LicensedW()));

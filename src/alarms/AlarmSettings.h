@@ -47,6 +47,10 @@ public:
     // meter's; kept as "at" in the VSWR section, absent in files written before (the meter's).
     bool VswrAtAntenna() const { return m_vswrAtAntenna; }
     void SetVswrAtAntenna(bool atAntenna) { m_vswrAtAntenna = atAntenna; }
+    // The station's feeder between the meter and the antenna, in dB (0: none), for the antenna's
+    // match live and the VSWR limit at the antenna; checked by the caller (AntennaMatch).
+    double FeederLossDb() const { return m_feederLossDb; }
+    void SetFeederLossDb(double lossDb) { m_feederLossDb = lossDb; }
     // Run on every alarm change; empty runs nothing.
     const QString& Command() const { return m_command; }
     void SetCommand(const QString& command) { m_command = command; }
@@ -67,7 +71,8 @@ public:
     // Reads `path`. A missing file gives the defaults quietly. An unreadable, oversized or
     // malformed one gives the defaults, and a limit whose values Validate refuses gets its
     // defaults: each such problem is one message in *problems (when given, for the user) and in
-    // the debug category. A licensed band LicensedBand refuses is left unset, with a message.
+    // the debug category. A licensed band LicensedBand refuses is left unset, and a feeder loss
+    // AntennaMatch refuses is 0 dB, each with a message.
     static AlarmSettings Load(const QString& path, QStringList* problems = nullptr);
     // Writes `path`, creating its folder. On failure returns false with the reason.
     bool Save(const QString& path, QString* reason = nullptr) const;
@@ -80,6 +85,7 @@ private:
     std::array<AlarmLimit, kAlarmQuantityCount> m_limits;
     bool m_soundOn = true;
     bool m_vswrAtAntenna = false;
+    double m_feederLossDb = 0.0;
     QString m_command;
     std::optional<LicensedBand> m_band;
 };

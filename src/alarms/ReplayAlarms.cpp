@@ -11,6 +11,7 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -26,6 +27,14 @@ MeterStatus StatusOfLine(std::int32_t sensorType) {
 
 ReplayAlarms::ReplayAlarms(const CReplayPlayer& player, AlarmCenter& alarms)
     : m_player(player), m_alarms(alarms) {}
+
+void ReplayAlarms::Load(std::vector<FeederLossChange> noted) {
+    std::stable_sort(
+        noted.begin(), noted.end(),
+        [](const FeederLossChange& a, const FeederLossChange& b) { return a.epochMs < b.epochMs; });
+    m_noted = std::move(noted);
+    Restart();
+}
 
 void ReplayAlarms::Restart() {
     const QSignalBlocker quiet(m_alarms);
@@ -70,5 +79,7 @@ void ReplayAlarms::JudgeReading(int index) {
     }
     // A reading says the meter and its sensor are back.
     m_alarms.OnMeterStatus(MeterStatus::Present, m_timeMs);
+    m_alarms.SetReplayFeederLoss(
+        m_noted.empty() ? 0.0 : m_noted[AntennaMatch::InForce(m_noted, m_timeMs)].lossDb);
     m_alarms.OnSample(sample, m_timeMs);
 }

@@ -10,6 +10,8 @@
 
 #include <QFileInfo>
 
+#include <utility>
+
 SessionAlarms::SessionAlarms(AlarmCenter& alarms, QObject* parent)
     : QObject(parent), m_alarms(alarms) {
     connect(&m_alarms, &AlarmCenter::alarmsChanged, this, &SessionAlarms::alarmsChanged);
@@ -39,9 +41,9 @@ void SessionAlarms::Follow(const ReplayFeed& feed, const CReplayPlayer& player) 
     });
 }
 
-void SessionAlarms::RestartReplay() {
+void SessionAlarms::RestartReplay(std::vector<FeederLossChange> noted) {
     if (m_replay) {
-        m_replay->Restart();
+        m_replay->Load(std::move(noted));
     }
 }
 

@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <optional>
+#include <vector>
 
 class CReplayPlayer;
 class MeterSession;
@@ -40,8 +41,9 @@ public:
     // The replay's readings up to the one shown (the player holds them).
     void Follow(const ReplayFeed& feed, const CReplayPlayer& player);
 
-    // A recording was loaded for replay: nothing of it is judged yet.
-    void RestartReplay();
+    // A recording was loaded for replay with the feeder losses noted beside it, which its
+    // readings are judged with: nothing of it is judged yet.
+    void RestartReplay(std::vector<FeederLossChange> noted);
     // The alarms' clock now (see above).
     qint64 NowMs() const;
 

@@ -28,16 +28,30 @@ bool Outside(Side side) {
 class Scanner {
 public:
     Scanner(const RecordingSeries& series, const LicensedBand& band, std::size_t listLimit,
-            BandFigures& figures)
-        : m_series(series), m_band(band), m_listLimit(listLimit), m_figures(figures) {}
+            BandFigures& figures, const std::atomic<bool>& stop)
+        : m_series(series),
+          m_band(band),
+          m_listLimit(listLimit),
+          m_figures(figures),
+          m_stop(stop) {}
+
+    bool Stopped() const { return m_stopped; }
 
     // Samples [begin, end), one run of time that never decreases. Each sample's time and
     // whether it is a reading are found once and carried to the next line, as
     // RecordingSummary::ScanBeyond does: converting them is most of the cost.
     void Run(std::size_t begin, std::size_t end) {
+        if (m_stopped) {
+            return;
+        }
         qint64 t = m_series.TimeAt(begin);
         bool reading = m_series.IsReading(begin);
         for (std::size_t i = begin; i < end; ++i) {
+            if ((i - begin) % BandExcursions::kStopStride == 0 &&
+                m_stop.load(std::memory_order_relaxed)) {
+                m_stopped = true;
+                return;
+            }
             const double w =
                 reading ? static_cast<double>(quantity::ValueOf(m_series.Sample(i), Quantity::FwdW))
                         : std::numeric_limits<double>::quiet_NaN();
@@ -125,6 +139,8 @@ private:
     const LicensedBand& m_band;
     std::size_t m_listLimit;
     BandFigures& m_figures;
+    const std::atomic<bool>& m_stop;
+    bool m_stopped = false;
     bool m_open = false;
     Side m_openSide = Side::Unknown;
     BandExcursion m_excursion;
@@ -134,10 +150,21 @@ private:
 
 BandFigures BandExcursions::Scan(const RecordingSeries& series, const LicensedBand& band,
                                  qint64 from, qint64 to, std::size_t listLimit) {
+    static const std::atomic<bool> kNever{false};
+    return *Scan(series, band, from, to, listLimit, kNever);
+}
+
+std::optional<BandFigures> BandExcursions::Scan(const RecordingSeries& series,
+                                                const LicensedBand& band, qint64 from, qint64 to,
+                                                std::size_t listLimit,
+                                                const std::atomic<bool>& stop) {
     BandFigures figures;
-    Scanner scanner(series, band, listLimit, figures);
+    Scanner scanner(series, band, listLimit, figures, stop);
     series.ForEachRange(from, to,
                         [&](std::size_t begin, std::size_t end) { scanner.Run(begin, end); });
+    if (scanner.Stopped()) {
+        return std::nullopt;
+    }
     return figures;
 }
 

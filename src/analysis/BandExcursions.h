@@ -9,6 +9,8 @@
 
 #include <QtGlobal>
 
+#include <atomic>
+
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -56,6 +58,12 @@ public:
     // excursions.
     static BandFigures Scan(const RecordingSeries& series, const LicensedBand& band, qint64 from,
                             qint64 to, std::size_t listLimit = kAll);
+    // The same, for a scan on a worker: none once `stop` is set, which is looked at every
+    // kStopStride readings.
+    static constexpr std::size_t kStopStride = 65536;
+    static std::optional<BandFigures> Scan(const RecordingSeries& series, const LicensedBand& band,
+                                           qint64 from, qint64 to, std::size_t listLimit,
+                                           const std::atomic<bool>& stop);
     // The four times alone, from the summary's running totals: whole blocks on one side of an edge
     // are not read. Excursions are left empty.
     static BandFigures Times(const RecordingSummary& summary, const LicensedBand& band, qint64 from,

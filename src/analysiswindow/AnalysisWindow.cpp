@@ -117,6 +117,9 @@ AnalysisWindow::AnalysisWindow(const SampleList& samples, const std::vector<Mete
     m_plot->SetMarks(std::move(configTimes), std::move(eventTimes));
     if (const auto& band = m_band.Band()) {
         m_plot->SetBandEdges(std::pair{band->LowW(), band->HighW()});
+        m_bandWorker = std::make_unique<BandFiguresWorker>(m_series, *band);
+        connect(m_bandWorker.get(), &BandFiguresWorker::ready, this,
+                &AnalysisWindow::ShowBandFigures);
     }
 
     auto* choices = new QHBoxLayout;
@@ -308,6 +311,13 @@ std::vector<QStringList> AnalysisWindow::StatisticsRows(
 }
 
 void AnalysisWindow::UpdateStatistics() {
+    StatisticsKey shown{m_view.ExportRange(), m_view.MarkedRange().has_value(),
+                        m_plot->Quantities()};
+    if (shown == m_statisticsShown) {
+        return;
+    }
+    m_statisticsShown = std::move(shown);
+    ++m_statisticsComputations;
     const RangeStats stats = Statistics();
     const std::vector<RangeDistribution> distributions = Distributions();
     m_rangeText->setText(RangeText(stats));
@@ -352,10 +362,23 @@ std::vector<std::pair<QString, QString>> AnalysisWindow::BandRows() const {
 
 void AnalysisWindow::UpdateBand() {
     QStringList lines{m_band.Note()};
-    if (m_band.Band() && !m_view.MarkedRange()) {
-        lines << tr("Place markers A and B for the figures between them.");
+    const auto marked = m_view.MarkedRange();
+    if (m_bandWorker) {
+        if (marked) {
+            // A long range takes a while to scan: the figures follow when they are found.
+            m_bandWorker->Request(marked->first, marked->second);
+            lines << QStringLiteral(u"…");
+        } else {
+            m_bandWorker->Cancel();
+            lines << tr("Place markers A and B for the figures between them.");
+        }
     }
-    for (const auto& [label, value] : BandRows()) {
+    m_bandFigures->setText(lines.join(u'\n'));
+}
+
+void AnalysisWindow::ShowBandFigures(const BandFigures& figures) {
+    QStringList lines{m_band.Note()};
+    for (const auto& [label, value] : BandFiguresText::Rows(figures, m_series.Clock())) {
         lines << QStringLiteral("%1: %2").arg(label, value);
     }
     m_bandFigures->setText(lines.join(u'\n'));

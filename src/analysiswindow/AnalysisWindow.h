@@ -12,6 +12,7 @@
 #include "analysiswindow/AnalysisPrompts.h"
 #include "analysiswindow/AnalysisView.h"
 #include "analysiswindow/BandFiguresText.h"
+#include "analysiswindow/BandFiguresWorker.h"
 #include "link/MeterConfig.h"
 #include "recording/SampleList.h"
 
@@ -19,8 +20,10 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -62,10 +65,14 @@ public:
     // percentiles are.
     std::vector<QStringList> StatisticsRows() const;
     QString StatisticsCaption() const;
+    // How often the table and the distribution were worked out: only when the range they are of,
+    // the quantities or whether the markers are set changed, never for a pan that leaves A-B.
+    std::uint64_t StatisticsComputations() const { return m_statisticsComputations; }
     // Time under the pointer and the values of the reading nearest to it.
     QString CursorText() const;
     // The "Licensed band" box: what it says of the band, and its figures for A-B (none without
-    // both markers or a band).
+    // both markers or a band), scanned here and now. The box itself has them scanned on a worker
+    // and says "…" meanwhile.
     QString BandNote() const;
     std::vector<std::pair<QString, QString>> BandRows() const;
 
@@ -98,6 +105,7 @@ private:
     QString RangeText(const RangeStats& stats) const;
     void UpdateStatistics();
     void UpdateBand();
+    void ShowBandFigures(const BandFigures& figures);
     void ShowCursor(qint64 time);
     QString Suggested(const QString& suffix) const;
     bool Failed(const QString& path);
@@ -110,6 +118,17 @@ private:
     RecordingSummary m_summary;
     AnalysisView m_view;
     BandFiguresText m_band;
+    // Declared after the series it reads, so that it is gone (its scan stopped) before them.
+    std::unique_ptr<BandFiguresWorker> m_bandWorker;
+    // What the table and the distribution show now.
+    struct StatisticsKey {
+        std::pair<qint64, qint64> range;
+        bool marked = false;
+        std::vector<Quantity> quantities;
+        bool operator==(const StatisticsKey&) const = default;
+    };
+    std::optional<StatisticsKey> m_statisticsShown;
+    std::uint64_t m_statisticsComputations = 0;
     QString m_sensor;
     AnalysisPlot* m_plot = nullptr;
     OverviewStrip* m_overview = nullptr;

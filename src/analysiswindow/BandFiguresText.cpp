@@ -3,7 +3,6 @@
 
 #include "analysiswindow/BandFiguresText.h"
 
-#include "analysis/BandExcursions.h"
 #include "analysis/TimeText.h"
 
 #include <variant>
@@ -30,7 +29,11 @@ std::vector<std::pair<QString, QString>> BandFiguresText::Rows(const RecordingSe
     if (!m_band) {
         return {};
     }
-    const BandFigures f = BandExcursions::Scan(series, *m_band, from, to, 0);
+    return Rows(BandExcursions::Scan(series, *m_band, from, to, 0), series.Clock());
+}
+
+std::vector<std::pair<QString, QString>> BandFiguresText::Rows(const BandFigures& f,
+                                                               const RecordingClock& clock) {
     std::vector<std::pair<QString, QString>> rows{
         {tr("Below the band"), TimeText::Duration(f.belowMs)},
         {tr("Inside the band"), TimeText::Duration(f.insideMs)},
@@ -43,7 +46,7 @@ std::vector<std::pair<QString, QString>> BandFiguresText::Rows(const RecordingSe
                           tr("%1 %2 from %3")
                               .arg(TimeText::Duration(f.longest->DurationMs()),
                                    f.longest->above ? tr("above") : tr("below"),
-                                   TimeText::Iso(f.longest->start, series.Clock())));
+                                   TimeText::Iso(f.longest->start, clock)));
     }
     return rows;
 }

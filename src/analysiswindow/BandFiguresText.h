@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "analysis/BandExcursions.h"
 #include "analysis/LicensedBand.h"
 #include "analysis/RecordingSeries.h"
 #include "link/MeterConfig.h"
@@ -17,8 +18,8 @@
 
 // What the analysis window's "Licensed band" box says, without widgets: the band of the settings
 // checked against the floor of the recording's sensors, and its figures between the markers.
-// Figures are asked for A-B only: they list excursions, so they scan the readings, which a
-// marker move may afford but every step of a pan need not.
+// Figures are asked for A-B only: they count excursions, so they scan the readings, which a
+// marker move may afford (on a worker, BandFiguresWorker) but every step of a pan need not.
 class BandFiguresText {
     Q_DECLARE_TR_FUNCTIONS(BandFiguresText)
 
@@ -34,6 +35,9 @@ public:
     // (label, value) rows for the readings of [from, to]; none without a band.
     std::vector<std::pair<QString, QString>> Rows(const RecordingSeries& series, qint64 from,
                                                   qint64 to) const;
+    // The rows of figures found already (BandExcursions::Scan without a list).
+    static std::vector<std::pair<QString, QString>> Rows(const BandFigures& figures,
+                                                         const RecordingClock& clock);
 
 private:
     std::optional<LicensedBand> m_band;

@@ -35,6 +35,8 @@ void CMainDlg::BuildAlarms() {
 
 void CMainDlg::ApplyAlarmSettings(const AlarmSettings& settings) {
     m_sessionAlarms.SetSettings(settings);
+    // A change while recording is a line of the recording's events file.
+    m_sessionAlarms.SetFeederLoss(settings.FeederLossDb());
     m_chart->SetAlarmLevels(AlarmLevelLines(settings));
     ShowAlarms();
 }

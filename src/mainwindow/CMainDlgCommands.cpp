@@ -221,7 +221,7 @@ void CMainDlg::OnOpenFile() {
         return;
     }
     m_alarms.SetReplay(true);
-    m_sessionAlarms.RestartReplay();
+    m_sessionAlarms.RestartReplay(m_replay.FeederLosses());
     ShowRecordingSpan();
     UpdateCommandUI();
     m_progress->setRange(0, std::max(m_replay.Player().SampleCount() - 1, 0));
@@ -284,8 +284,6 @@ void CMainDlg::OnDeviceSettings() {
 
 void CMainDlg::OnLoggingSettings() {
     m_prompts->RunLoggingDialog(this, m_settings);
-    // A change while recording is a line of the recording's events file.
-    m_sessionAlarms.SetFeederLoss(m_settings.feederLossDb);
 }
 
 void CMainDlg::OnForwardButton() {
@@ -479,9 +477,10 @@ void CMainDlg::ShowOnReadout(const MeasurementSample& sample) {
     m_readout->SetSample(sample);
     m_readingTime->setText(m_replay.IsLoaded() ? m_replay.Span().TimeOf(sample)
                                                : ReadingTime::Text(sample.date, sample.timeMs));
-    // A replay shows the loss its recording noted; live, the one set now.
-    m_antennaMatch->setText(AntennaStatus::Text(
-        sample, m_replay.IsLoaded() ? m_replay.FeederLossAt(sample) : m_settings.feederLossDb));
+    // A replay shows the loss its recording noted; live, the station's.
+    m_antennaMatch->setText(AntennaStatus::Text(sample, m_replay.IsLoaded()
+                                                            ? m_replay.FeederLossAt(sample)
+                                                            : m_alarms.Settings().FeederLossDb()));
 }
 
 void CMainDlg::ShowMeterStatus(MeterStatus) {

@@ -58,9 +58,18 @@ AlarmSettingsDlg::AlarmSettingsDlg(QWidget* parent) : QDialog(parent) {
         }
     }
 
-    m_vswrAtAntenna = new QCheckBox(
-        tr("Judge the VSWR at the antenna, through the feeder loss of the logging settings"), this);
+    auto* feeder = new QHBoxLayout;
+    m_feederLoss = NumberField(this, QStringLiteral("feeder-loss"));
+    m_feederLoss->setToolTip(
+        tr("Loss of the feeder between the meter and the antenna, 0 to 20 dB: the antenna's "
+           "match is shown beside the meter's"));
+    m_vswrAtAntenna =
+        new QCheckBox(tr("Judge the VSWR at the antenna, through the feeder loss"), this);
     m_vswrAtAntenna->setObjectName(QStringLiteral("vswrAtAntenna"));
+    feeder->addWidget(new QLabel(tr("Feeder loss (dB)"), this));
+    feeder->addWidget(m_feederLoss);
+    feeder->addWidget(m_vswrAtAntenna);
+    feeder->addStretch();
     m_sound = new QCheckBox(tr("Sound while a critical alarm is unacknowledged"), this);
     m_sound->setObjectName(QStringLiteral("sound"));
     m_command = new QLineEdit(this);
@@ -83,7 +92,7 @@ AlarmSettingsDlg::AlarmSettingsDlg(QWidget* parent) : QDialog(parent) {
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(table);
-    layout->addWidget(m_vswrAtAntenna);
+    layout->addLayout(feeder);
     layout->addWidget(m_sound);
     layout->addWidget(new QLabel(tr("Run a command on every alarm change"), this));
     layout->addWidget(m_command);
@@ -111,6 +120,7 @@ void AlarmSettingsDlg::Fill() {
         }
     }
     m_vswrAtAntenna->setChecked(form.VswrAtAntenna());
+    m_feederLoss->setText(form.FeederLoss());
     m_sound->setChecked(form.SoundOn());
     m_command->setText(form.Command());
     m_licensedPower->setText(form.LicensedPower());
@@ -132,6 +142,7 @@ AlarmSettingsForm AlarmSettingsDlg::Form() const {
         form.SetRow(q, texts);
     }
     form.SetVswrAtAntenna(m_vswrAtAntenna->isChecked());
+    form.SetFeederLoss(m_feederLoss->text());
     form.SetSoundOn(m_sound->isChecked());
     form.SetCommand(m_command->text());
     form.SetLicensedPower(m_licensedPower->text());

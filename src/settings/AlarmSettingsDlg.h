@@ -14,8 +14,9 @@
 class QCheckBox;
 class QLineEdit;
 
-// "Alarms": the limits (on, warning, critical, delay, hysteresis), the sound, the command run
-// on every alarm change and the station's licensed band. OK keeps the edits only when every field
+// "Alarms": the limits (on, warning, critical, delay, hysteresis), the station's feeder loss and
+// where the VSWR is judged, the sound, the command run on every alarm change and the station's
+// licensed band. OK keeps the edits only when every field
 // makes sense (AlarmSettingsForm decides); otherwise the refusal shower says which field and why,
 // and the dialog stays open.
 class AlarmSettingsDlg : public QDialog {
@@ -52,6 +53,7 @@ private:
     RefusalShower m_showRefusal;
     std::array<Row, kAlarmQuantityCount> m_rows;
     QCheckBox* m_vswrAtAntenna = nullptr;
+    QLineEdit* m_feederLoss = nullptr;
     QCheckBox* m_sound = nullptr;
     QLineEdit* m_command = nullptr;
     QLineEdit* m_licensedPower = nullptr;

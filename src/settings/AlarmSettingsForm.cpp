@@ -4,9 +4,11 @@
 #include "settings/AlarmSettingsForm.h"
 
 #include "alarms/AlarmText.h"
+#include "link/AntennaMatch.h"
 
 #include <QLocale>
 
+#include <optional>
 #include <variant>
 
 namespace {
@@ -19,6 +21,7 @@ QString Number(double value) {
 
 AlarmSettingsForm::AlarmSettingsForm(const AlarmSettings& settings)
     : m_vswrAtAntenna(settings.VswrAtAntenna()),
+      m_feederLoss(Number(settings.FeederLossDb())),
       m_soundOn(settings.SoundOn()),
       m_command(settings.Command()),
       m_licensedPower(settings.Band() ? Number(settings.Band()->LicensedW()) : QString()),
@@ -81,6 +84,13 @@ QString AlarmSettingsForm::Read(AlarmSettings* settings) const {
         read.SetLimit(q, limit);
     }
     read.SetVswrAtAntenna(m_vswrAtAntenna);
+    QString lossProblem;
+    const std::optional<double> loss =
+        AntennaMatch::Parse(m_feederLoss, tr("Feeder loss"), &lossProblem);
+    if (!loss) {
+        return lossProblem;
+    }
+    read.SetFeederLossDb(*loss);
     read.SetBand(std::nullopt);
     if (!m_licensedPower.trimmed().isEmpty()) {
         // The one rule for a band, shared with the settings file and the command line.

@@ -34,6 +34,9 @@ public:
     // The VSWR limit judges the antenna's VSWR through the feeder loss.
     bool VswrAtAntenna() const { return m_vswrAtAntenna; }
     void SetVswrAtAntenna(bool atAntenna) { m_vswrAtAntenna = atAntenna; }
+    // The feeder loss in dB, read by AntennaMatch's rule.
+    const QString& FeederLoss() const { return m_feederLoss; }
+    void SetFeederLoss(const QString& lossDb) { m_feederLoss = lossDb; }
     bool SoundOn() const { return m_soundOn; }
     void SetSoundOn(bool on) { m_soundOn = on; }
     const QString& Command() const { return m_command; }
@@ -51,6 +54,7 @@ public:
 private:
     std::array<Row, kAlarmQuantityCount> m_rows;
     bool m_vswrAtAntenna = false;
+    QString m_feederLoss;
     bool m_soundOn = true;
     QString m_command;
     QString m_licensedPower;

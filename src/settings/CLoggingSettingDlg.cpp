@@ -3,7 +3,6 @@
 
 #include "settings/CLoggingSettingDlg.h"
 
-#include "link/AntennaMatch.h"
 #include "platform/AppPaths.h"
 #include "settings/DialogUnits.h"
 #include "settings/EditableCombo.h"
@@ -22,7 +21,6 @@
 #include <QPushButton>
 #include <QShowEvent>
 
-#include <optional>
 #include <utility>
 
 namespace {
@@ -36,14 +34,13 @@ QString ChooseWithSystemDialog(QWidget* owner, const QString& title, const QStri
 CLoggingSettingDlg::CLoggingSettingDlg(QWidget* parent)
     : QDialog(parent), m_chooseFolder(ChooseWithSystemDialog) {
     setWindowTitle(tr("Logging File Setting"));
-    // 14 units taller than the frequency row needs, for "Every reading" under it, and 16 more
-    // for the feeder loss.
-    setFixedSize(DialogUnits(0, 0, 158, 129).size());
+    // 14 units taller than the frequency row needs, for "Every reading" under it.
+    setFixedSize(DialogUnits(0, 0, 158, 113).size());
 
-    auto* ok = Place(new QPushButton(tr("OK"), this), "1", DialogUnits(45, 108, 50, 14));
+    auto* ok = Place(new QPushButton(tr("OK"), this), "1", DialogUnits(45, 92, 50, 14));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &CLoggingSettingDlg::accept);
-    auto* cancel = Place(new QPushButton(tr("Cancel"), this), "2", DialogUnits(101, 108, 50, 14));
+    auto* cancel = Place(new QPushButton(tr("Cancel"), this), "2", DialogUnits(101, 92, 50, 14));
     cancel->setAutoDefault(false);
     connect(cancel, &QPushButton::clicked, this, &CLoggingSettingDlg::reject);
 
@@ -69,11 +66,6 @@ CLoggingSettingDlg::CLoggingSettingDlg(QWidget* parent)
     m_everyReading =
         Place(new QCheckBox(tr("Every reading"), this), "1025", DialogUnits(12, 72, 133, 10));
     m_everyReading->setToolTip(tr("Keep every reading the meter sends (two per second)"));
-    Place(new QLabel(tr("Feeder loss (dB)"), this), nullptr, DialogUnits(12, 92, 70, 8));
-    m_feederLossEdit = Place(new QLineEdit(this), "1026", DialogUnits(85, 90, 40, 12));
-    m_feederLossEdit->setToolTip(
-        tr("Loss of the feeder between the meter and the antenna, 0 to 20 dB: the antenna's "
-           "match is shown beside the meter's"));
     connect(m_everyReading, &QCheckBox::toggled, this, [this](bool every) {
         m_frequencyCombo->setEnabled(!every);
         m_unitCombo->setEnabled(!every);
@@ -109,7 +101,6 @@ void CLoggingSettingDlg::OnInitDialog() {
     m_unitCombo->setCurrentIndex(selection.unitIndex);
     m_frequencyCombo->setCurrentIndex(selection.frequencyIndex);
     m_everyReading->setChecked(LoggingFrequency::IsEveryReading(settings.logInterval));
-    m_feederLossEdit->setText(QString::number(settings.feederLossDb, 'g', 6));
 }
 
 void CLoggingSettingDlg::OnBrowse() {
@@ -139,14 +130,6 @@ void CLoggingSettingDlg::accept() {
         m_pathEdit->setFocus();
         return;
     }
-    QString lossProblem;
-    const std::optional<double> feederLoss =
-        AntennaMatch::Parse(m_feederLossEdit->text(), tr("Feeder loss"), &lossProblem);
-    if (!feederLoss) {
-        Refuse(tr("The feeder loss is not valid."), lossProblem);
-        m_feederLossEdit->setFocus();
-        return;
-    }
     if (m_pSettings != nullptr) {
         m_pSettings->logInterval =
             m_everyReading->isChecked()
@@ -154,7 +137,6 @@ void CLoggingSettingDlg::accept() {
                 : LoggingFrequency::IntervalFor(m_frequencyCombo->currentText().toInt(),
                                                 m_unitCombo->currentIndex());
         LogFolderField::Set(*m_pSettings, m_pathEdit->text());
-        m_pSettings->feederLossDb = *feederLoss;
     }
     QDialog::accept();
 }

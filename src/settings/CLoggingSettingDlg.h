@@ -12,9 +12,8 @@ class QComboBox;
 class QLineEdit;
 struct SettingsRecord;
 
-// "Logging File Setting": the folder recordings go to, how often a reading is logged and the
-// feeder loss the recording notes. Edits the record given by SetSettings, and only when OK is
-// pressed.
+// "Logging File Setting": the folder recordings go to and how often a reading is logged. Edits
+// the record given by SetSettings, and only when OK is pressed.
 class CLoggingSettingDlg : public QDialog {
     Q_OBJECT
 
@@ -52,5 +51,4 @@ private:
     QComboBox* m_frequencyCombo = nullptr;  // 1019
     QLineEdit* m_pathEdit = nullptr;        // 1024
     QCheckBox* m_everyReading = nullptr;    // 1025, interval 0
-    QLineEdit* m_feederLossEdit = nullptr;  // 1026, dB
 };

@@ -14,6 +14,4 @@ struct SettingsRecord {
     // for the longest path Linux accepts, so that no folder is ever cut short.
     char logFolder[4096] = {};
     std::int32_t logInterval = 1;
-    // dB between the meter and the antenna; the antenna's match is shown beside the meter's.
-    double feederLossDb = 0.0;
 };

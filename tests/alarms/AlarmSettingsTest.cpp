@@ -41,13 +41,16 @@ TEST(AlarmSettingsFile, keepsEverySettingAcrossARunInAnyLocale) {
     settings.SetLimit(AlarmQuantity::MeterLost, {false, 0, 0, 4, 0});
     settings.SetSoundOn(false);
     settings.SetVswrAtAntenna(true);
+    settings.SetFeederLossDb(1.5);
     settings.SetCommand(QStringLiteral("/usr/bin/logger -t \"vovaze alarm\" a,b"));
     QString reason;
     ASSERT_TRUE(settings.Save(path, &reason)) << reason.toStdString();
 
     EXPECT_EQ(AlarmSettings::Load(path), settings);
+    EXPECT_EQ(AlarmSettings::Load(path).FeederLossDb(), 1.5);
     // Written with a decimal point under the comma-decimal locale the tests run in.
     const QByteArray text = ReadAll(path);
+    EXPECT_TRUE(text.contains("[feeder]\nloss_db=1.5")) << text.toStdString();
     EXPECT_TRUE(text.contains("warning=1.25")) << text.toStdString();
     EXPECT_TRUE(text.contains("warning=250.5")) << text.toStdString();
     EXPECT_FALSE(text.contains("1,25")) << text.toStdString();
@@ -90,6 +93,46 @@ TEST(AlarmSettingsFile, vswrLimitAtTheAntennaOnlyWhereTheFileSaysSo) {
 
 // Sections are saved under the one spelling of the alarm names; a file saved with the older
 // hyphenated sections keeps its limits, and where both are there the current one counts.
+// A stored feeder loss is read with a decimal point whatever the locale; one that is no number,
+// negative, above 20 dB or written with a decimal comma is 0 dB with one message naming the key,
+// and the rest of the file is used.
+TEST(AlarmSettingsFile, storedFeederLossIsUsedOnlyWhenValid) {
+    struct Case {
+        const char* name;
+        QByteArray loss;  // the [feeder] section's content
+        double used;
+        int problems;
+    };
+    const std::vector<Case> cases = {
+        {"none", "", 0.0, 0},
+        {"decimalPoint", "[feeder]\nloss_db=1.5\n", 1.5, 0},
+        {"spaces", "[feeder]\nloss_db = 2.25 \n", 2.25, 0},
+        {"top", "[feeder]\nloss_db=20\n", 20.0, 0},
+        {"decimalComma", "[feeder]\nloss_db=1,5\n", 0.0, 1},
+        {"quotedDecimalComma", "[feeder]\nloss_db=\"1,5\"\n", 0.0, 1},
+        {"negative", "[feeder]\nloss_db=-0.5\n", 0.0, 1},
+        {"aboveTwenty", "[feeder]\nloss_db=20.5\n", 0.0, 1},
+        {"notANumber", "[feeder]\nloss_db=nan\n", 0.0, 1},
+        {"word", "[feeder]\nloss_db=lots\n", 0.0, 1},
+        {"infinite", "[feeder]\nloss_db=inf\n", 0.0, 1},
+        {"empty", "[feeder]\nloss_db=\n", 0.0, 1},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        QStringList problems;
+        const AlarmSettings loaded = AlarmSettings::Load(
+            Write(dir, "[vswr_high]\nwarning=1.7\ncritical=2.5\n" + c.loss), &problems);
+        EXPECT_EQ(loaded.FeederLossDb(), c.used) << c.name;
+        ASSERT_EQ(problems.size(), c.problems) << c.name << problems.join('\n').toStdString();
+        if (c.problems > 0) {
+            EXPECT_TRUE(problems[0].contains(QStringLiteral("[feeder] loss_db")) &&
+                        problems[0].contains(QStringLiteral("0 to 20")))
+                << problems[0].toStdString();
+        }
+        EXPECT_EQ(loaded.Limit(AlarmQuantity::VswrHigh).warning, 1.7) << c.name;
+    }
+}
+
 TEST(AlarmSettingsFile, readsSectionsInEitherSpellingAndSavesTheCurrentOne) {
     struct Case {
         const char* name;

@@ -131,4 +131,92 @@ TEST_F(ReplayAlarmsTest, nothingFromLaterInTheRecordingStands) {
     EXPECT_EQ(alarms.Monitor().Status(AlarmQuantity::VswrHigh).state, AlarmState::Normal);
 }
 
+// 100 W forward and 2 W reflected: VSWR 1.33 at the meter, 1.786 at the antenna behind 3 dB of
+// feeder, 3.58 behind 6 dB. The recording noted 0 dB, then 3 dB from 10:00:05, then 0 dB again
+// from 10:00:12; the loss set live is 6 dB. The VSWR limit judges at the antenna (warning 1.5,
+// critical 2, after 2 s), so only the noted losses give a warning from 10:00:07 to 10:00:12.
+TEST(ReplayAlarmsFeeder, readingsAreJudgedWithTheLossNotedForTheirTimeNotTheLiveOne) {
+    constexpr float kRho = 0.1414214f;  // sqrt(2 / 100)
+    SampleList samples;
+    for (int i = 0; i < 40; ++i) {
+        MeasurementSample s = Reading(i, (1.0f + kRho) / (1.0f - kRho));
+        s.cfwdW = 100.0f;
+        s.crflW = 2.0f;
+        s.rho = kRho;
+        samples.push_back(s);
+    }
+    CReplayPlayer player;
+    player.Load(std::move(samples), {recording::MakeConfig(kDate, kTen)});
+    const qint64 start = *reading_clock::EpochMs(kDate, kTen);
+    const auto at = [start](int ms) { return start + ms; };
+
+    AlarmSettings settings;
+    settings.SetVswrAtAntenna(true);
+    AlarmCenter alarms;
+    alarms.SetSettings(settings, start);
+    alarms.SetFeederLoss(6.0, start);
+    std::vector<AlarmTransition> seen;
+    QObject::connect(&alarms.Monitor(), &AlarmMonitor::transition,
+                     [&seen](const AlarmTransition& t) { seen.push_back(t); });
+
+    alarms.SetReplay(true);
+    ReplayAlarms judge(player, alarms);
+    // Out of order, as a file may hold them; the first is noted just after the first reading.
+    judge.Load({{at(12'000), 0.0}, {at(5'000), 3.0}, {at(100), 0.0}});
+    judge.JudgeUpTo(39);
+
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].timeMs, at(7'000));
+    EXPECT_EQ(seen[0].level, AlarmLevel::Warning);
+    EXPECT_EQ(seen[0].state, AlarmState::ActiveUnacknowledged);
+    EXPECT_NEAR(seen[0].value, 1.786, 0.001);
+    EXPECT_EQ(seen[1].timeMs, at(12'000));
+    EXPECT_EQ(seen[1].state, AlarmState::ClearedUnacknowledged);
+
+    // Judged afresh from an earlier reading, the same losses apply.
+    seen.clear();
+    judge.JudgeUpTo(16);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].timeMs, at(7'000));
+
+    // The replay over, the live loss is in force again: the same reading is critical live.
+    alarms.SetReplay(false);
+    EXPECT_EQ(alarms.FeederLossDb(), 6.0);
+    seen.clear();
+    const MeasurementSample& last = player.Samples()[39];
+    alarms.OnSample(last, at(30'000));
+    alarms.OnSample(last, at(32'000));
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back().level, AlarmLevel::Critical);
+    EXPECT_NEAR(seen.back().value, 3.58, 0.01);
+}
+
+// A recording without noted losses is judged at 0 dB; a live change during the replay waits for
+// its end.
+TEST(ReplayAlarmsFeeder, withoutNotedLossesTheReplayJudgesAtNoLossAndKeepsALiveChange) {
+    AlarmSettings settings;
+    settings.SetVswrAtAntenna(true);
+    AlarmCenter alarms;
+    alarms.SetSettings(settings, 0);
+    alarms.SetFeederLoss(3.0, 0);
+    SampleList samples;
+    MeasurementSample s = Reading(0, 1.33f);
+    s.cfwdW = 100.0f;
+    s.crflW = 2.0f;
+    s.rho = 0.1414214f;
+    samples.push_back(s);
+    CReplayPlayer player;
+    player.Load(std::move(samples), {recording::MakeConfig(kDate, kTen)});
+
+    alarms.SetReplay(true);
+    ReplayAlarms judge(player, alarms);
+    judge.Load({});
+    judge.JudgeUpTo(0);
+    EXPECT_EQ(alarms.FeederLossDb(), 0.0);
+    alarms.SetFeederLoss(1.5, 0);
+    EXPECT_EQ(alarms.FeederLossDb(), 0.0);
+    alarms.SetReplay(false);
+    EXPECT_EQ(alarms.FeederLossDb(), 1.5);
+}
+
 }  // namespace

@@ -16,6 +16,7 @@
 #include <QDateTime>
 #include <QTimeZone>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -342,6 +343,16 @@ TEST(LicensedBandExcursions, summaryTimesAgreeWithTheScanOverLongRecordings) {
     EXPECT_EQ(capped.excursions, all.excursions);
     EXPECT_EQ(capped.longest, all.longest);
     EXPECT_EQ(capped.listed[2], all.listed[2]);
+    // A scan for a worker: the same figures unless told to stop, then none.
+    std::atomic<bool> stop{false};
+    const std::optional<BandFigures> unstopped =
+        BandExcursions::Scan(series, band, kBase, kBase + t, 3, stop);
+    ASSERT_TRUE(unstopped.has_value());
+    EXPECT_EQ(unstopped->excursions, all.excursions);
+    EXPECT_EQ(unstopped->belowMs, all.belowMs);
+    EXPECT_EQ(unstopped->listed, capped.listed);
+    stop = true;
+    EXPECT_FALSE(BandExcursions::Scan(series, band, kBase, kBase + t, 3, stop).has_value());
 }
 
 struct ValidationCase {

@@ -33,7 +33,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <deque>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <map>
@@ -153,6 +155,48 @@ TEST_F(AnalysisWindowTest, keysZoomAndPanAndFitAllRestores) {
     Press("goToTime");
     EXPECT_NEAR(static_cast<double>(view.From() + view.Span() / 2),
                 static_cast<double>(EpochOf(100)), 1);
+}
+
+// With both markers set the table and the distribution are of A-B: a pan or a zoom leaves them
+// as they are; a marker, the quantities or the range in view without markers work them out
+// again, and what they show is then that of the new range.
+TEST_F(AnalysisWindowTest, rangeFiguresAreWorkedOutOnlyWhenTheirRangeOrQuantitiesChange) {
+    AnalysisView& view = m_window->View();
+    const auto computed = [this] { return m_window->StatisticsComputations(); };
+    ClickAt(EpochOf(100));
+    ClickAt(EpochOf(250));
+    ASSERT_TRUE(view.MarkedRange());
+    const std::vector<QStringList> marked = m_window->StatisticsRows();
+    std::uint64_t count = computed();
+
+    for (const auto& change :
+         std::vector<std::function<void()>>{[&] { QTest::keyClick(m_window.get(), Qt::Key_Plus); },
+                                            [&] { QTest::keyClick(m_window.get(), Qt::Key_Right); },
+                                            [&] { view.PanBy(5000); }, [&] { Press("fitAll"); }}) {
+        change();
+        m_window->ViewChanged();
+        EXPECT_EQ(computed(), count);
+    }
+    EXPECT_EQ(m_window->StatisticsRows(), marked);
+
+    m_window->SetQuantities({Quantity::Vswr});
+    EXPECT_EQ(computed(), ++count);
+    ClickAt(EpochOf(150));  // A moves
+    EXPECT_EQ(computed(), ++count);
+    EXPECT_NE(m_window->StatisticsRows(), marked);
+
+    // Without markers the figures follow the view.
+    view.ClearMarkers();
+    m_window->ViewChanged();
+    EXPECT_EQ(computed(), ++count);
+    view.ZoomIn();
+    m_window->ViewChanged();
+    EXPECT_EQ(computed(), ++count);
+    const std::vector<QStringList> visible = m_window->StatisticsRows();
+    view.PanBy(view.Span() / 4);
+    m_window->ViewChanged();
+    EXPECT_EQ(computed(), ++count);
+    EXPECT_NE(m_window->StatisticsRows(), visible);
 }
 
 TEST_F(AnalysisWindowTest, cursorShowsTheNearestReading) {

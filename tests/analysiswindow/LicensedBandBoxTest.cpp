@@ -141,7 +141,13 @@ TEST_F(LicensedBandBox, givesTheBandFiguresBetweenTheMarkers) {
     }
     EXPECT_TRUE(rows.back().second.startsWith(QStringLiteral("00:00:10.000 below from ")))
         << rows.back().second.toStdString();
-    EXPECT_TRUE(BoxText().contains(QStringLiteral("Excursions: 2"))) << BoxText().toStdString();
+    // Found on a worker: the box shows them once they come.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [this] { return BoxText().contains(QStringLiteral("Excursions: 2")); }, 30000))
+        << BoxText().toStdString();
+    EXPECT_TRUE(BoxText().contains(QStringLiteral("Longest excursion: 00:00:10.000 below from ")))
+        << BoxText().toStdString();
+    EXPECT_FALSE(BoxText().contains(QStringLiteral(u"…"))) << BoxText().toStdString();
     EXPECT_TRUE(BoxText().startsWith(QStringLiteral("100 W, 90 % to 105 %")));
 }
 

@@ -4,6 +4,7 @@
 // The main window offscreen: its controls, commands, states and message boxes. The serial line is
 // scripted; the link's notifications are sent as the link sends them.
 #include "alarms/AlarmEventsFile.h"
+#include "alarms/AlarmSettings.h"
 #include "analysiswindow/AnalysisPlot.h"
 #include "analysiswindow/AnalysisWindow.h"
 #include "display/PixelProbe.h"
@@ -1096,11 +1097,11 @@ TEST_F(MainWindow, settingsDialogsEditTheRecordTheLinkAndRecordingsUse) {
 }
 
 // 100 W forward and 5.01 W reflected: 13 dB of return loss at the meter, 10 dB at the antenna
-// behind 1.5 dB of feeder. The line stays away until a feeder loss is set (in the logging
-// settings, before connecting); the recording notes the loss it was made with.
+// behind 1.5 dB of feeder. The line stays away until a feeder loss is set (in the alarm
+// settings); the loss is kept for the window's next run, and the recording notes it.
 TEST_F(MainWindow, statusBarShowsTheAntennasMatchAndTheRecordingNotesTheFeederLoss) {
-    auto* line = W().findChild<QLabel*>(QStringLiteral("antennaMatch"));
-    ASSERT_NE(line, nullptr);
+    const auto line = [this] { return W().findChild<QLabel*>(QStringLiteral("antennaMatch")); };
+    ASSERT_NE(line(), nullptr);
     MeasurementSample sample = recording::MakeSample(0, 20080305, 10 * 3'600'000);
     sample.cfwdW = 100.0f;
     sample.crflW = 5.011872f;
@@ -1110,17 +1111,20 @@ TEST_F(MainWindow, statusBarShowsTheAntennasMatchAndTheRecordingNotesTheFeederLo
     Connect();
     Configure(W(), Config(meter::kSensor7310));
     harness::Deliver(W(), sample);
-    EXPECT_TRUE(line->text().isEmpty()) << qPrintable(line->text());
+    EXPECT_TRUE(line()->text().isEmpty()) << qPrintable(line()->text());
     ASSERT_TRUE(Trigger(W(), cmd::kDisconnect));
 
-    m_prompts.m_onLogging = [](SettingsRecord& settings) { settings.feederLossDb = 1.5; };
-    ASSERT_TRUE(Trigger(W(), cmd::kLoggingFile));
+    m_prompts.m_onAlarms = [](AlarmSettings& settings) { settings.SetFeederLossDb(1.5); };
+    ASSERT_TRUE(Trigger(W(), cmd::kAlarmSettings));
+    m_prompts.m_onAlarms = nullptr;
+    MakeWindow();  // the next run, over the same settings folder
+    EXPECT_EQ(W().Alarms().FeederLossDb(), 1.5);
     Connect();
     Configure(W(), Config(meter::kSensor7310));
     ASSERT_TRUE(Trigger(W(), cmd::kStartRecord));
     harness::Deliver(W(), sample);
-    EXPECT_EQ(line->text(), QStringLiteral("Antenna (feeder 1.5 dB): VSWR 1.925, return loss "
-                                           "-10.00 dB, match 90.0 %"));
+    EXPECT_EQ(line()->text(), QStringLiteral("Antenna (feeder 1.5 dB): VSWR 1.925, return loss "
+                                             "-10.00 dB, match 90.0 %"));
     const QString base = W().RecordingBase();
     ASSERT_TRUE(Trigger(W(), cmd::kStopRecord));
 
@@ -1129,6 +1133,40 @@ TEST_F(MainWindow, statusBarShowsTheAntennasMatchAndTheRecordingNotesTheFeederLo
     ASSERT_TRUE(AlarmEventsFile::Read(base, &transitions, &losses));
     ASSERT_EQ(losses.size(), 1u);
     EXPECT_EQ(losses[0].lossDb, 1.5);
+
+    // Replayed with another loss set, the line and the alarms take the loss the recording noted;
+    // once it is closed, the one set is in force again.
+    ASSERT_TRUE(Trigger(W(), cmd::kDisconnect));
+    m_prompts.m_onAlarms = [](AlarmSettings& settings) { settings.SetFeederLossDb(4.0); };
+    ASSERT_TRUE(Trigger(W(), cmd::kAlarmSettings));
+    EXPECT_EQ(W().Alarms().FeederLossDb(), 4.0);
+    m_prompts.m_chosen = base + QStringLiteral(".log");
+    ASSERT_TRUE(Trigger(W(), cmd::kOpenFile));
+    EXPECT_TRUE(line()->text().startsWith(QStringLiteral("Antenna (feeder 1.5 dB): VSWR 1.925")))
+        << qPrintable(line()->text());
+    EXPECT_EQ(W().Alarms().FeederLossDb(), 1.5);
+    ASSERT_TRUE(Trigger(W(), cmd::kCloseFile));
+    EXPECT_EQ(W().Alarms().FeederLossDb(), 4.0);
+}
+
+// A kept feeder loss that cannot be one (written with the decimal comma of the locale the tests
+// run in) is none, and the user is told once the window is up.
+TEST_F(MainWindow, brokenKeptFeederLossIsNoneWithAMessage) {
+    const QString path = AlarmSettings::DefaultFile();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[vswr_high]\nat=antenna\n[feeder]\nloss_db=1,5\n");
+    file.close();
+    m_prompts.m_messages.clear();
+    MakeWindow();
+    EXPECT_EQ(W().Alarms().Settings().FeederLossDb(), 0.0);
+    EXPECT_EQ(W().Alarms().FeederLossDb(), 0.0);
+    EXPECT_TRUE(W().Alarms().Settings().VswrAtAntenna());
+    QTest::qWait(0);
+    ASSERT_EQ(m_prompts.m_messages.size(), 1u);
+    EXPECT_TRUE(m_prompts.m_messages[0].detail.contains(QStringLiteral("[feeder] loss_db")))
+        << qPrintable(m_prompts.m_messages[0].detail);
 }
 
 TEST_F(MainWindow, disconnectClosesTheRecordingAndForgetsTheSensor) {

@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "alarms/AlarmSettings.h"
 #include "link/MeterCodes.h"
 #include "mainwindow/CMainDlg.h"
 #include "mainwindow/CommandIds.h"
@@ -68,6 +69,14 @@ public:
             m_onLogging(settings);
         }
     }
+    // Accepted with m_onAlarms's edits when it is set, cancelled otherwise.
+    bool RunAlarmDialog(QWidget*, AlarmSettings& settings) override {
+        if (!m_onAlarms) {
+            return false;
+        }
+        m_onAlarms(settings);
+        return true;
+    }
     void RunAbout(QWidget*) override { ++m_aboutRuns; }
     void OpenHelp(QWidget*) override { ++m_helpRuns; }
 
@@ -79,6 +88,7 @@ public:
     std::function<bool(qint64, qint64)> m_onStep;
     std::function<void(SettingsRecord&)> m_onDevice;
     std::function<void(SettingsRecord&)> m_onLogging;
+    std::function<void(AlarmSettings&)> m_onAlarms;
     int m_deviceRuns = 0;
     int m_loggingRuns = 0;
     int m_aboutRuns = 0;

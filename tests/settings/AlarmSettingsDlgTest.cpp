@@ -52,6 +52,9 @@ TEST_F(AlarmSettingsDlgTest, showsTheSettingsAndKeepsTheEditsOnOk) {
     Field(QStringLiteral("delay-no_sensor"))->setText(QStringLiteral("4"));
     EXPECT_FALSE(Box(QStringLiteral("vswrAtAntenna"))->isChecked());
     Box(QStringLiteral("vswrAtAntenna"))->setChecked(true);
+    EXPECT_EQ(Field(QStringLiteral("feeder-loss"))->text(), QStringLiteral("0"));
+    // A decimal point under the comma-decimal locale the tests run in.
+    Field(QStringLiteral("feeder-loss"))->setText(QStringLiteral(" 1.5 "));
     Box(QStringLiteral("sound"))->setChecked(false);
     Field(QStringLiteral("command"))->setText(QStringLiteral("/usr/local/bin/page-site"));
     m_dialog.accept();
@@ -62,6 +65,7 @@ TEST_F(AlarmSettingsDlgTest, showsTheSettingsAndKeepsTheEditsOnOk) {
     expected.SetLimit(AlarmQuantity::ForwardLow, {true, 50.5, 25, 2, 5});
     expected.SetLimit(AlarmQuantity::NoSensor, {true, 0, 0, 4, 0});
     expected.SetVswrAtAntenna(true);
+    expected.SetFeederLossDb(1.5);
     expected.SetSoundOn(false);
     expected.SetCommand(QStringLiteral("/usr/local/bin/page-site"));
     EXPECT_EQ(m_dialog.Settings(), expected);
@@ -117,7 +121,17 @@ INSTANTIATE_TEST_SUITE_P(
         BadFieldCase{"commaDecimal", QStringLiteral("warning-vswr_high"), QStringLiteral("1,6"),
                      QStringLiteral("VSWR high, warning level")},
         BadFieldCase{"empty", QStringLiteral("hysteresis-vswr_high"), QString(),
-                     QStringLiteral("VSWR high, hysteresis")}),
+                     QStringLiteral("VSWR high, hysteresis")},
+        BadFieldCase{"feederLossNegative", QStringLiteral("feeder-loss"), QStringLiteral("-0.5"),
+                     QStringLiteral("Feeder loss: -0.5 dB is outside the valid range 0 to 20")},
+        BadFieldCase{"feederLossAboveTwenty", QStringLiteral("feeder-loss"), QStringLiteral("21"),
+                     QStringLiteral("Feeder loss: 21 dB is outside the valid range 0 to 20")},
+        BadFieldCase{"feederLossNotANumber", QStringLiteral("feeder-loss"), QStringLiteral("nan"),
+                     QStringLiteral("Feeder loss: ")},
+        BadFieldCase{"feederLossDecimalComma", QStringLiteral("feeder-loss"), QStringLiteral("1,5"),
+                     QStringLiteral("Feeder loss: \"1,5\" is not a number")},
+        BadFieldCase{"feederLossEmpty", QStringLiteral("feeder-loss"), QString(),
+                     QStringLiteral("Feeder loss: ")}),
     CaseName{});
 
 }  // namespace

@@ -19,8 +19,10 @@ TEST(AlarmSettingsForm, showsTheSettingsAndReadsThemBackUnchanged) {
     settings.SetCommand(QStringLiteral("logger -t 'vovaze alarm' \"$VOVAZE_ALARM_LEVEL\""));
     settings.SetSoundOn(false);
     settings.SetVswrAtAntenna(true);
+    settings.SetFeederLossDb(2.5);
     const AlarmSettingsForm form(settings);
     EXPECT_TRUE(form.VswrAtAntenna());
+    EXPECT_EQ(form.FeederLoss(), QStringLiteral("2.5"));
     const AlarmSettingsForm::Row& row = form.RowOf(AlarmQuantity::ForwardLow);
     // A decimal point under the comma-decimal locale the tests run in.
     EXPECT_EQ(row.warning, QStringLiteral("0.125"));

@@ -62,7 +62,6 @@ protected:
     QComboBox* Unit() { return Combo("1023"); }
     QAbstractButton* EveryReading() { return Button("1025"); }
     QLineEdit* Path() { return m_dialog.findChild<QLineEdit*>(QStringLiteral("1024")); }
-    QLineEdit* FeederLoss() { return m_dialog.findChild<QLineEdit*>(QStringLiteral("1026")); }
     QAbstractButton* Button(const char* id) {
         return m_dialog.findChild<QAbstractButton*>(QString::fromLatin1(id));
     }
@@ -86,7 +85,7 @@ protected:
 TEST_F(LoggingSettingDlgTest, defaultsOpenAsSixtyPerMinuteWithTheFolder) {
     m_dialog.show();
     EXPECT_EQ(m_dialog.windowTitle(), QStringLiteral("Logging File Setting"));
-    EXPECT_EQ(m_dialog.size(), QSize(316, 258));
+    EXPECT_EQ(m_dialog.size(), QSize(316, 226));
     EXPECT_EQ(Path()->text(), m_folder);
     EXPECT_EQ(Frequency()->currentText(), QStringLiteral("60"));
     EXPECT_EQ(Unit()->currentText(), QStringLiteral("Minute"));
@@ -101,43 +100,7 @@ TEST_F(LoggingSettingDlgTest, defaultsOpenAsSixtyPerMinuteWithTheFolder) {
     ASSERT_NE(EveryReading(), nullptr);
     EXPECT_FALSE(EveryReading()->isChecked());
     EXPECT_TRUE(Frequency()->isEnabled());
-    EXPECT_EQ(Button("1")->geometry(), QRect(90, 216, 100, 28));
-    ASSERT_NE(FeederLoss(), nullptr);
-    EXPECT_EQ(FeederLoss()->text(), QStringLiteral("0"));
-}
-
-// Read with a decimal point under the comma-decimal locale the tests run in; a refused loss keeps
-// the dialog open with the field and range named, and the record as it was.
-TEST_F(LoggingSettingDlgTest, feederLossIsTakenOnlyWhenValid) {
-    struct Case {
-        const char* text;
-        double stored;  // -1: refused
-    };
-    const Case cases[] = {{"1.5", 1.5}, {"0", 0.0},  {"20", 20.0}, {"-0.5", -1},
-                          {"21", -1},   {"nan", -1}, {"1,5", -1},  {"", -1}};
-    for (const Case& c : cases) {
-        m_settings.feederLossDb = 3.0;
-        m_refusals.clear();
-        m_dialog.show();
-        EXPECT_EQ(FeederLoss()->text(), QStringLiteral("3")) << c.text;
-        FeederLoss()->setText(QString::fromLatin1(c.text));
-        Button("1")->click();
-        if (c.stored >= 0) {
-            EXPECT_TRUE(m_refusals.empty()) << c.text;
-            EXPECT_EQ(m_dialog.result(), QDialog::Accepted) << c.text;
-            EXPECT_EQ(m_settings.feederLossDb, c.stored) << c.text;
-            EXPECT_FALSE(m_dialog.isVisible()) << c.text;
-        } else {
-            ASSERT_EQ(m_refusals.size(), 1u) << c.text;
-            EXPECT_TRUE(m_refusals[0].detail.startsWith(QStringLiteral("Feeder loss: ")))
-                << qPrintable(m_refusals[0].detail);
-            EXPECT_TRUE(m_refusals[0].detail.contains(QStringLiteral("0 to 20")))
-                << qPrintable(m_refusals[0].detail);
-            EXPECT_EQ(m_settings.feederLossDb, 3.0) << c.text;
-            EXPECT_TRUE(m_dialog.isVisible()) << c.text;
-            m_dialog.hide();
-        }
-    }
+    EXPECT_EQ(Button("1")->geometry(), QRect(90, 184, 100, 28));
 }
 
 TEST_F(LoggingSettingDlgTest, everyReadingStoresZeroAndReopensTicked) {

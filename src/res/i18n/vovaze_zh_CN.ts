@@ -91,6 +91,10 @@
         <source>Alarm settings %1, [%2]: at is &quot;%3&quot;, not meter or antenna; the meter&apos;s VSWR is judged.</source>
         <translation>报警设置 %1，[%2]：at 为“%3”，既不是 meter 也不是 antenna；按功率计处的驻波比判断。</translation>
     </message>
+    <message>
+        <source>Alarm settings %1: %2; no feeder loss is used (0 dB).</source>
+        <translation>报警设置 %1：%2；不使用馈线损耗（0 dB）。</translation>
+    </message>
 </context>
 <context>
     <name>AlarmSettingsDlg</name>
@@ -147,8 +151,16 @@
         <translation>范围 (%，下限,上限)</translation>
     </message>
     <message>
-        <source>Judge the VSWR at the antenna, through the feeder loss of the logging settings</source>
-        <translation>按天线处的驻波比判断（使用记录设置中的馈线损耗）</translation>
+        <source>Loss of the feeder between the meter and the antenna, 0 to 20 dB: the antenna&apos;s match is shown beside the meter&apos;s</source>
+        <translation>功率计与天线之间馈线的损耗，0 到 20 dB：天线处的匹配与功率计处的一并显示</translation>
+    </message>
+    <message>
+        <source>Judge the VSWR at the antenna, through the feeder loss</source>
+        <translation>按天线处的驻波比判断（经馈线损耗换算）</translation>
+    </message>
+    <message>
+        <source>Feeder loss (dB)</source>
+        <translation>馈线损耗 (dB)</translation>
     </message>
 </context>
 <context>
@@ -172,6 +184,10 @@
     <message>
         <source>%1, %2: &quot;%3&quot; is not a number (write it like 1.5)</source>
         <translation>%1，%2：“%3”不是数字（请写成 1.5 这样的形式）</translation>
+    </message>
+    <message>
+        <source>Feeder loss</source>
+        <translation>馈线损耗</translation>
     </message>
 </context>
 <context>
@@ -433,6 +449,33 @@
     </message>
 </context>
 <context>
+    <name>AntennaStatus</name>
+    <message>
+        <source>Antenna (feeder %1 dB)</source>
+        <translation>天线（馈线 %1 dB）</translation>
+    </message>
+    <message>
+        <source>%1: the sensor has no reflected channel</source>
+        <translation>%1：传感器没有反射通道</translation>
+    </message>
+    <message>
+        <source>%1: no forward power</source>
+        <translation>%1：没有正向功率</translation>
+    </message>
+    <message>
+        <source>%1: reflected power below the floor</source>
+        <translation>%1：反射功率低于测量下限</translation>
+    </message>
+    <message>
+        <source>%1: more power would return than arrives; is the feeder loss too high?</source>
+        <translation>%1：反射功率将大于到达功率；馈线损耗是否设得过高？</translation>
+    </message>
+    <message>
+        <source>%1: VSWR %2, return loss %3 dB, match %4 %</source>
+        <translation>%1：驻波比 %2，回波损耗 %3 dB，匹配效率 %4 %</translation>
+    </message>
+</context>
+<context>
     <name>BandFiguresText</name>
     <message>
         <source>No licensed power is set (Settings, Alarms).</source>
@@ -473,33 +516,6 @@
     <message>
         <source>below</source>
         <translation>低于</translation>
-    </message>
-</context>
-<context>
-    <name>AntennaStatus</name>
-    <message>
-        <source>Antenna (feeder %1 dB)</source>
-        <translation>天线（馈线 %1 dB）</translation>
-    </message>
-    <message>
-        <source>%1: the sensor has no reflected channel</source>
-        <translation>%1：传感器没有反射通道</translation>
-    </message>
-    <message>
-        <source>%1: no forward power</source>
-        <translation>%1：没有正向功率</translation>
-    </message>
-    <message>
-        <source>%1: reflected power below the floor</source>
-        <translation>%1：反射功率低于测量下限</translation>
-    </message>
-    <message>
-        <source>%1: more power would return than arrives; is the feeder loss too high?</source>
-        <translation>%1：反射功率将大于到达功率；馈线损耗是否设得过高？</translation>
-    </message>
-    <message>
-        <source>%1: VSWR %2, return loss %3 dB, match %4 %</source>
-        <translation>%1：驻波比 %2，回波损耗 %3 dB，匹配效率 %4 %</translation>
     </message>
 </context>
 <context>
@@ -657,22 +673,6 @@
     <message>
         <source>7300-QX VOVaze</source>
         <translation>7300-QX VOVaze</translation>
-    </message>
-    <message>
-        <source>Feeder loss (dB)</source>
-        <translation>馈线损耗 (dB)</translation>
-    </message>
-    <message>
-        <source>Loss of the feeder between the meter and the antenna, 0 to 20 dB: the antenna&apos;s match is shown beside the meter&apos;s</source>
-        <translation>功率计与天线之间馈线的损耗，0 到 20 dB：天线处的匹配与功率计处的一并显示</translation>
-    </message>
-    <message>
-        <source>Feeder loss</source>
-        <translation>馈线损耗</translation>
-    </message>
-    <message>
-        <source>The feeder loss is not valid.</source>
-        <translation>馈线损耗无效。</translation>
     </message>
 </context>
 <context>
