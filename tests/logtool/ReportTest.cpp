@@ -543,6 +543,68 @@ TEST(ReportBadInput, namesEachBadFileAndReportsTheRestWithExitCodeOne) {
     }
 }
 
+// Long recordings are parsed on several threads while the lines before are taken; a problem found
+// by the framing (a line too long, a torn last line) must still come after those of the lines
+// before it, and every line keep its number.
+TEST(ReportBadInput, damagedLinesOfALongRecordingAreListedInLineOrder) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("2026-03-28 00-00-00.log"));
+    QByteArray text = QByteArray(LogLine::kHeader.data(), LogLine::kHeader.size()) + "\r\n";
+    qint64 line = 1;
+    std::int32_t timeMs = 0;
+    std::vector<std::pair<qint64, QString>> expected;
+    const auto readings = [&](int count) {
+        for (int i = 0; i < count; ++i, timeMs += 500) {
+            text += QByteArray::fromStdString(
+                LogLine::Format(recording::MakeSample(i % 7, 20260328, timeMs), {}));
+            ++line;
+        }
+    };
+    const auto damaged = [&](const QByteArray& bad, const char* problem) {
+        text += bad;
+        expected.emplace_back(++line, QString::fromUtf8(problem));
+    };
+    // Runs of readings long enough to be cut into pieces for the threads (at least 64 KiB).
+    readings(3000);
+    damaged("  \r\n", "blank");
+    readings(2000);
+    damaged("\r\n", "blank");
+    damaged(QByteArray(int(LogLine::kMaxLine) + 1, 'x') + "\r\n", "longer than");
+    readings(3000);
+    damaged("\t\r\n", "blank");
+    readings(10);
+    damaged("2026-03-28, 23:59:59.000, SENS", "cut short");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(text), text.size());
+    }
+    const ToolRun run = Report({path, QStringLiteral("--format"), QStringLiteral("json")});
+    EXPECT_EQ(run.code, 1) << run.err.toStdString();
+    const QJsonObject root = QJsonDocument::fromJson(run.bytes).object();
+    std::vector<std::pair<qint64, QString>> listed;
+    for (const QJsonValue p : root.value(QStringLiteral("problems")).toArray()) {
+        const QJsonObject problem = p.toObject();
+        if (problem.value(QStringLiteral("file")).toString() == path) {
+            listed.emplace_back(
+                static_cast<qint64>(problem.value(QStringLiteral("line")).toDouble()),
+                problem.value(QStringLiteral("problem")).toString());
+        }
+    }
+    ASSERT_EQ(listed.size(), expected.size()) << run.out.toStdString();
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(listed[i].first, expected[i].first) << "problem " << i;
+        EXPECT_TRUE(listed[i].second.contains(expected[i].second))
+            << listed[i].second.toStdString();
+    }
+    EXPECT_EQ(root.value(QStringLiteral("period"))
+                  .toObject()
+                  .value(QStringLiteral("readings"))
+                  .toDouble(),
+              8010.0);
+}
+
 TEST(ReportBadInput, aCommandLineOrOutputThatCannotWorkExitsWithTwo) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

@@ -48,15 +48,13 @@ AlarmState DayAccumulator::StateAt(int index) {
     return states[static_cast<std::size_t>(index)];
 }
 
-void DayAccumulator::Reading(const MeasurementSample& sample, qint64 t) {
+void DayAccumulator::Reading(qint64 t, const QuantityValues& values) {
     if (m_readings == 0) {
         m_firstReading = t;
     }
     ++m_readings;
     m_lastReading = t;
-    for (const auto& figure : m_figures) {
-        figure->Reading(sample, t);
-    }
+    Step(FigureStep::Kind::Reading, t, t, &values);
     if (m_end <= m_start || t < m_start || t >= m_end) {
         return;
     }
@@ -66,15 +64,13 @@ void DayAccumulator::Reading(const MeasurementSample& sample, qint64 t) {
     }
     // A day of 23 or 25 hours keeps its columns: each is a 288th of the day.
     const auto column = static_cast<std::size_t>((t - m_start) * kPlotColumns / (m_end - m_start));
-    AddToColumn(m_forward[column], sample.cfwdW);
-    AddToColumn(m_vswr[column], sample.vswr);
+    AddToColumn(m_forward[column], values[quantity::Index(Quantity::FwdW)]);
+    AddToColumn(m_vswr[column], values[quantity::Index(Quantity::Vswr)]);
 }
 
-void DayAccumulator::Held(const MeasurementSample& sample, qint64 from, qint64 to) {
+void DayAccumulator::Held(const QuantityValues& values, qint64 from, qint64 to) {
     m_coveredMs += to - from;
-    for (const auto& figure : m_figures) {
-        figure->Held(sample, from, to);
-    }
+    Step(FigureStep::Kind::Held, from, to, &values);
 }
 
 void DayAccumulator::NoReading(qint64 from, qint64 to, Unknown why, bool startsGap) {
@@ -87,9 +83,43 @@ void DayAccumulator::NoReading(qint64 from, qint64 to, Unknown why, bool startsG
     } else if (why == Unknown::NoSensor) {
         m_noSensorMs += to - from;
     }
-    for (const auto& figure : m_figures) {
-        figure->Unknown(from, to);
+    Step(FigureStep::Kind::Unknown, from, to, nullptr);
+}
+
+void DayAccumulator::Step(FigureStep::Kind kind, qint64 from, qint64 to,
+                          const QuantityValues* values) {
+    if (m_steps.size() == kStepBatch) {
+        TellFigures();
+    } else if (m_steps.capacity() == 0) {
+        m_steps.reserve(kStepBatch);
     }
+    FigureStep& step = m_steps.emplace_back();
+    step.kind = kind;
+    step.from = from;
+    step.to = to;
+    if (values != nullptr) {
+        step.values = *values;
+    }
+}
+
+void DayAccumulator::TellFigures() const {
+    if (m_steps.empty()) {
+        return;
+    }
+    for (const auto& figure : m_figures) {
+        figure->Take(m_steps);
+    }
+    m_steps.clear();
+}
+
+void DayAccumulator::Flush() {
+    TellFigures();
+    m_steps = {};
+}
+
+const std::vector<std::unique_ptr<DayFigure>>& DayAccumulator::Figures() const {
+    TellFigures();
+    return m_figures;
 }
 
 void DayAccumulator::AlarmTime(AlarmQuantity alarm, AlarmState state, qint64 ms) {

@@ -5,12 +5,14 @@
 
 #include "alarms/AlarmEventsFile.h"
 #include "analysis/TimeText.h"
+#include "link/AntennaMatch.h"
 #include "link/MeterCodes.h"
 #include "logtool/report/ReportNumber.h"
 #include "platform/RegularFile.h"
 #include "recording/CConfigLog.h"
 #include "recording/LogLine.h"
 #include "recording/LogLineReader.h"
+#include "recording/PieceParsers.h"
 #include "session/RecordingPath.h"
 
 #include <QDir>
@@ -20,8 +22,8 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
-#include <functional>
-#include <future>
+#include <memory>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -37,15 +39,15 @@ bool EndsWith(const QString& name, const char* suffix) {
     return name.endsWith(QLatin1String(suffix), Qt::CaseInsensitive);
 }
 
-DayAccumulator::Unknown WhyNoReading(const MeasurementSample& earlier) {
-    if (earlier.valid != 0) {
+DayAccumulator::Unknown WhyNoReading(bool reading, std::int32_t status) {
+    if (reading) {
         return DayAccumulator::Unknown::Gap;
     }
-    if (earlier.status == meter::kNoMeter) {
+    if (status == meter::kNoMeter) {
         return DayAccumulator::Unknown::MeterLost;
     }
-    return earlier.status == meter::kNoSensor ? DayAccumulator::Unknown::NoSensor
-                                              : DayAccumulator::Unknown::Gap;
+    return status == meter::kNoSensor ? DayAccumulator::Unknown::NoSensor
+                                      : DayAccumulator::Unknown::Gap;
 }
 
 // A configuration's settings, its time of receipt left out.
@@ -58,54 +60,99 @@ bool SameSettings(const MeterConfig& a, const MeterConfig& b) {
 
 }  // namespace
 
-// Hands each line of a recording to the report and keeps its damaged lines as problems. A batch
-// is parsed on every core in pieces cut at line ends, then taken in file order on this thread:
-// parsing is most of the work, the figures need the order.
+// A line as the report takes it, found on any thread: whether it is a sample with a real time,
+// its wall time, and the values of every quantity of a reading.
+struct PeriodReport::ParsedLine {
+    enum class Kind : std::uint8_t { Blank, NoRealTime, Sample };
+    Kind kind = Kind::Blank;
+    bool reading = false;
+    std::int32_t status = 0;
+    qint64 wallMs = 0;
+    QuantityValues values{};
+};
+
+namespace {
+
+// The values of every quantity, as quantity::ValueOf gives them, with the antenna referred once.
+QuantityValues ValuesOf(const MeasurementSample& sample) {
+    static const AntennaMatch kNoFeederLoss;
+    QuantityValues values{};
+    const AntennaReading antenna = kNoFeederLoss.Of(sample);
+    for (const Quantity q : quantity::kAll) {
+        values[quantity::Index(q)] =
+            quantity::IsAntenna(q) ? quantity::ValueOf(antenna, q) : quantity::ValueOf(sample, q);
+    }
+    return values;
+}
+
+}  // namespace
+
+// Hands each line of a recording to the report and keeps its damaged lines as problems. Threads
+// parse a batch in pieces cut at line ends, and find each reading's wall time and values, while
+// this thread takes the batch before in file order: the figures need the order.
 class PeriodReport::LogVisitor : public LogLineReader::Visitor {
 public:
     LogVisitor(PeriodReport& report, Recording& recording)
-        : m_report(report), m_recording(recording), m_pieces(Workers()) {}
-
-    static unsigned Workers() { return std::clamp(std::thread::hardware_concurrency(), 1U, 8U); }
-
-    bool Header(std::string_view line) override { return LogLine::IsHeader(line); }
-
-    void Lines(const char* begin, const char* end, qint64 first) override {
-        std::vector<const char*> cuts{begin};
-        const auto size = static_cast<std::size_t>(end - begin);
-        for (std::size_t k = 1; k < m_pieces.size(); ++k) {
-            const char* at = std::max(begin + size * k / m_pieces.size(), cuts.back());
-            const void* lineEnd = std::memchr(at, '\n', static_cast<std::size_t>(end - at));
-            cuts.push_back(lineEnd == nullptr ? end : static_cast<const char*>(lineEnd) + 1);
-        }
-        cuts.push_back(end);
-        std::vector<std::future<void>> running;
-        for (std::size_t k = 1; k < m_pieces.size(); ++k) {
-            running.push_back(
-                std::async(std::launch::async, Parse, cuts[k], cuts[k + 1], std::ref(m_pieces[k])));
-        }
-        Parse(cuts[0], cuts[1], m_pieces[0]);
-        for (std::future<void>& piece : running) {
-            piece.get();
-        }
-        qint64 number = first;
-        for (std::size_t k = 0; k < m_pieces.size() && k + 1 < cuts.size(); ++k) {
-            for (const Parsed& parsed : m_pieces[k]) {
-                Take(parsed, number++);
+        : m_report(report), m_recording(recording) {
+        if (const unsigned workers = Workers(); workers > 1) {
+            try {
+                m_parsers = std::make_unique<PieceParsers<ParsedLine>>(workers, Parse);
+            } catch (const std::system_error&) {
+                m_parsers.reset();  // the system gives no more threads: parse on this one
             }
         }
     }
 
+    static unsigned Workers() { return std::clamp(std::thread::hardware_concurrency(), 1U, 8U); }
+
+    // Two chunks a worker, as replay's loader reads; while the threads parse a batch, the next is
+    // read into the other buffer.
+    static LogLineReader Reader() {
+        return LogLineReader(LogLineReader::kChunk * 2 * Workers(),
+                             Workers() > 1 ? LogLineReader::Handing::OverlappedBatches
+                                           : LogLineReader::Handing::Batches);
+    }
+
+    bool Header(std::string_view line) override { return LogLine::IsHeader(line); }
+
+    void Lines(const char* begin, const char* end, qint64 first) override {
+        if (!m_parsers) {
+            TakeHere(begin, end, first);
+            return;
+        }
+        m_parsers->Wait();
+        if (static_cast<std::size_t>(end - begin) < PieceParsers<ParsedLine>::kMinPiece) {
+            // A few lines between two too long to keep: not worth waking the threads for.
+            TakeWaited();
+            TakeHere(begin, end, first);
+            return;
+        }
+        m_parsers->Start(begin, end);
+        TakeWaited();
+        m_waitingFirst = first;
+    }
+
     void LongLine(qint64 number) override {
+        CatchUp();
         Damaged(number,
                 QStringLiteral("skipped: longer than %1 characters").arg(LogLine::kMaxLine));
     }
 
     void TornLastLine(qint64 number) override {
+        CatchUp();
         Damaged(number, QStringLiteral("last line cut short (no line end), not read"));
     }
 
-    void Finish() {
+    void End() noexcept override {
+        if (m_parsers) {
+            m_parsers->Wait();
+        }
+    }
+
+    // After a reading: the lines the threads parsed last are taken.
+    void Finish() { CatchUp(); }
+
+    void NoteUnlisted() {
         if (m_damaged > kProblemsListedPerFile) {
             m_report.AddProblem(m_recording.path, 0,
                                 QStringLiteral("%1 more damaged lines not listed")
@@ -114,40 +161,75 @@ public:
     }
 
 private:
-    struct Parsed {
-        MeasurementSample sample;
-        bool ok = false;
-    };
-
-    static void Parse(const char* begin, const char* end, std::vector<Parsed>& parsed) {
-        parsed.clear();
-        LogLineReader::ForEachLine(begin, end, [&](std::string_view line) {
-            Parsed& p = parsed.emplace_back();
-            p.ok = LogLine::Parse(line, &p.sample);
+    static void Parse(const char* begin, const char* end, std::vector<ParsedLine>& parsed) {
+        LogLineReader::ForEachLine(begin, end, [&](std::string_view text) {
+            ParsedLine& line = parsed.emplace_back();
+            MeasurementSample sample;
+            if (!LogLine::Parse(text, &sample)) {
+                return;
+            }
+            line.reading = sample.valid != 0;
+            line.status = sample.status;
+            const std::optional<qint64> wall = RecordingClock::WallMs(sample.date, sample.timeMs);
+            if (!wall) {
+                line.kind = ParsedLine::Kind::NoRealTime;
+                return;
+            }
+            line.kind = ParsedLine::Kind::Sample;
+            line.wallMs = *wall;
+            if (line.reading) {
+                line.values = ValuesOf(sample);
+            }
         });
     }
 
-    void Take(const Parsed& parsed, qint64 number) {
-        if (!parsed.ok) {
-            Damaged(number, QStringLiteral("skipped: blank"));
-            return;
+    // Lines the threads parsed, when some wait; then those before any later event are told.
+    void CatchUp() {
+        if (m_parsers) {
+            m_parsers->Wait();
+            TakeWaited();
         }
-        const MeasurementSample& sample = parsed.sample;
-        const std::optional<qint64> t = m_report.m_clock.Learn(sample.date, sample.timeMs);
-        if (!t) {
-            if (sample.valid != 0) {
-                Damaged(number, QStringLiteral("a reading without a real date and time"));
+    }
+
+    void TakeWaited() {
+        qint64 number = m_waitingFirst;
+        for (const std::vector<ParsedLine>& piece : m_parsers->TakeWaited()) {
+            for (const ParsedLine& line : piece) {
+                Take(line, number++);
             }
-            return;
         }
-        if (m_haveLast && *t < m_last) {
+    }
+
+    void TakeHere(const char* begin, const char* end, qint64 first) {
+        m_here.clear();
+        Parse(begin, end, m_here);
+        for (const ParsedLine& line : m_here) {
+            Take(line, first++);
+        }
+    }
+
+    void Take(const ParsedLine& line, qint64 number) {
+        switch (line.kind) {
+            case ParsedLine::Kind::Blank:
+                Damaged(number, QStringLiteral("skipped: blank"));
+                return;
+            case ParsedLine::Kind::NoRealTime:
+                if (line.reading) {
+                    Damaged(number, QStringLiteral("a reading without a real date and time"));
+                }
+                return;
+            case ParsedLine::Kind::Sample:
+                break;
+        }
+        const qint64 t = m_report.m_clock.LearnWall(line.wallMs);
+        if (m_haveLast && t < m_last) {
             Damaged(
                 number,
-                QStringLiteral("time runs back by %1 s").arg(report_number::Seconds(m_last - *t)));
+                QStringLiteral("time runs back by %1 s").arg(report_number::Seconds(m_last - t)));
         }
         m_haveLast = true;
-        m_last = *t;
-        m_report.Sample(sample, *t, m_recording);
+        m_last = t;
+        m_report.Sample(line, t, m_recording);
     }
 
     void Damaged(qint64 number, const QString& text) {
@@ -158,7 +240,9 @@ private:
 
     PeriodReport& m_report;
     Recording& m_recording;
-    std::vector<std::vector<Parsed>> m_pieces;  // one per worker, kept from batch to batch
+    std::unique_ptr<PieceParsers<ParsedLine>> m_parsers;  // none: parsed on this thread
+    qint64 m_waitingFirst = 0;                            // of the batch with the threads
+    std::vector<ParsedLine> m_here;                       // kept from batch to batch
     int m_damaged = 0;
     bool m_haveLast = false;
     qint64 m_last = 0;
@@ -311,17 +395,17 @@ void PeriodReport::Read(const Candidate& candidate) {
         AddProblem(candidate.path, 0, QStringLiteral("cannot be read: ") + reason);
         return;
     }
+    // Made before the visitor, so its batches outlive the threads.
+    LogLineReader reader = LogVisitor::Reader();
     LogVisitor visitor(*this, recording);
-    // Two chunks a worker, as replay's loader reads.
-    LogLineReader reader(LogLineReader::kChunk * 2 * LogVisitor::Workers(),
-                         LogLineReader::Handing::Batches);
     LogLineReader::Outcome outcome = LogLineReader::Outcome::ReadFailed;
     try {
         outcome = reader.Read(file, visitor);
+        visitor.Finish();
     } catch (const std::exception&) {
         AddProblem(candidate.path, 0, QStringLiteral("out of memory; read in part"));
     }
-    visitor.Finish();
+    visitor.NoteUnlisted();
     if (outcome == LogLineReader::Outcome::ReadFailed) {
         AddProblem(candidate.path, 0,
                    QStringLiteral("read failed: %1; read in part").arg(file.errorString()));
@@ -340,8 +424,8 @@ void PeriodReport::Read(const Candidate& candidate) {
     m_recordings.push_back(recording);
 }
 
-void PeriodReport::Sample(const MeasurementSample& sample, qint64 t, Recording& recording) {
-    const bool reading = sample.valid != 0;
+void PeriodReport::Sample(const ParsedLine& line, qint64 t, Recording& recording) {
+    const bool reading = line.reading;
     if (recording.samples++ == 0) {
         recording.first = t;
         recording.last = t;
@@ -349,7 +433,7 @@ void PeriodReport::Sample(const MeasurementSample& sample, qint64 t, Recording& 
     recording.last = std::max(recording.last, t);
     if (m_havePrevious) {
         const qint64 dt = t - m_previousTime;
-        const bool joined = m_gaps.Joins(m_previous.valid != 0, reading, dt);
+        const bool joined = m_gaps.Joins(m_previousReading, reading, dt);
         if (dt > 0) {
             Line(m_previousTime, t, joined);
         } else if (joined) {
@@ -358,11 +442,13 @@ void PeriodReport::Sample(const MeasurementSample& sample, qint64 t, Recording& 
     }
     if (reading && InRange(t)) {
         ++recording.readings;
-        DayOf(t).Reading(sample, t);
-        m_period.Reading(sample, t);
+        DayOf(t).Reading(t, line.values);
+        m_period.Reading(t, line.values);
     }
     m_havePrevious = true;
-    m_previous = sample;
+    m_previousReading = reading;
+    m_previousStatus = line.status;
+    m_previousValues = line.values;
     m_previousTime = t;
 }
 
@@ -376,12 +462,12 @@ void PeriodReport::Line(qint64 from, qint64 to, bool joined) {
     if (joined) {
         m_inGap = false;
         ForEachDay(from, to, [&](DayAccumulator& day, qint64 a, qint64 b) {
-            day.Held(m_previous, a, b);
-            m_period.Held(m_previous, a, b);
+            day.Held(m_previousValues, a, b);
+            m_period.Held(m_previousValues, a, b);
         });
         return;
     }
-    const DayAccumulator::Unknown why = WhyNoReading(m_previous);
+    const DayAccumulator::Unknown why = WhyNoReading(m_previousReading, m_previousStatus);
     const auto add = [&](DayAccumulator& day, qint64 a, qint64 b) {
         // A stretch without readings counts once in the period and once in each day it touches.
         const bool startsPeriodGap = !m_inGap;
@@ -421,6 +507,9 @@ void PeriodReport::ForEachDay(qint64 from, qint64 to, const Add& add) {
 DayAccumulator& PeriodReport::DayOf(qint64 t) {
     if (m_day != nullptr && t >= m_day->Start() && t < m_day->End()) {
         return *m_day;
+    }
+    if (m_day != nullptr) {
+        m_day->Flush();  // the stream seldom comes back to a day it has left
     }
     const RecordingClock::Fields f = m_clock.FieldsOf(t);
     const std::int32_t date = f.year * 10000 + f.month * 100 + f.day;

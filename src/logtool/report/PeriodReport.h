@@ -70,6 +70,7 @@ public:
 private:
     class LogVisitor;
     friend class LogVisitor;
+    struct ParsedLine;
     struct Candidate {
         QString path;
         std::optional<qint64> first;
@@ -79,7 +80,7 @@ private:
     void CollectFolder(const QString& folder, std::vector<Candidate>& candidates);
     std::optional<Candidate> Probe(const QString& path);
     void Read(const Candidate& candidate);
-    void Sample(const MeasurementSample& sample, qint64 t, Recording& recording);
+    void Sample(const ParsedLine& line, qint64 t, Recording& recording);
     void Line(qint64 from, qint64 to, bool joined);
     void Alarms(const QString& base, const Recording& recording);
     void Configurations(const QString& logPath);
@@ -102,7 +103,9 @@ private:
 
     // The stream: the sample before, the stretch without readings it may be in.
     bool m_havePrevious = false;
-    MeasurementSample m_previous;
+    bool m_previousReading = false;
+    std::int32_t m_previousStatus = 0;
+    QuantityValues m_previousValues{};
     qint64 m_previousTime = 0;
     bool m_inGap = false;
     std::int32_t m_gapDay = 0;

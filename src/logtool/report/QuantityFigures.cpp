@@ -8,33 +8,26 @@
 #include <algorithm>
 #include <cmath>
 
-void QuantityFigures::Reading(const MeasurementSample& sample, qint64 t) {
-    static_cast<void>(t);
-    for (const Quantity q : quantity::kAll) {
-        const float v = quantity::ValueOf(sample, q);
-        if (!std::isfinite(v)) {
+void QuantityFigures::Take(std::span<const FigureStep> steps) {
+    for (const FigureStep& step : steps) {
+        if (step.kind != FigureStep::Kind::Reading) {
             continue;
         }
-        Sums& s = m_sums[quantity::Index(q)];
-        if (s.count == 0) {
-            s.reference = static_cast<double>(v);
+        for (std::size_t q = 0; q < quantity::kCount; ++q) {
+            const float v = step.values[q];
+            if (!std::isfinite(v)) {
+                continue;
+            }
+            Sums& s = m_sums[q];
+            if (s.count == 0) {
+                s.reference = static_cast<double>(v);
+            }
+            ++s.count;
+            s.sum += static_cast<double>(v) - s.reference;
+            s.min = std::min(s.min, v);
+            s.max = std::max(s.max, v);
         }
-        ++s.count;
-        s.sum += static_cast<double>(v) - s.reference;
-        s.min = std::min(s.min, v);
-        s.max = std::max(s.max, v);
     }
-}
-
-void QuantityFigures::Held(const MeasurementSample& sample, qint64 from, qint64 to) {
-    static_cast<void>(sample);
-    static_cast<void>(from);
-    static_cast<void>(to);
-}
-
-void QuantityFigures::Unknown(qint64 from, qint64 to) {
-    static_cast<void>(from);
-    static_cast<void>(to);
 }
 
 QuantityFigures::Figures QuantityFigures::Of(Quantity q) const {

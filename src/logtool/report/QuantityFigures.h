@@ -23,9 +23,7 @@ public:
         double mean = std::numeric_limits<double>::quiet_NaN();
     };
 
-    void Reading(const MeasurementSample& sample, qint64 t) override;
-    void Held(const MeasurementSample& sample, qint64 from, qint64 to) override;
-    void Unknown(qint64 from, qint64 to) override;
+    void Take(std::span<const FigureStep> steps) override;
     void AddJson(QJsonObject& object) const override;
     void AddCsv(QStringList& names, QStringList& cells) const override;
 
