@@ -93,13 +93,7 @@ void DayAccumulator::Step(FigureStep::Kind kind, qint64 from, qint64 to,
     } else if (m_steps.capacity() == 0) {
         m_steps.reserve(kStepBatch);
     }
-    FigureStep& step = m_steps.emplace_back();
-    step.kind = kind;
-    step.from = from;
-    step.to = to;
-    if (values != nullptr) {
-        step.values = *values;
-    }
+    m_steps.push_back(FigureStep{kind, from, to, values != nullptr ? *values : QuantityValues{}});
 }
 
 void DayAccumulator::TellFigures() const {

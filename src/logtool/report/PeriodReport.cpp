@@ -79,8 +79,9 @@ QuantityValues ValuesOf(const MeasurementSample& sample) {
     QuantityValues values{};
     const AntennaReading antenna = kNoFeederLoss.Of(sample);
     for (const Quantity q : quantity::kAll) {
-        values[quantity::Index(q)] =
-            quantity::IsAntenna(q) ? quantity::ValueOf(antenna, q) : quantity::ValueOf(sample, q);
+        values[quantity::Index(q)] = quantity::IsAntenna(q)
+                                         ? quantity::ValueOf(antenna, q)
+                                         : quantity::ValueOf(sample, q, kNoFeederLoss);
     }
     return values;
 }
