@@ -94,12 +94,6 @@ public:
         return m_sets[m_waited % 2];
     }
 
-    // Parses [begin, end) on the caller's thread into `items`, as the threads would.
-    void ParseHere(const char* begin, const char* end, std::vector<Item>& items) const {
-        items.clear();
-        m_parse(begin, end, items);
-    }
-
 private:
     using Piece = std::vector<Item>;
 
