@@ -36,10 +36,12 @@ void AddToColumn(DayAccumulator::PlotColumn& column, float value) {
 
 }  // namespace
 
-DayAccumulator::DayAccumulator(std::int32_t date, qint64 start, qint64 end)
-    : m_date(date), m_start(start), m_end(end), m_figures(report_figure_set::Make()) {}
+DayAccumulator::DayAccumulator(std::int32_t date, qint64 start, qint64 end,
+                               const report_figure_set::Settings& settings)
+    : m_date(date), m_start(start), m_end(end), m_figures(report_figure_set::Make(settings)) {}
 
-DayAccumulator::DayAccumulator() : m_figures(report_figure_set::Make()) {}
+DayAccumulator::DayAccumulator(const report_figure_set::Settings& settings)
+    : m_figures(report_figure_set::Make(settings)) {}
 
 AlarmState DayAccumulator::StateAt(int index) {
     static constexpr std::array<AlarmState, kAlarmStates> states{AlarmState::ActiveUnacknowledged,
@@ -48,14 +50,15 @@ AlarmState DayAccumulator::StateAt(int index) {
     return states[static_cast<std::size_t>(index)];
 }
 
-void DayAccumulator::Reading(const MeasurementSample& sample, qint64 t) {
+void DayAccumulator::Reading(const MeasurementSample& sample, const ReadingValues& values,
+                             qint64 t) {
     if (m_readings == 0) {
         m_firstReading = t;
     }
     ++m_readings;
     m_lastReading = t;
     for (const auto& figure : m_figures) {
-        figure->Reading(sample, t);
+        figure->Reading(values, t);
     }
     if (m_end <= m_start || t < m_start || t >= m_end) {
         return;
@@ -70,10 +73,22 @@ void DayAccumulator::Reading(const MeasurementSample& sample, qint64 t) {
     AddToColumn(m_vswr[column], sample.vswr);
 }
 
-void DayAccumulator::Held(const MeasurementSample& sample, qint64 from, qint64 to) {
+void DayAccumulator::Held(const ReadingValues& values, qint64 from, qint64 to) {
     m_coveredMs += to - from;
     for (const auto& figure : m_figures) {
-        figure->Held(sample, from, to);
+        figure->Held(values, from, to);
+    }
+}
+
+void DayAccumulator::Excursion(const BandExcursion& excursion) {
+    for (const auto& figure : m_figures) {
+        figure->Excursion(excursion);
+    }
+}
+
+void DayAccumulator::Seal() {
+    for (const auto& figure : m_figures) {
+        figure->Seal();
     }
 }
 

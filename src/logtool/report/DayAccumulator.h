@@ -5,6 +5,7 @@
 
 #include "alarms/AlarmTypes.h"
 #include "logtool/report/DayFigure.h"
+#include "logtool/report/ReportFigureSet.h"
 
 #include <QtGlobal>
 
@@ -37,15 +38,20 @@ public:
     static constexpr int kAlarmStates = 3;    // the states other than normal
 
     // A day from `start` to `end` (ms since the epoch, local midnights); the period has no plot.
-    DayAccumulator(std::int32_t date, qint64 start, qint64 end);
-    DayAccumulator();
+    DayAccumulator(std::int32_t date, qint64 start, qint64 end,
+                   const report_figure_set::Settings& settings);
+    explicit DayAccumulator(const report_figure_set::Settings& settings);
 
-    void Reading(const MeasurementSample& sample, qint64 t);
-    void Held(const MeasurementSample& sample, qint64 from, qint64 to);
+    void Reading(const MeasurementSample& sample, const ReadingValues& values, qint64 t);
+    void Held(const ReadingValues& values, qint64 from, qint64 to);
     // `startsGap`: the first time of a stretch without readings in this day or period.
     void NoReading(qint64 from, qint64 to, Unknown why, bool startsGap);
     void AlarmTime(AlarmQuantity alarm, AlarmState state, qint64 ms);
     void ConfigChange() { ++m_configChanges; }
+    // An excursion out of the licensed band that began in this day or period.
+    void Excursion(const BandExcursion& excursion);
+    // The stream leaves the day (DayFigure::Seal).
+    void Seal();
 
     std::int32_t Date() const { return m_date; }
     qint64 Start() const { return m_start; }

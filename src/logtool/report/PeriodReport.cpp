@@ -22,6 +22,7 @@
 #include <exception>
 #include <functional>
 #include <future>
+#include <limits>
 #include <thread>
 
 namespace {
@@ -165,7 +166,20 @@ private:
 };
 
 PeriodReport::PeriodReport(RecordingClock clock, qint64 gapMs)
-    : m_clock(std::move(clock)), m_gaps(gapMs) {}
+    : m_clock(std::move(clock)),
+      m_gaps(gapMs),
+      m_settings{std::nullopt, &m_clock},
+      m_period(m_settings) {}
+
+void PeriodReport::SetBand(const LicensedBand& band) {
+    m_settings.band = band;
+    m_period = DayAccumulator(m_settings);
+    m_band.emplace(band);
+}
+
+void PeriodReport::SetFeederLoss(double lossDb) {
+    m_feeder.Give(lossDb);
+}
 
 void PeriodReport::SetRange(std::optional<qint64> from, std::optional<qint64> to) {
     m_from = from;
@@ -195,7 +209,12 @@ void PeriodReport::AddProblem(const QString& file, qint64 line, const QString& t
 }
 
 void PeriodReport::Run(const QStringList& paths) {
-    std::vector<Candidate> candidates;
+    Find(paths);
+    ReadFound();
+}
+
+void PeriodReport::Find(const QStringList& paths) {
+    std::vector<Candidate>& candidates = m_found;
     for (const QString& path : paths) {
         Collect(path, candidates);
     }
@@ -210,7 +229,21 @@ void PeriodReport::Run(const QStringList& paths) {
                          }
                          return a.path < b.path;
                      });
-    for (const Candidate& candidate : candidates) {
+}
+
+std::vector<MeterConfig> PeriodReport::FoundConfigurations() const {
+    std::vector<MeterConfig> configs;
+    for (const Candidate& candidate : m_found) {
+        CConfigLog dat;
+        if (dat.Open(recording_path::DatOfChosen(candidate.path), false)) {
+            dat.ReadAll(configs);  // a short .dat still names the sensors it holds
+        }
+    }
+    return configs;
+}
+
+void PeriodReport::ReadFound() {
+    for (const Candidate& candidate : m_found) {
         if (candidate.first && m_end && *candidate.first < *m_end) {
             AddProblem(candidate.path, 0,
                        QStringLiteral("overlaps %1 (begins %2 s before it ends); left out")
@@ -218,6 +251,13 @@ void PeriodReport::Run(const QStringList& paths) {
             continue;
         }
         Read(candidate);
+    }
+    m_found.clear();
+    if (m_band) {
+        BandEnded(m_band->Break(false, m_bandCutAtEnd));
+    }
+    if (m_day != nullptr) {
+        m_day->Seal();
     }
 }
 
@@ -311,6 +351,8 @@ void PeriodReport::Read(const Candidate& candidate) {
         AddProblem(candidate.path, 0, QStringLiteral("cannot be read: ") + reason);
         return;
     }
+    const QString base = recording_path::BaseOfChosen(candidate.path);
+    ReadEvents(base);
     LogVisitor visitor(*this, recording);
     // Two chunks a worker, as replay's loader reads.
     LogLineReader reader(LogLineReader::kChunk * 2 * LogVisitor::Workers(),
@@ -334,8 +376,7 @@ void PeriodReport::Read(const Candidate& candidate) {
         m_end = recording.last;
         m_endFile = candidate.path;
     }
-    const QString base = recording_path::BaseOfChosen(candidate.path);
-    Alarms(base, recording);
+    Alarms(recording);
     Configurations(candidate.path);
     m_recordings.push_back(recording);
 }
@@ -356,17 +397,83 @@ void PeriodReport::Sample(const MeasurementSample& sample, qint64 t, Recording& 
             m_inGap = false;
         }
     }
+    const ReadingValues values = ValuesOf(sample, t);
     if (reading && InRange(t)) {
         ++recording.readings;
-        DayOf(t).Reading(sample, t);
-        m_period.Reading(sample, t);
+        DayOf(t).Reading(sample, values, t);
+        m_period.Reading(sample, values, t);
+    }
+    if (m_band && InRange(t)) {
+        BandSample(sample, t);
     }
     m_havePrevious = true;
     m_previous = sample;
+    m_previousValues = values;
     m_previousTime = t;
 }
 
+ReadingValues PeriodReport::ValuesOf(const MeasurementSample& sample, qint64 t) {
+    ReadingValues v;
+    if (sample.valid == 0) {
+        // Never held: no line of readings starts at it.
+        v.values.fill(std::numeric_limits<float>::quiet_NaN());
+        return v;
+    }
+    for (const Quantity q : quantity::kMeter) {
+        v.values[quantity::Index(q)] = quantity::ValueOf(sample, q);
+    }
+    const AntennaMatch* feeder = m_feeder.At(t);
+    const AntennaReading antenna = feeder != nullptr ? feeder->Of(sample) : AntennaReading{};
+    for (const Quantity q :
+         {Quantity::AntennaVswr, Quantity::AntennaReturnLoss, Quantity::AntennaMatchPct}) {
+        v.values[quantity::Index(q)] = quantity::ValueOf(antenna, q);
+    }
+    return v;
+}
+
+void PeriodReport::BandSample(const MeasurementSample& sample, qint64 t) {
+    const double w = sample.valid != 0
+                         ? static_cast<double>(quantity::ValueOf(sample, Quantity::FwdW))
+                         : std::numeric_limits<double>::quiet_NaN();
+    BandEnded(m_band->Sample(w, t));
+}
+
+// The line from the sample before, [from, to) before it is cut to the range.
+void PeriodReport::BandLine(qint64 from, qint64 to, bool joined) {
+    const bool startsInRange = InRange(from);
+    const qint64 a = m_from ? std::max(from, *m_from) : from;
+    const qint64 b = m_to ? std::min(to, *m_to) : to;
+    if (!joined) {
+        if (startsInRange) {
+            // A gap that runs past the range's end does not cut the excursion: the range does.
+            BandEnded(m_band->Break(!m_to || to <= *m_to, false));
+        }
+        return;
+    }
+    if (a < b) {
+        if (!startsInRange) {
+            // The range begins on this line: the power standing then is its first.
+            BandEnded(
+                m_band->Sample(static_cast<double>(m_previousValues.Of(Quantity::FwdW)), a, true));
+        }
+        m_band->StandsUntil(b);
+    }
+    if (m_to && from <= *m_to && to > *m_to) {
+        m_bandCutAtEnd = true;
+    }
+}
+
+void PeriodReport::BandEnded(const std::optional<BandExcursion>& excursion) {
+    if (excursion) {
+        DayOf(excursion->start).Excursion(*excursion);
+        m_period.Excursion(*excursion);
+    }
+}
+
 void PeriodReport::Line(qint64 from, qint64 to, bool joined) {
+    if (m_band) {
+        BandLine(from, to, joined);
+    }
     if (m_from) {
         from = std::max(from, *m_from);
     }
@@ -376,8 +483,8 @@ void PeriodReport::Line(qint64 from, qint64 to, bool joined) {
     if (joined) {
         m_inGap = false;
         ForEachDay(from, to, [&](DayAccumulator& day, qint64 a, qint64 b) {
-            day.Held(m_previous, a, b);
-            m_period.Held(m_previous, a, b);
+            day.Held(m_previousValues, a, b);
+            m_period.Held(m_previousValues, a, b);
         });
         return;
     }
@@ -422,6 +529,9 @@ DayAccumulator& PeriodReport::DayOf(qint64 t) {
     if (m_day != nullptr && t >= m_day->Start() && t < m_day->End()) {
         return *m_day;
     }
+    if (m_day != nullptr) {
+        m_day->Seal();
+    }
     const RecordingClock::Fields f = m_clock.FieldsOf(t);
     const std::int32_t date = f.year * 10000 + f.month * 100 + f.day;
     auto found = m_days.find(date);
@@ -435,24 +545,38 @@ DayAccumulator& PeriodReport::DayOf(qint64 t) {
             start = t - (((f.hour * 60 + f.minute) * 60 + f.second) * 1000LL + f.millisecond);
             end = start + kDayMs;
         }
-        found = m_days.try_emplace(date, date, start, end).first;
+        found = m_days.try_emplace(date, date, start, end, m_settings).first;
     }
     m_day = &found->second;
     return *m_day;
 }
 
-void PeriodReport::Alarms(const QString& base, const Recording& recording) {
+// Before the recording's readings: its feeder losses are needed for them.
+void PeriodReport::ReadEvents(const QString& base) {
+    m_transitions.reset();
+    std::vector<FeederLossChange> losses;
     const QString path = recording_path::EventsFile(base);
-    if (!QFileInfo::exists(path)) {
+    if (QFileInfo::exists(path)) {
+        std::vector<AlarmTransition> transitions;
+        if (AlarmEventsFile::Read(base, &transitions, &losses)) {
+            m_transitions = std::move(transitions);
+        } else {
+            losses.clear();
+            AddProblem(path, 0,
+                       QStringLiteral("not an events file (its first line is not the header); "
+                                      "the recording's alarm times and feeder losses are left "
+                                      "out"));
+        }
+    }
+    m_feeder.Note(std::move(losses));
+}
+
+void PeriodReport::Alarms(const Recording& recording) {
+    if (!m_transitions) {
         return;
     }
-    std::vector<AlarmTransition> transitions;
-    if (!AlarmEventsFile::Read(base, &transitions)) {
-        AddProblem(path, 0,
-                   QStringLiteral("not an events file (its first line is not the header); the "
-                                  "recording's alarm times are left out"));
-        return;
-    }
+    std::vector<AlarmTransition> transitions = std::move(*m_transitions);
+    m_transitions.reset();
     std::stable_sort(
         transitions.begin(), transitions.end(),
         [](const AlarmTransition& a, const AlarmTransition& b) { return a.timeMs < b.timeMs; });

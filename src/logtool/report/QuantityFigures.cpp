@@ -8,10 +8,10 @@
 #include <algorithm>
 #include <cmath>
 
-void QuantityFigures::Reading(const MeasurementSample& sample, qint64 t) {
+void QuantityFigures::Reading(const ReadingValues& reading, qint64 t) {
     static_cast<void>(t);
     for (const Quantity q : quantity::kAll) {
-        const float v = quantity::ValueOf(sample, q);
+        const float v = reading.Of(q);
         if (!std::isfinite(v)) {
             continue;
         }
@@ -26,8 +26,8 @@ void QuantityFigures::Reading(const MeasurementSample& sample, qint64 t) {
     }
 }
 
-void QuantityFigures::Held(const MeasurementSample& sample, qint64 from, qint64 to) {
-    static_cast<void>(sample);
+void QuantityFigures::Held(const ReadingValues& reading, qint64 from, qint64 to) {
+    static_cast<void>(reading);
     static_cast<void>(from);
     static_cast<void>(to);
 }

@@ -23,8 +23,8 @@ public:
         double mean = std::numeric_limits<double>::quiet_NaN();
     };
 
-    void Reading(const MeasurementSample& sample, qint64 t) override;
-    void Held(const MeasurementSample& sample, qint64 from, qint64 to) override;
+    void Reading(const ReadingValues& reading, qint64 t) override;
+    void Held(const ReadingValues& reading, qint64 from, qint64 to) override;
     void Unknown(qint64 from, qint64 to) override;
     void AddJson(QJsonObject& object) const override;
     void AddCsv(QStringList& names, QStringList& cells) const override;
