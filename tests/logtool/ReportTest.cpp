@@ -442,7 +442,8 @@ TEST_F(StationReport, pdfHasASummaryAndAGreyPlotPerDay) {
                            "poppler-utils");
     const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
     const ToolRun run = Report({folder, QStringLiteral("--format"), QStringLiteral("pdf"),
-                                QStringLiteral("--output"), pdf});
+                                QStringLiteral("--output"), pdf, QStringLiteral("--licensed-power"),
+                                QStringLiteral("100")});
     ASSERT_EQ(run.code, 0) << run.err.toStdString();
     const ToolRun info = Start(QStringLiteral("pdfinfo"), {pdf});
     EXPECT_TRUE(info.out.contains(QRegularExpression(QStringLiteral("Pages:\\s+4\\n"))))
@@ -454,7 +455,12 @@ TEST_F(StationReport, pdfHasASummaryAndAGreyPlotPerDay) {
          {"Power meter report", "Period: 2026-03-28T00:00:00.000+01:00 to", "3 recordings, 3 days",
           "forward power (W)", "Day 2026-03-28", "Day 2026-03-29", "Day 2026-03-30",
           "Forward power (W)", "VSWR", "local time (hours of 2026-03-29)",
-          "minimum to maximum per 5 minutes", "mean per 5 minutes"}) {
+          "minimum to maximum per 5 minutes", "mean per 5 minutes",
+          // The conventions, the percentiles, the band and the antenna.
+          "Mean: over the readings, each once", "Percentiles p1 to p99: over the time", "p95",
+          "Licensed band 100 W, 90 % to 105 % (90 W to 105 W): below",
+          "Longest excursion: ", "licensed band edges (90 W, 105 W)", "antenna return loss (dB)",
+          "Antenna values: through a feeder loss of 1.5 to 3 dB (as the recordings noted it)"}) {
         EXPECT_TRUE(words.contains(QString::fromUtf8(expected))) << expected;
     }
     // The second day's page drawn: only greys, and the band of its readings among them.

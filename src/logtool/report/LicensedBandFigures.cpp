@@ -46,7 +46,7 @@ void LicensedBandFigures::AddJson(QJsonObject& object) const {
             {QStringLiteral("start"), Time(e.start)},
             {QStringLiteral("end"), Time(e.end)},
             {QStringLiteral("duration_s"), report_number::SecondsJson(e.DurationMs())},
-            {QStringLiteral("extreme_W"), report_number::ComputedJson(e.extreme)},
+            {QStringLiteral("extreme_W"), report_number::ValueJson(static_cast<float>(e.extreme))},
             {QStringLiteral("starts_before_range"), e.startsBeforeRange},
             {QStringLiteral("ends_at_gap"), e.endsAtGap},
             {QStringLiteral("ends_after_range"), e.endsAfterRange}};
@@ -84,5 +84,5 @@ void LicensedBandFigures::AddCsv(QStringList& names, QStringList& cells) const {
           << (longest ? (longest->above ? QStringLiteral("above") : QStringLiteral("below"))
                       : QString())
           << (longest ? Time(longest->start) : QString())
-          << (longest ? report_number::Computed(longest->extreme) : QString());
+          << (longest ? report_number::Value(static_cast<float>(longest->extreme)) : QString());
 }

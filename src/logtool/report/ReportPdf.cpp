@@ -61,8 +61,9 @@ bool ShowsAntenna(const PeriodReport& report) {
     return highest && *highest > 0;
 }
 
+// A recorded power, at the precision it was recorded in.
 QString Watts(double w) {
-    return Dash(report_number::Computed(w)) + QStringLiteral(" W");
+    return Dash(report_number::Value(static_cast<float>(w))) + QStringLiteral(" W");
 }
 
 // Draws `text` and moves `y` one line down.
@@ -186,7 +187,7 @@ QStringList BandLines(const PeriodReport& report, const DayAccumulator& day, int
     const BandFigures& f = band->Figures();
     QStringList lines{
         QStringLiteral("Licensed band %1: below %2, inside %3, above %4, unknown (gaps, meter "
-                       "lost) %5; %6 excursions")
+                       "lost) %5; excursions: %6")
             .arg(band->Band()->Text(), Duration(f.belowMs), Duration(f.insideMs),
                  Duration(f.aboveMs), Duration(f.unknownMs))
             .arg(f.excursions)};
