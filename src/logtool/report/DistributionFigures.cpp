@@ -31,7 +31,8 @@ void DistributionFigures::Held(const ReadingValues& reading, qint64 from, qint64
         Times& times = m_times[k];
         if (times.dense.empty()) {
             // Back in the day, or first in it: every bin gets its slot again.
-            times.dense.assign(ValueBins::kBins, Slot{});
+            times.dense =
+                m_tables != nullptr ? m_tables->Take() : std::vector<Slot>(ValueBins::kBins);
             for (const Used& used : times.sparse) {
                 times.dense[used.bin] = used.slot;
             }
@@ -64,8 +65,29 @@ void DistributionFigures::Seal() {
             }
         }
         times.sparse.shrink_to_fit();
-        times.dense = {};
+        Return(times.dense);
     }
+}
+
+DistributionFigures::~DistributionFigures() {
+    for (Times& times : m_times) {
+        if (!times.dense.empty()) {
+            Return(times.dense);
+        }
+    }
+}
+
+void DistributionFigures::Return(std::vector<Slot>& dense) {
+    if (m_tables != nullptr) {
+        // Few slots are used: emptying them is cheaper than a new table.
+        for (Slot& slot : dense) {
+            if (slot.ms != 0) {
+                slot = Slot{};
+            }
+        }
+        m_tables->Give(std::move(dense));
+    }
+    dense = {};
 }
 
 std::vector<RangeDistribution::Bin> DistributionFigures::BinsOf(const Times& times) const {

@@ -7,6 +7,7 @@
 #include "analysis/RangeDistribution.h"
 #include "analysis/ValueBins.h"
 #include "logtool/report/DayFigure.h"
+#include "logtool/report/SlotTables.h"
 
 #include <array>
 #include <cstdint>
@@ -22,6 +23,13 @@
 // the day every bin has a slot, so adding a value is a few stores; Seal keeps only the bins used.
 class DistributionFigures : public DayFigure {
 public:
+    // `tables` lends the tables of every bin while the stream is in the day; none: they are
+    // allocated. It outlives the figures.
+    explicit DistributionFigures(SlotTables* tables) : m_tables(tables) {}
+    DistributionFigures(const DistributionFigures&) = delete;
+    DistributionFigures& operator=(const DistributionFigures&) = delete;
+    ~DistributionFigures() override;
+
     void Reading(const ReadingValues& reading, qint64 t) override;
     void Held(const ReadingValues& reading, qint64 from, qint64 to) override;
     void Unknown(qint64 from, qint64 to) override;
@@ -34,11 +42,7 @@ public:
     double Percentile(Quantity q, double p) const;
 
 private:
-    struct Slot {
-        qint64 ms = 0;
-        float min = std::numeric_limits<float>::infinity();
-        float max = -std::numeric_limits<float>::infinity();
-    };
+    using Slot = BinSlot;
     struct Used {
         std::uint32_t bin;
         Slot slot;
@@ -53,5 +57,9 @@ private:
 
     std::vector<RangeDistribution::Bin> BinsOf(const Times& times) const;
 
+    // Empties a table and hands it back.
+    void Return(std::vector<Slot>& dense);
+
+    SlotTables* m_tables;
     std::array<Times, quantity::kCount> m_times{};
 };

@@ -168,7 +168,7 @@ private:
 PeriodReport::PeriodReport(RecordingClock clock, qint64 gapMs)
     : m_clock(std::move(clock)),
       m_gaps(gapMs),
-      m_settings{std::nullopt, &m_clock},
+      m_settings{std::nullopt, &m_clock, &m_tables},
       m_period(m_settings) {}
 
 void PeriodReport::SetBand(const LicensedBand& band) {
@@ -256,9 +256,17 @@ void PeriodReport::ReadFound() {
     if (m_band) {
         BandEnded(m_band->Break(false, m_bandCutAtEnd));
     }
-    if (m_day != nullptr) {
-        m_day->Seal();
+    if (m_streamDay != nullptr) {
+        m_streamDay->Seal();
     }
+}
+
+// The readings have moved on to `next`: the day they leave keeps only what it needs.
+void PeriodReport::LeaveDay(DayAccumulator& next) {
+    if (m_streamDay != nullptr) {
+        m_streamDay->Seal();
+    }
+    m_streamDay = &next;
 }
 
 void PeriodReport::Collect(const QString& path, std::vector<Candidate>& candidates) {
@@ -400,7 +408,11 @@ void PeriodReport::Sample(const MeasurementSample& sample, qint64 t, Recording& 
     const ReadingValues values = ValuesOf(sample, t);
     if (reading && InRange(t)) {
         ++recording.readings;
-        DayOf(t).Reading(sample, values, t);
+        DayAccumulator& day = DayOf(t);
+        if (&day != m_streamDay) {
+            LeaveDay(day);
+        }
+        day.Reading(sample, values, t);
         m_period.Reading(sample, values, t);
     }
     if (m_band && InRange(t)) {
@@ -528,9 +540,6 @@ void PeriodReport::ForEachDay(qint64 from, qint64 to, const Add& add) {
 DayAccumulator& PeriodReport::DayOf(qint64 t) {
     if (m_day != nullptr && t >= m_day->Start() && t < m_day->End()) {
         return *m_day;
-    }
-    if (m_day != nullptr) {
-        m_day->Seal();
     }
     const RecordingClock::Fields f = m_clock.FieldsOf(t);
     const std::int32_t date = f.year * 10000 + f.month * 100 + f.day;

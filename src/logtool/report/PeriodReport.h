@@ -102,6 +102,7 @@ private:
     void Sample(const MeasurementSample& sample, qint64 t, Recording& recording);
     ReadingValues ValuesOf(const MeasurementSample& sample, qint64 t);
     void Line(qint64 from, qint64 to, bool joined);
+    void LeaveDay(DayAccumulator& next);
     void BandSample(const MeasurementSample& sample, qint64 t);
     void BandLine(qint64 from, qint64 to, bool joined);
     void BandEnded(const std::optional<BandExcursion>& excursion);
@@ -117,6 +118,7 @@ private:
 
     RecordingClock m_clock;
     GapRule m_gaps;
+    SlotTables m_tables;  // before the figures that borrow from it
     report_figure_set::Settings m_settings;
     std::optional<qint64> m_from;
     std::optional<qint64> m_to;
@@ -146,6 +148,7 @@ private:
     QString m_endFile;
     std::optional<MeterConfig> m_configInForce;
     QString m_file;  // being read
-    // The day last looked up.
+    // The day last looked up, and the day of the last reading.
     DayAccumulator* m_day = nullptr;
+    DayAccumulator* m_streamDay = nullptr;
 };

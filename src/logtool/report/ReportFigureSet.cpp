@@ -12,7 +12,7 @@ namespace report_figure_set {
 std::vector<std::unique_ptr<DayFigure>> Make(const Settings& settings) {
     std::vector<std::unique_ptr<DayFigure>> figures;
     figures.push_back(std::make_unique<QuantityFigures>());
-    figures.push_back(std::make_unique<DistributionFigures>());
+    figures.push_back(std::make_unique<DistributionFigures>(settings.tables));
     figures.push_back(std::make_unique<LicensedBandFigures>(settings.band, settings.clock));
     return figures;
 }

@@ -6,6 +6,7 @@
 #include "analysis/LicensedBand.h"
 #include "analysis/RecordingClock.h"
 #include "logtool/report/DayFigure.h"
+#include "logtool/report/SlotTables.h"
 
 #include <memory>
 #include <optional>
@@ -18,6 +19,7 @@ namespace report_figure_set {
 struct Settings {
     std::optional<LicensedBand> band;       // none: the band's figures are empty
     const RecordingClock* clock = nullptr;  // tells times; outlives the figures
+    SlotTables* tables = nullptr;           // lends the distributions\' tables; outlives them
 };
 
 std::vector<std::unique_ptr<DayFigure>> Make(const Settings& settings);
