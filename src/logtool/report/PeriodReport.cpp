@@ -497,6 +497,9 @@ void PeriodReport::Line(qint64 from, qint64 to, bool joined) {
         ForEachDay(from, to, [&](DayAccumulator& day, qint64 a, qint64 b) {
             day.Held(m_previousValues, a, b);
             m_period.Held(m_previousValues, a, b);
+            if (b < to) {
+                day.Seal();  // the line goes on into the next day: the readings have left this one
+            }
         });
         return;
     }
