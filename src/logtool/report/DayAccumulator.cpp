@@ -36,10 +36,12 @@ void AddToColumn(DayAccumulator::PlotColumn& column, float value) {
 
 }  // namespace
 
-DayAccumulator::DayAccumulator(std::int32_t date, qint64 start, qint64 end)
-    : m_date(date), m_start(start), m_end(end), m_figures(report_figure_set::Make()) {}
+DayAccumulator::DayAccumulator(std::int32_t date, qint64 start, qint64 end,
+                               const report_figure_set::Settings& settings)
+    : m_date(date), m_start(start), m_end(end), m_figures(report_figure_set::Make(settings)) {}
 
-DayAccumulator::DayAccumulator() : m_figures(report_figure_set::Make()) {}
+DayAccumulator::DayAccumulator(const report_figure_set::Settings& settings)
+    : m_figures(report_figure_set::Make(settings)) {}
 
 AlarmState DayAccumulator::StateAt(int index) {
     static constexpr std::array<AlarmState, kAlarmStates> states{AlarmState::ActiveUnacknowledged,
@@ -109,6 +111,19 @@ void DayAccumulator::TellFigures() const {
 void DayAccumulator::Flush() {
     TellFigures();
     m_steps = {};
+}
+
+void DayAccumulator::Seal() {
+    Flush();
+    for (const auto& figure : m_figures) {
+        figure->Seal();
+    }
+}
+
+void DayAccumulator::Excursion(const BandExcursion& excursion) {
+    for (const auto& figure : m_figures) {
+        figure->Excursion(excursion);
+    }
 }
 
 const std::vector<std::unique_ptr<DayFigure>>& DayAccumulator::Figures() const {

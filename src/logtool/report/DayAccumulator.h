@@ -5,6 +5,7 @@
 
 #include "alarms/AlarmTypes.h"
 #include "logtool/report/DayFigure.h"
+#include "logtool/report/ReportFigureSet.h"
 
 #include <QtGlobal>
 
@@ -37,8 +38,9 @@ public:
     static constexpr int kAlarmStates = 3;    // the states other than normal
 
     // A day from `start` to `end` (ms since the epoch, local midnights); the period has no plot.
-    DayAccumulator(std::int32_t date, qint64 start, qint64 end);
-    DayAccumulator();
+    DayAccumulator(std::int32_t date, qint64 start, qint64 end,
+                   const report_figure_set::Settings& settings);
+    explicit DayAccumulator(const report_figure_set::Settings& settings);
 
     void Reading(qint64 t, const QuantityValues& values);
     void Held(const QuantityValues& values, qint64 from, qint64 to);
@@ -47,8 +49,13 @@ public:
     // Tells the figures the steps gathered so far and lets go of their room; for a day the
     // stream has left, so a year's days hold no steps.
     void Flush();
+    // The stream leaves the day: the figures are told its steps and let go of what they kept
+    // for adding up (DayFigure::Seal).
+    void Seal();
     void AlarmTime(AlarmQuantity alarm, AlarmState state, qint64 ms);
     void ConfigChange() { ++m_configChanges; }
+    // An excursion out of the licensed band that began in this day or period.
+    void Excursion(const BandExcursion& excursion);
 
     std::int32_t Date() const { return m_date; }
     qint64 Start() const { return m_start; }

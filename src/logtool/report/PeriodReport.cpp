@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <limits>
 #include <memory>
 #include <system_error>
 #include <thread>
@@ -68,20 +69,21 @@ struct PeriodReport::ParsedLine {
     bool reading = false;
     std::int32_t status = 0;
     qint64 wallMs = 0;
+    // The meter's quantities; the antenna's are found when the line is taken, since the feeder
+    // loss in force depends on the reading's time.
     QuantityValues values{};
+    MeasurementSample sample;
 };
 
 namespace {
 
-// The values of every quantity, as quantity::ValueOf gives them, with the antenna referred once.
-QuantityValues ValuesOf(const MeasurementSample& sample) {
-    static const AntennaMatch kNoFeederLoss;
+// The values of the meter's quantities, as quantity::ValueOf gives them; the antenna's stay NaN
+// until the line is taken.
+QuantityValues MeterValuesOf(const MeasurementSample& sample) {
     QuantityValues values{};
-    const AntennaReading antenna = kNoFeederLoss.Of(sample);
-    for (const Quantity q : quantity::kAll) {
-        values[quantity::Index(q)] = quantity::IsAntenna(q)
-                                         ? quantity::ValueOf(antenna, q)
-                                         : quantity::ValueOf(sample, q, kNoFeederLoss);
+    values.fill(std::numeric_limits<float>::quiet_NaN());
+    for (const Quantity q : quantity::kMeter) {
+        values[quantity::Index(q)] = quantity::ValueOf(sample, q);
     }
     return values;
 }
@@ -179,7 +181,8 @@ private:
             line.kind = ParsedLine::Kind::Sample;
             line.wallMs = *wall;
             if (line.reading) {
-                line.values = ValuesOf(sample);
+                line.values = MeterValuesOf(sample);
+                line.sample = sample;
             }
         });
     }
@@ -250,7 +253,20 @@ private:
 };
 
 PeriodReport::PeriodReport(RecordingClock clock, qint64 gapMs)
-    : m_clock(std::move(clock)), m_gaps(gapMs) {}
+    : m_clock(std::move(clock)),
+      m_gaps(gapMs),
+      m_settings{std::nullopt, &m_clock, &m_tables},
+      m_period(m_settings) {}
+
+void PeriodReport::SetBand(const LicensedBand& band) {
+    m_settings.band = band;
+    m_period = DayAccumulator(m_settings);
+    m_band.emplace(band);
+}
+
+void PeriodReport::SetFeederLoss(double lossDb) {
+    m_feeder.Give(lossDb);
+}
 
 void PeriodReport::SetRange(std::optional<qint64> from, std::optional<qint64> to) {
     m_from = from;
@@ -280,7 +296,12 @@ void PeriodReport::AddProblem(const QString& file, qint64 line, const QString& t
 }
 
 void PeriodReport::Run(const QStringList& paths) {
-    std::vector<Candidate> candidates;
+    Find(paths);
+    ReadFound();
+}
+
+void PeriodReport::Find(const QStringList& paths) {
+    std::vector<Candidate>& candidates = m_found;
     for (const QString& path : paths) {
         Collect(path, candidates);
     }
@@ -295,7 +316,21 @@ void PeriodReport::Run(const QStringList& paths) {
                          }
                          return a.path < b.path;
                      });
-    for (const Candidate& candidate : candidates) {
+}
+
+std::vector<MeterConfig> PeriodReport::FoundConfigurations() const {
+    std::vector<MeterConfig> configs;
+    for (const Candidate& candidate : m_found) {
+        CConfigLog dat;
+        if (dat.Open(recording_path::DatOfChosen(candidate.path), false)) {
+            dat.ReadAll(configs);  // a short .dat still names the sensors it holds
+        }
+    }
+    return configs;
+}
+
+void PeriodReport::ReadFound() {
+    for (const Candidate& candidate : m_found) {
         if (candidate.first && m_end && *candidate.first < *m_end) {
             AddProblem(candidate.path, 0,
                        QStringLiteral("overlaps %1 (begins %2 s before it ends); left out")
@@ -304,6 +339,21 @@ void PeriodReport::Run(const QStringList& paths) {
         }
         Read(candidate);
     }
+    m_found.clear();
+    if (m_band) {
+        BandEnded(m_band->Break(false, m_bandCutAtEnd));
+    }
+    if (m_streamDay != nullptr) {
+        m_streamDay->Seal();
+    }
+}
+
+// The readings have moved on to `next`: the day they leave keeps only what it needs.
+void PeriodReport::LeaveDay(DayAccumulator& next) {
+    if (m_streamDay != nullptr) {
+        m_streamDay->Seal();
+    }
+    m_streamDay = &next;
 }
 
 void PeriodReport::Collect(const QString& path, std::vector<Candidate>& candidates) {
@@ -396,6 +446,8 @@ void PeriodReport::Read(const Candidate& candidate) {
         AddProblem(candidate.path, 0, QStringLiteral("cannot be read: ") + reason);
         return;
     }
+    const QString base = recording_path::BaseOfChosen(candidate.path);
+    ReadEvents(base);
     // Made before the visitor, so its batches outlive the threads.
     LogLineReader reader = LogVisitor::Reader();
     LogVisitor visitor(*this, recording);
@@ -419,8 +471,7 @@ void PeriodReport::Read(const Candidate& candidate) {
         m_end = recording.last;
         m_endFile = candidate.path;
     }
-    const QString base = recording_path::BaseOfChosen(candidate.path);
-    Alarms(base, recording);
+    Alarms(recording);
     Configurations(candidate.path);
     m_recordings.push_back(recording);
 }
@@ -441,19 +492,83 @@ void PeriodReport::Sample(const ParsedLine& line, qint64 t, Recording& recording
             m_inGap = false;
         }
     }
+    QuantityValues values = line.values;
+    if (reading) {
+        ReferToAntenna(line.sample, t, values);
+    }
     if (reading && InRange(t)) {
         ++recording.readings;
-        DayOf(t).Reading(t, line.values);
-        m_period.Reading(t, line.values);
+        DayAccumulator& day = DayOf(t);
+        if (&day != m_streamDay) {
+            LeaveDay(day);
+        }
+        day.Reading(t, values);
+        m_period.Reading(t, values);
+    }
+    if (m_band && InRange(t)) {
+        BandEnded(m_band->Sample(reading
+                                     ? static_cast<double>(values[quantity::Index(Quantity::FwdW)])
+                                     : std::numeric_limits<double>::quiet_NaN(),
+                                 t));
     }
     m_havePrevious = true;
     m_previousReading = reading;
     m_previousStatus = line.status;
-    m_previousValues = line.values;
+    m_previousValues = values;
     m_previousTime = t;
 }
 
+// The antenna's quantities of a reading through the feeder loss in force at its time; they stay
+// NaN where none is known.
+void PeriodReport::ReferToAntenna(const MeasurementSample& sample, qint64 t,
+                                  QuantityValues& values) {
+    const AntennaMatch* feeder = m_feeder.At(t);
+    if (feeder == nullptr) {
+        return;
+    }
+    const AntennaReading antenna = feeder->Of(sample);
+    for (const Quantity q :
+         {Quantity::AntennaVswr, Quantity::AntennaReturnLoss, Quantity::AntennaMatchPct}) {
+        values[quantity::Index(q)] = quantity::ValueOf(antenna, q);
+    }
+}
+
+// The line from the sample before, [from, to) before it is cut to the range.
+void PeriodReport::BandLine(qint64 from, qint64 to, bool joined) {
+    const bool startsInRange = InRange(from);
+    const qint64 a = m_from ? std::max(from, *m_from) : from;
+    const qint64 b = m_to ? std::min(to, *m_to) : to;
+    if (!joined) {
+        if (startsInRange) {
+            // A gap that runs past the range's end does not cut the excursion: the range does.
+            BandEnded(m_band->Break(!m_to || to <= *m_to, false));
+        }
+        return;
+    }
+    if (a < b) {
+        if (!startsInRange) {
+            // The range begins on this line: the power standing then is its first.
+            BandEnded(m_band->Sample(
+                static_cast<double>(m_previousValues[quantity::Index(Quantity::FwdW)]), a, true));
+        }
+        m_band->StandsUntil(b);
+    }
+    if (m_to && from <= *m_to && to > *m_to) {
+        m_bandCutAtEnd = true;
+    }
+}
+
+void PeriodReport::BandEnded(const std::optional<BandExcursion>& excursion) {
+    if (excursion) {
+        DayOf(excursion->start).Excursion(*excursion);
+        m_period.Excursion(*excursion);
+    }
+}
+
 void PeriodReport::Line(qint64 from, qint64 to, bool joined) {
+    if (m_band) {
+        BandLine(from, to, joined);
+    }
     if (m_from) {
         from = std::max(from, *m_from);
     }
@@ -465,6 +580,9 @@ void PeriodReport::Line(qint64 from, qint64 to, bool joined) {
         ForEachDay(from, to, [&](DayAccumulator& day, qint64 a, qint64 b) {
             day.Held(m_previousValues, a, b);
             m_period.Held(m_previousValues, a, b);
+            if (b < to) {
+                day.Seal();  // the line goes on into the next day: the readings have left this one
+            }
         });
         return;
     }
@@ -525,24 +643,38 @@ DayAccumulator& PeriodReport::DayOf(qint64 t) {
             start = t - (((f.hour * 60 + f.minute) * 60 + f.second) * 1000LL + f.millisecond);
             end = start + kDayMs;
         }
-        found = m_days.try_emplace(date, date, start, end).first;
+        found = m_days.try_emplace(date, date, start, end, m_settings).first;
     }
     m_day = &found->second;
     return *m_day;
 }
 
-void PeriodReport::Alarms(const QString& base, const Recording& recording) {
+// Before the recording's readings: its feeder losses are needed for them.
+void PeriodReport::ReadEvents(const QString& base) {
+    m_transitions.reset();
+    std::vector<FeederLossChange> losses;
     const QString path = recording_path::EventsFile(base);
-    if (!QFileInfo::exists(path)) {
+    if (QFileInfo::exists(path)) {
+        std::vector<AlarmTransition> transitions;
+        if (AlarmEventsFile::Read(base, &transitions, &losses)) {
+            m_transitions = std::move(transitions);
+        } else {
+            losses.clear();
+            AddProblem(path, 0,
+                       QStringLiteral("not an events file (its first line is not the header); "
+                                      "the recording's alarm times and feeder losses are left "
+                                      "out"));
+        }
+    }
+    m_feeder.Note(std::move(losses));
+}
+
+void PeriodReport::Alarms(const Recording& recording) {
+    if (!m_transitions) {
         return;
     }
-    std::vector<AlarmTransition> transitions;
-    if (!AlarmEventsFile::Read(base, &transitions)) {
-        AddProblem(path, 0,
-                   QStringLiteral("not an events file (its first line is not the header); the "
-                                  "recording's alarm times are left out"));
-        return;
-    }
+    std::vector<AlarmTransition> transitions = std::move(*m_transitions);
+    m_transitions.reset();
     std::stable_sort(
         transitions.begin(), transitions.end(),
         [](const AlarmTransition& a, const AlarmTransition& b) { return a.timeMs < b.timeMs; });

@@ -3,11 +3,15 @@
 
 #pragma once
 
+#include "alarms/AlarmTypes.h"
+#include "analysis/BandExcursions.h"
 #include "analysis/GapRule.h"
+#include "analysis/LicensedBand.h"
 #include "analysis/RecordingClock.h"
 #include "link/MeasurementSample.h"
 #include "link/MeterConfig.h"
 #include "logtool/report/DayAccumulator.h"
+#include "logtool/report/FeederLossTimeline.h"
 
 #include <QString>
 #include <QStringList>
@@ -24,7 +28,9 @@
 // (from its .dat). Recordings are read one at a time, in the order of their first time, as one
 // stream, so a reading at 23:59:59.5 joins the next day's first; memory does not grow with the
 // readings. Files that are not recordings, damaged lines and recordings that overlap ones read
-// before are problems, named per file; the rest is reported on.
+// before are problems, named per file; the rest is reported on. With a licensed band, its
+// excursions are followed across days and files as one stream; values at the antenna use the
+// feeder loss in force at each reading (FeederLossTimeline).
 class PeriodReport {
 public:
     struct Problem {
@@ -49,12 +55,24 @@ public:
     static constexpr int kProblemsListedPerFile = 20;
 
     PeriodReport(RecordingClock clock, qint64 gapMs);
+    // The figures keep the address of the clock.
+    PeriodReport(const PeriodReport&) = delete;
+    PeriodReport& operator=(const PeriodReport&) = delete;
 
     // Times outside [from, to] are left out; a line of readings across an edge is cut there.
     void SetRange(std::optional<qint64> from, std::optional<qint64> to);
-    // Files are taken as recordings; a folder's `.log` files are, its other files are problems
-    // unless they belong to a recording there (.dat, .events.csv).
+    // Before reading: the band whose figures the days and the period carry.
+    void SetBand(const LicensedBand& band);
+    // Before reading: the feeder loss for every reading, instead of the noted ones.
+    void SetFeederLoss(double lossDb);
+    // Find then ReadFound. Files are taken as recordings; a folder's `.log` files are, its other
+    // files are problems unless they belong to a recording there (.dat, .events.csv).
     void Run(const QStringList& paths);
+    // The recordings of the paths, found and put in order without reading them whole.
+    void Find(const QStringList& paths);
+    // The configurations in the .dat files of the recordings found, for a check before reading.
+    std::vector<MeterConfig> FoundConfigurations() const;
+    void ReadFound();
 
     const RecordingClock& Clock() const { return m_clock; }
     qint64 GapMs() const { return m_gaps.GapMs(); }
@@ -66,6 +84,8 @@ public:
     const std::vector<Recording>& Recordings() const { return m_recordings; }
     const std::vector<Configuration>& Configurations() const { return m_configurations; }
     const std::vector<Problem>& Problems() const { return m_problems; }
+    const std::optional<LicensedBand>& Band() const { return m_settings.band; }
+    const FeederLossTimeline& FeederLosses() const { return m_feeder; }
 
 private:
     class LogVisitor;
@@ -81,8 +101,13 @@ private:
     std::optional<Candidate> Probe(const QString& path);
     void Read(const Candidate& candidate);
     void Sample(const ParsedLine& line, qint64 t, Recording& recording);
+    void ReferToAntenna(const MeasurementSample& sample, qint64 t, QuantityValues& values);
     void Line(qint64 from, qint64 to, bool joined);
-    void Alarms(const QString& base, const Recording& recording);
+    void LeaveDay(DayAccumulator& next);
+    void BandLine(qint64 from, qint64 to, bool joined);
+    void BandEnded(const std::optional<BandExcursion>& excursion);
+    void ReadEvents(const QString& base);
+    void Alarms(const Recording& recording);
     void Configurations(const QString& logPath);
     void AddProblem(const QString& file, qint64 line, const QString& text);
     bool InRange(qint64 t) const;
@@ -93,6 +118,8 @@ private:
 
     RecordingClock m_clock;
     GapRule m_gaps;
+    SlotTables m_tables;  // before the figures that borrow from it
+    report_figure_set::Settings m_settings;
     std::optional<qint64> m_from;
     std::optional<qint64> m_to;
     std::map<std::int32_t, DayAccumulator> m_days;
@@ -100,6 +127,14 @@ private:
     std::vector<Recording> m_recordings;
     std::vector<Configuration> m_configurations;
     std::vector<Problem> m_problems;
+    std::vector<Candidate> m_found;
+    FeederLossTimeline m_feeder;
+    // The recording's alarm transitions, read with its feeder losses before its readings; none
+    // without a readable events file.
+    std::optional<std::vector<AlarmTransition>> m_transitions;
+    // Excursions out of the band, followed across days and recordings.
+    std::optional<BandTracker> m_band;
+    bool m_bandCutAtEnd = false;  // the range ends inside a joined line
 
     // The stream: the sample before, the stretch without readings it may be in.
     bool m_havePrevious = false;
@@ -114,6 +149,7 @@ private:
     QString m_endFile;
     std::optional<MeterConfig> m_configInForce;
     QString m_file;  // being read
-    // The day last looked up.
+    // The day last looked up, and the day of the last reading.
     DayAccumulator* m_day = nullptr;
+    DayAccumulator* m_streamDay = nullptr;
 };
