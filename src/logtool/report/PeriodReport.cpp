@@ -447,7 +447,10 @@ void PeriodReport::BandSample(const MeasurementSample& sample, qint64 t) {
     const double w = sample.valid != 0
                          ? static_cast<double>(quantity::ValueOf(sample, Quantity::FwdW))
                          : std::numeric_limits<double>::quiet_NaN();
-    BandEnded(m_band->Sample(w, t));
+    // A power that stood on the same side since before the range began an excursion earlier.
+    const bool before = m_bandEntering && *m_bandEntering == m_band->SideOf(w);
+    m_bandEntering.reset();
+    BandEnded(m_band->Sample(w, t, before));
 }
 
 // The line from the sample before, [from, to) before it is cut to the range.
@@ -461,6 +464,10 @@ void PeriodReport::BandLine(qint64 from, qint64 to, bool joined) {
             BandEnded(m_band->Break(!m_to || to <= *m_to, false));
         }
         return;
+    }
+    if (!startsInRange && a == b && to == a) {
+        // The line ends at the range's first time, on a reading.
+        m_bandEntering = m_band->SideOf(static_cast<double>(m_previousValues.Of(Quantity::FwdW)));
     }
     if (a < b) {
         if (!startsInRange) {

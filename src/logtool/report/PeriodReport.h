@@ -135,6 +135,8 @@ private:
     // Excursions out of the band, followed across days and recordings.
     std::optional<BandTracker> m_band;
     bool m_bandCutAtEnd = false;  // the range ends inside a joined line
+    // The side of the power standing when the range begins on a reading.
+    std::optional<BandSide> m_bandEntering;
 
     // The stream: the sample before, the stretch without readings it may be in.
     bool m_havePrevious = false;
