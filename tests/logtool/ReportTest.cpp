@@ -757,6 +757,8 @@ struct ExpectedExcursion {
     qint64 end;
     double extreme;
     bool endsAtGap;
+    bool startsBeforeRange = false;
+    bool endsAfterRange = false;
 };
 
 struct ExpectedBandDay {
@@ -774,6 +776,7 @@ struct BandCase {
     std::function<Line(qint64)> what;
     std::function<float(qint64)> power;
     std::vector<ExpectedBandDay> days;
+    QStringList range = {};  // --from and --to
 };
 
 // A licensed 100 W, band 90 % to 105 %; lines every 5 s.
@@ -847,6 +850,28 @@ std::vector<BandCase> BandCases() {
            0,
            {{"above", ten, ten + minute, 110, false},
             {"below", ten + minute, ten + 2 * minute, 80, false}}}}},
+        {"cut by the range on readings",
+         ten - minute,
+         ten + 5 * minute,
+         reading,
+         during(ten, ten + 3 * minute, 110.0f, 100.0f),
+         {{"2026-03-10", 0, 60, 0, {{"above", ten + 90000, ten + 150000, 110, false, true, true}}}},
+         {QStringLiteral("--from"), Iso(ten + 90000), QStringLiteral("--to"), Iso(ten + 150000)}},
+        {"cut by the range between readings",
+         ten - minute,
+         ten + 5 * minute,
+         reading,
+         during(ten, ten + 3 * minute, 110.0f, 100.0f),
+         {{"2026-03-10", 0, 60, 0, {{"above", ten + 92000, ten + 152000, 110, false, true, true}}}},
+         {QStringLiteral("--from"), Iso(ten + 92000), QStringLiteral("--to"), Iso(ten + 152000)}},
+        {"begun and ended inside the range",
+         ten - minute,
+         ten + 5 * minute,
+         reading,
+         during(ten, ten + 3 * minute, 110.0f, 100.0f),
+         {{"2026-03-10", 0, 180, 0, {{"above", ten, ten + 3 * minute, 110, false}}}},
+         {QStringLiteral("--from"), Iso(ten - 30000), QStringLiteral("--to"),
+          Iso(ten + 4 * minute)}},
     };
 }
 
@@ -860,8 +885,10 @@ TEST(ReportBand, excursionsAreListedInTheDayTheyBeginAndTheirTimeSplitAtMidnight
         writer.adjust = [&](MeasurementSample& s, qint64 t) { s.cfwdW = c.power(t); };
         writer.configs = {ConfigAt(c.first, 0.0f, 100.0f)};
         writer.Write();
-        const ToolRun run = Report({dir.path(), QStringLiteral("--format"), QStringLiteral("json"),
-                                    QStringLiteral("--licensed-power"), QStringLiteral("100")});
+        const ToolRun run =
+            Report(QStringList{dir.path(), QStringLiteral("--format"), QStringLiteral("json"),
+                               QStringLiteral("--licensed-power"), QStringLiteral("100")} +
+                   c.range);
         ASSERT_EQ(run.code, 0) << run.err.toStdString();
         const QJsonObject root = QJsonDocument::fromJson(run.bytes).object();
         std::size_t excursions = 0;
@@ -888,6 +915,11 @@ TEST(ReportBand, excursionsAreListedInTheDayTheyBeginAndTheirTimeSplitAtMidnight
                                  static_cast<double>(e.end - e.start) / 1000.0);
                 EXPECT_DOUBLE_EQ(got.value(QStringLiteral("extreme_W")).toDouble(), e.extreme);
                 EXPECT_EQ(got.value(QStringLiteral("ends_at_gap")).toBool(), e.endsAtGap) << i;
+                EXPECT_EQ(got.value(QStringLiteral("starts_before_range")).toBool(),
+                          e.startsBeforeRange)
+                    << i;
+                EXPECT_EQ(got.value(QStringLiteral("ends_after_range")).toBool(), e.endsAfterRange)
+                    << i;
             }
             excursions += expected.listed.size();
         }

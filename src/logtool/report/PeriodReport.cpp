@@ -506,10 +506,9 @@ void PeriodReport::Sample(const ParsedLine& line, qint64 t, Recording& recording
         m_period.Reading(t, values);
     }
     if (m_band && InRange(t)) {
-        BandEnded(m_band->Sample(reading
-                                     ? static_cast<double>(values[quantity::Index(Quantity::FwdW)])
-                                     : std::numeric_limits<double>::quiet_NaN(),
-                                 t));
+        BandSample(reading ? static_cast<double>(values[quantity::Index(Quantity::FwdW)])
+                           : std::numeric_limits<double>::quiet_NaN(),
+                   t);
     }
     m_havePrevious = true;
     m_previousReading = reading;
@@ -533,6 +532,13 @@ void PeriodReport::ReferToAntenna(const MeasurementSample& sample, qint64 t,
     }
 }
 
+void PeriodReport::BandSample(double w, qint64 t) {
+    // A power that stood on the same side since before the range began an excursion earlier.
+    const bool before = m_bandEntering && *m_bandEntering == m_band->SideOf(w);
+    m_bandEntering.reset();
+    BandEnded(m_band->Sample(w, t, before));
+}
+
 // The line from the sample before, [from, to) before it is cut to the range.
 void PeriodReport::BandLine(qint64 from, qint64 to, bool joined) {
     const bool startsInRange = InRange(from);
@@ -544,6 +550,11 @@ void PeriodReport::BandLine(qint64 from, qint64 to, bool joined) {
             BandEnded(m_band->Break(!m_to || to <= *m_to, false));
         }
         return;
+    }
+    if (!startsInRange && a == b && to == a) {
+        // The line ends at the range's first time, on a reading.
+        m_bandEntering =
+            m_band->SideOf(static_cast<double>(m_previousValues[quantity::Index(Quantity::FwdW)]));
     }
     if (a < b) {
         if (!startsInRange) {

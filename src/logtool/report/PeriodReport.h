@@ -104,6 +104,7 @@ private:
     void ReferToAntenna(const MeasurementSample& sample, qint64 t, QuantityValues& values);
     void Line(qint64 from, qint64 to, bool joined);
     void LeaveDay(DayAccumulator& next);
+    void BandSample(double w, qint64 t);
     void BandLine(qint64 from, qint64 to, bool joined);
     void BandEnded(const std::optional<BandExcursion>& excursion);
     void ReadEvents(const QString& base);
@@ -135,6 +136,8 @@ private:
     // Excursions out of the band, followed across days and recordings.
     std::optional<BandTracker> m_band;
     bool m_bandCutAtEnd = false;  // the range ends inside a joined line
+    // The side of the power standing when the range begins on a reading.
+    std::optional<BandSide> m_bandEntering;
 
     // The stream: the sample before, the stretch without readings it may be in.
     bool m_havePrevious = false;
