@@ -122,7 +122,6 @@ bool WriteDay(const QDir& dir, const QDate& date, Sequence& values, qint64* byte
     return true;
 }
 
-// Line ends counted in 1 MiB chunks: the least any reader of the files must do.
 // Wall and processor seconds; on a shared machine the processor time shows the work alone.
 struct Seconds {
     double wall = 0;
@@ -146,6 +145,10 @@ Seconds Fastest(const Seconds& a, const Seconds& b) {
     return {std::min(a.wall, b.wall), std::min(a.cpu, b.cpu)};
 }
 
+// The least any reader of the files must do: on one thread, each file read front to back in the
+// report reader's 1 MiB unbuffered reads, its line ends counted. Run twice before the report (the
+// first brings the files into the page cache) and once after; the fastest run counts, so the
+// report and the scan both read from the cache. The report parses on every core, the scan on one.
 Seconds PlainScan(const QStringList& files, qint64* lines) {
     const Stopwatch watch;
     const auto buffer = std::make_unique<char[]>(std::size_t{1} << 20);
@@ -249,6 +252,12 @@ int main(int argc, char* argv[]) {
         "report:     %.2f s wall, %.2fx the plain scan (target <= 4x); %.2f s processor "
         "(all threads)\n",
         seconds.wall, seconds.wall / scan.wall, seconds.cpu);
+    const double readings = static_cast<double>(report.Period().Readings());
+    std::printf(
+        "per reading: %.0f ns wall, %.0f ns processor; %.0f ns wall left for further "
+        "figures within 4x\n",
+        seconds.wall / readings * 1e9, seconds.cpu / readings * 1e9,
+        (4 * scan.wall - seconds.wall) / readings * 1e9);
     std::printf("peak memory while reporting: %.1f MB%s (target <= 300 MB; %.1f MB before)\n",
                 static_cast<double>(peak) / 1e6,
                 peakReset ? "" : " (peak of the whole run: no reset here)",

@@ -9,20 +9,8 @@
 
 namespace {
 
-enum class Side { Unknown, Below, Inside, Above };
-
-Side SideOf(double w, const LicensedBand& band) {
-    if (!std::isfinite(w)) {
-        return Side::Unknown;
-    }
-    if (w < band.LowW()) {
-        return Side::Below;
-    }
-    return w > band.HighW() ? Side::Above : Side::Inside;
-}
-
-bool Outside(Side side) {
-    return side == Side::Below || side == Side::Above;
+bool Outside(BandSide side) {
+    return side == BandSide::Below || side == BandSide::Above;
 }
 
 class Scanner {
@@ -30,7 +18,7 @@ public:
     Scanner(const RecordingSeries& series, const LicensedBand& band, std::size_t listLimit,
             BandFigures& figures, const std::atomic<bool>& stop)
         : m_series(series),
-          m_band(band),
+          m_tracker(band),
           m_listLimit(listLimit),
           m_figures(figures),
           m_stop(stop) {}
@@ -55,35 +43,20 @@ public:
             const double w =
                 reading ? static_cast<double>(quantity::ValueOf(m_series.Sample(i), Quantity::FwdW))
                         : std::numeric_limits<double>::quiet_NaN();
-            const Side side = SideOf(w, m_band);
-            if (m_open && (side != m_openSide)) {
-                Close();
-            }
-            if (Outside(side)) {
-                if (!m_open) {
-                    Open(side, t, w, i == begin && StandsBefore(i, side));
-                }
-                m_excursion.extreme = side == Side::Below ? std::min(m_excursion.extreme, w)
-                                                          : std::max(m_excursion.extreme, w);
-            }
+            const BandSide side = m_tracker.SideOf(w);
+            Take(m_tracker.Sample(w, t, i == begin && Outside(side) && StandsBefore(i, side)));
             const bool lineInRange = i + 1 < end;
             const qint64 next = lineInRange ? m_series.TimeAt(i + 1) : t;
             const bool nextReading = lineInRange && m_series.IsReading(i + 1);
             const qint64 dt = next - t;
             const bool joined = lineInRange && m_series.Gaps().Joins(reading, nextReading, dt);
             if (joined) {
-                Add(side, dt);
-                if (m_open) {
-                    m_excursion.end = next;
-                }
+                m_figures.AddTime(side, dt);
+                m_tracker.StandsUntil(next);
             } else {
                 m_figures.unknownMs += std::max<qint64>(dt, 0);
-                if (m_open) {
-                    m_excursion.endsAtGap = lineInRange;
-                    m_excursion.endsAfterRange =
-                        !lineInRange && i + 1 < m_series.Size() && !m_series.LinkBroken(i);
-                    Close();
-                }
+                Take(m_tracker.Break(lineInRange, !lineInRange && i + 1 < m_series.Size() &&
+                                                      !m_series.LinkBroken(i)));
             }
             t = next;
             reading = nextReading;
@@ -91,62 +64,103 @@ public:
     }
 
 private:
-    bool StandsBefore(std::size_t i, Side side) const {
+    bool StandsBefore(std::size_t i, BandSide side) const {
         return i > 0 && !m_series.LinkBroken(i - 1) &&
-               SideOf(m_series.Value(i - 1, Quantity::FwdW), m_band) == side;
+               m_tracker.SideOf(m_series.Value(i - 1, Quantity::FwdW)) == side;
     }
 
-    void Open(Side side, qint64 t, double w, bool startsBefore) {
-        m_open = true;
-        m_openSide = side;
-        m_excursion = BandExcursion{};
-        m_excursion.above = side == Side::Above;
-        m_excursion.start = t;
-        m_excursion.end = t;
-        m_excursion.extreme = w;
-        m_excursion.startsBeforeRange = startsBefore;
-    }
-
-    void Close() {
-        m_open = false;
-        ++m_figures.excursions;
-        if (!m_figures.longest || m_excursion.DurationMs() > m_figures.longest->DurationMs()) {
-            m_figures.longest = m_excursion;
-        }
-        if (m_figures.listed.size() < m_listLimit) {
-            m_figures.listed.push_back(m_excursion);
-        }
-    }
-
-    void Add(Side side, qint64 dt) {
-        switch (side) {
-            case Side::Below:
-                m_figures.belowMs += dt;
-                break;
-            case Side::Inside:
-                m_figures.insideMs += dt;
-                break;
-            case Side::Above:
-                m_figures.aboveMs += dt;
-                break;
-            case Side::Unknown:
-                m_figures.unknownMs += dt;
-                break;
+    void Take(const std::optional<BandExcursion>& ended) {
+        if (ended) {
+            m_figures.Count(*ended, m_listLimit);
         }
     }
 
     const RecordingSeries& m_series;
-    const LicensedBand& m_band;
+    BandTracker m_tracker;
     std::size_t m_listLimit;
     BandFigures& m_figures;
     const std::atomic<bool>& m_stop;
     bool m_stopped = false;
-    bool m_open = false;
-    Side m_openSide = Side::Unknown;
-    BandExcursion m_excursion;
 };
 
 }  // namespace
+
+void BandFigures::AddTime(BandSide side, qint64 ms) {
+    switch (side) {
+        case BandSide::Below:
+            belowMs += ms;
+            break;
+        case BandSide::Inside:
+            insideMs += ms;
+            break;
+        case BandSide::Above:
+            aboveMs += ms;
+            break;
+        case BandSide::Unknown:
+            unknownMs += ms;
+            break;
+    }
+}
+
+void BandFigures::Count(const BandExcursion& excursion, std::size_t listLimit) {
+    ++excursions;
+    if (!longest || excursion.DurationMs() > longest->DurationMs()) {
+        longest = excursion;
+    }
+    if (listed.size() < listLimit) {
+        listed.push_back(excursion);
+    }
+}
+
+BandSide BandTracker::SideOf(double w, const LicensedBand& band) {
+    if (!std::isfinite(w)) {
+        return BandSide::Unknown;
+    }
+    if (w < band.LowW()) {
+        return BandSide::Below;
+    }
+    return w > band.HighW() ? BandSide::Above : BandSide::Inside;
+}
+
+std::optional<BandExcursion> BandTracker::Sample(double w, qint64 t, bool startsBeforeRange) {
+    const BandSide side = SideOf(w);
+    std::optional<BandExcursion> ended;
+    if (m_open && side != m_openSide) {
+        m_open = false;
+        ended = m_excursion;
+    }
+    if (Outside(side)) {
+        if (!m_open) {
+            m_open = true;
+            m_openSide = side;
+            m_excursion = BandExcursion{};
+            m_excursion.above = side == BandSide::Above;
+            m_excursion.start = t;
+            m_excursion.end = t;
+            m_excursion.extreme = w;
+            m_excursion.startsBeforeRange = startsBeforeRange;
+        }
+        m_excursion.extreme = side == BandSide::Below ? std::min(m_excursion.extreme, w)
+                                                      : std::max(m_excursion.extreme, w);
+    }
+    return ended;
+}
+
+void BandTracker::StandsUntil(qint64 t) {
+    if (m_open) {
+        m_excursion.end = t;
+    }
+}
+
+std::optional<BandExcursion> BandTracker::Break(bool atGap, bool afterRange) {
+    if (!m_open) {
+        return std::nullopt;
+    }
+    m_open = false;
+    m_excursion.endsAtGap = atGap;
+    m_excursion.endsAfterRange = afterRange;
+    return m_excursion;
+}
 
 BandFigures BandExcursions::Scan(const RecordingSeries& series, const LicensedBand& band,
                                  qint64 from, qint64 to, std::size_t listLimit) {

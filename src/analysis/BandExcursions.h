@@ -31,6 +31,10 @@ struct BandExcursion {
     friend bool operator==(const BandExcursion&, const BandExcursion&) = default;
 };
 
+// Where a forward power stands against the band: a value on an edge is inside, one that is no
+// number (no reading, no forward value) unknown.
+enum class BandSide { Unknown, Below, Inside, Above };
+
 // Where the forward power stood against the band over a time range, with the conventions of
 // RecordingSummary::Statistics: a reading lasts until the next one unless the line between them is
 // broken (GapRule). Time no reading stands for (gaps, a lost meter, a reading without a forward
@@ -43,6 +47,38 @@ struct BandFigures {
     std::uint64_t excursions = 0;
     std::optional<BandExcursion> longest;  // the earliest of equally long ones
     std::vector<BandExcursion> listed;     // in file order, at most the number asked for
+
+    void AddTime(BandSide side, qint64 ms);
+    // An excursion that ended: counted, the longest kept, listed while fewer than `listLimit`.
+    void Count(const BandExcursion& excursion, std::size_t listLimit);
+};
+
+// The excursions of a stream of samples in time order, the one home of their rule: an excursion
+// ends where the power comes back into the band, where it jumps to the other side (a new one
+// starts there), or where the line to the next sample is broken; its extreme is the lowest power
+// below the band or the highest above it.
+class BandTracker {
+public:
+    explicit BandTracker(const LicensedBand& band) : m_band(band) {}
+
+    static BandSide SideOf(double w, const LicensedBand& band);
+    BandSide SideOf(double w) const { return SideOf(w, m_band); }
+
+    // A sample at `t` with forward power `w` (NaN when it is no reading or has none). Returns the
+    // excursion it ended. `startsBeforeRange`: an excursion opened here began earlier.
+    std::optional<BandExcursion> Sample(double w, qint64 t, bool startsBeforeRange = false);
+    // The last sample's power stood until `t` (the line to the next sample is joined).
+    void StandsUntil(qint64 t);
+    // The line from the last sample is broken, by a gap or a lost meter (`atGap`) or by the end
+    // of the range (`afterRange`); an open excursion ends at its last reading.
+    std::optional<BandExcursion> Break(bool atGap, bool afterRange);
+    bool Open() const { return m_open; }
+
+private:
+    LicensedBand m_band;
+    bool m_open = false;
+    BandSide m_openSide = BandSide::Unknown;
+    BandExcursion m_excursion;
 };
 
 // The band figures of a range. An excursion ends where the power comes back into the band, where

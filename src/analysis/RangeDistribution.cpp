@@ -13,6 +13,31 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
+bool Asked(double p, double total) {
+    return total > 0 && p >= 0 && p <= 100;
+}
+
+// Nearest rank over ascending bins: the bin where the weights reach p % of the total.
+template <class Weight>
+double BinPercentile(const std::vector<RangeDistribution::Bin>& bins, double p, double total,
+                     double min, double max, const Weight& weight) {
+    if (!Asked(p, total)) {
+        return kNaN;
+    }
+    // Integer weights sum exactly, so the comparison with p % of the total is exact too.
+    const double target = p * total;
+    double sum = 0;
+    for (const RangeDistribution::Bin& b : bins) {
+        const double w = weight(b.ms, b.count);
+        sum += w;
+        if (w > 0 && sum * 100.0 >= target) {
+            const double middle = (b.low + b.high) / 2.0;
+            return min <= max ? std::clamp(middle, min, max) : middle;
+        }
+    }
+    return max;
+}
+
 }  // namespace
 
 RangeDistribution::RangeDistribution(Quantity q) : m_quantity(q), m_min(kNaN), m_max(kNaN) {}
@@ -155,30 +180,32 @@ void RangeDistribution::MakeBins() {
 
 template <class Weight>
 double RangeDistribution::Percentile(double p, double total, const Weight& weight) const {
-    if (!(total > 0) || !(p >= 0 && p <= 100)) {
+    if (!m_exact) {
+        return BinPercentile(m_bins, p, total, m_min, m_max, weight);
+    }
+    if (!Asked(p, total)) {
         return kNaN;
     }
-    // Integer weights sum exactly, so the comparison with p % of the total is exact too.
     const double target = p * total;
     double sum = 0;
-    if (m_exact) {
-        for (const Value& v : m_values) {
-            const double w = weight(v.ms, 1);
-            sum += w;
-            if (w > 0 && sum * 100.0 >= target) {
-                return v.value;
-            }
-        }
-        return m_values.empty() ? kNaN : m_values.back().value;
-    }
-    for (const Bin& b : m_bins) {
-        const double w = weight(b.ms, b.count);
+    for (const Value& v : m_values) {
+        const double w = weight(v.ms, 1);
         sum += w;
         if (w > 0 && sum * 100.0 >= target) {
-            return std::clamp((b.low + b.high) / 2.0, m_min, m_max);
+            return v.value;
         }
     }
-    return m_max;
+    return m_values.empty() ? kNaN : m_values.back().value;
+}
+
+double RangeDistribution::TimePercentileOfBins(const std::vector<Bin>& bins, double p, double min,
+                                               double max) {
+    double total = 0;
+    for (const Bin& b : bins) {
+        total += static_cast<double>(b.ms);
+    }
+    return BinPercentile(bins, p, total, min, max,
+                         [](qint64 ms, std::uint64_t) { return static_cast<double>(ms); });
 }
 
 double RangeDistribution::TimePercentile(double p) const {

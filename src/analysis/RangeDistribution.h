@@ -70,6 +70,13 @@ public:
     // The summary's fixed bins that hold values, ascending.
     const std::vector<Bin>& Bins() const { return m_bins; }
 
+    // The time-weighted percentile of bins added up elsewhere (ascending, as Bins(); a bin's
+    // low and high may be narrowed to the values it holds), by the summary path's rule: the
+    // middle of the bin that holds it, kept within [min, max], the extremes of the values
+    // counted in them. NaN without time.
+    static double TimePercentileOfBins(const std::vector<Bin>& bins, double p, double min,
+                                       double max);
+
 private:
     struct Value {
         double value;

@@ -97,7 +97,11 @@ std::optional<qint64> RecordingClock::Learn(std::int32_t date, std::int32_t time
     if (!wall) {
         return std::nullopt;
     }
-    const qint64 hour = FloorDiv(*wall, kHourMs);
+    return LearnWall(*wall);
+}
+
+qint64 RecordingClock::LearnWall(qint64 wallMs) {
+    const qint64 hour = FloorDiv(wallMs, kHourMs);
     if (hour != m_lastHour) {
         auto found = m_offsetMsByHour.find(hour);
         if (found == m_offsetMsByHour.end()) {
@@ -109,7 +113,7 @@ std::optional<qint64> RecordingClock::Learn(std::int32_t date, std::int32_t time
         m_lastHour = hour;
         m_lastOffsetMs = found->second;
     }
-    return *wall - m_lastOffsetMs;
+    return wallMs - m_lastOffsetMs;
 }
 
 std::optional<qint64> RecordingClock::EpochMs(std::int32_t date, std::int32_t timeMs) const {

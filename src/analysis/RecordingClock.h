@@ -41,6 +41,9 @@ public:
 
     // Remembers the offset of the hour, for later const conversions.
     std::optional<qint64> Learn(std::int32_t date, std::int32_t timeMs);
+    // As Learn, for a wall time from WallMs: readers that find the wall times on several
+    // threads learn the offsets on one.
+    qint64 LearnWall(qint64 wallMs);
     std::optional<qint64> EpochMs(std::int32_t date, std::int32_t timeMs) const;
     qint64 EpochOfWall(qint64 wallMs) const;
     qint64 WallOfEpoch(qint64 epochMs) const;

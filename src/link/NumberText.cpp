@@ -4,8 +4,10 @@
 #include "link/NumberText.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -77,8 +79,9 @@ bool Overflows(const char* begin, const char* end) {
 // not all digits.
 bool EightDigits(const char* p, std::uint32_t* value) {
     std::uint64_t word = 0;
-    for (int i = 0; i < 8; ++i) {  // first digit lowest, whatever the host; one load on most
-        word |= std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
+    std::memcpy(&word, p, sizeof word);  // one load; the first digit lowest, whatever the host
+    if constexpr (std::endian::native == std::endian::big) {
+        word = __builtin_bswap64(word);
     }
     if ((((word + 0x4646464646464646ULL) | (word - 0x3030303030303030ULL)) &
          0x8080808080808080ULL) != 0) {
@@ -95,8 +98,9 @@ bool EightDigits(const char* p, std::uint32_t* value) {
 
 bool FourDigits(const char* p, std::uint32_t* value) {
     std::uint32_t word = 0;
-    for (int i = 0; i < 4; ++i) {
-        word |= std::uint32_t{static_cast<unsigned char>(p[i])} << (8 * i);
+    std::memcpy(&word, p, sizeof word);
+    if constexpr (std::endian::native == std::endian::big) {
+        word = __builtin_bswap32(word);
     }
     if ((((word + 0x46464646U) | (word - 0x30303030U)) & 0x80808080U) != 0) {
         return false;

@@ -14,6 +14,7 @@
 #include "analysis/RecordingSummary.h"
 #include "analysis/TimeText.h"
 #include "link/AntennaMatch.h"
+#include "logtool/ToolOptions.h"
 #include "logtool/report/ReportCommand.h"
 #include "platform/LocalClock.h"
 #include "recording/CConfigLog.h"
@@ -184,28 +185,15 @@ int Load(Context& c, LoadedRange& loaded) {
 // --licensed-power and --band, checked against the floor of the sensors the .dat names; none
 // when no licensed power is given.
 int BandOptions(Context& c, std::optional<LicensedBand>* band) {
-    const QString power = QStringLiteral("licensed-power");
-    const QString edges = QStringLiteral("band");
-    if (!c.parser.isSet(power)) {
-        return c.parser.isSet(edges) ? Fail(c.err, QStringLiteral("--band needs --licensed-power"))
-                                     : LogTool::kDone;
-    }
     CConfigLog dat;
     std::vector<MeterConfig> configs;
-    if (dat.Open(recording_path::DatOfChosen(c.file), false)) {
+    if (c.parser.isSet(QStringLiteral("licensed-power")) &&
+        dat.Open(recording_path::DatOfChosen(c.file), false)) {
         dat.ReadAll(configs);  // a short .dat still names the sensors it holds
     }
-    const auto made = LicensedBand::Parse(
-        c.parser.value(power),
-        c.parser.isSet(edges) ? c.parser.value(edges) : LicensedBand::DefaultBandText(),
-        LicensedBand::ForwardFloorW(configs));
-    if (const auto* problem = std::get_if<LicensedBand::Problem>(&made)) {
-        return Fail(c.err, QStringLiteral("--%1: %2")
-                               .arg(problem->field == LicensedBand::Field::Band ? edges : power,
-                                    problem->text));
-    }
-    band->emplace(std::get<LicensedBand>(made));
-    return LogTool::kDone;
+    QString error;
+    return tool_options::Band(c.parser, configs, band, &error) ? LogTool::kDone
+                                                               : Fail(c.err, error);
 }
 
 QString Side(const BandExcursion& e) {
@@ -764,13 +752,10 @@ int LogTool::RunCommand(const QStringList& arguments, QIODevice& out, QIODevice&
         return kFailed;
     }
     Context context{parser, positional[1], out, err, RecordingSeries::kDefaultGapMs, {}};
-    if (parser.isSet(QStringLiteral("gap"))) {
-        bool ok = false;
-        const double seconds = parser.value(QStringLiteral("gap")).toDouble(&ok);
-        if (!ok || !(seconds > 0) || seconds > 1e9) {
-            return Fail(err, QStringLiteral("--gap: a number of seconds above 0"));
-        }
-        context.gapMs = static_cast<qint64>(seconds * 1000.0);
+    QString error;
+    if (!tool_options::GapMs(parser, &context.gapMs, &error) ||
+        !tool_options::FeederLoss(parser, &context.feederLossDb, &error)) {
+        return Fail(err, error);
     }
     if (parser.isSet(QStringLiteral("bars"))) {
         bool ok = false;
@@ -779,14 +764,6 @@ int LogTool::RunCommand(const QStringList& arguments, QIODevice& out, QIODevice&
             return Fail(err, QStringLiteral("--bars: a whole number from 1 to 1000"));
         }
         context.bars = bars;
-    }
-    if (parser.isSet(QStringLiteral("feeder-loss"))) {
-        QString error;
-        context.feederLossDb = AntennaMatch::Parse(parser.value(QStringLiteral("feeder-loss")),
-                                                   u"--feeder-loss", &error);
-        if (!context.feederLossDb) {
-            return Fail(err, error);
-        }
     }
     const QString command = positional[0];
     if (command != QStringLiteral("stats") &&

@@ -291,7 +291,8 @@ bool LogLine::IsHeader(std::string_view line) {
 std::optional<std::int32_t> LogLine::StatusCode(std::string_view word) {
     word = Trim(word);
     for (const StatusEntry& entry : StatusWords()) {
-        if (EqualNoCase(word, entry.word)) {
+        // The writer's own spelling matches byte for byte: no letter to fold on most lines.
+        if (word == entry.word || EqualNoCase(word, entry.word)) {
             return entry.code;
         }
     }

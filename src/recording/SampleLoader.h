@@ -4,6 +4,7 @@
 #pragma once
 
 #include "recording/LogLineReader.h"
+#include "recording/PieceParsers.h"
 #include "recording/SampleList.h"
 
 #include <cstddef>
@@ -33,10 +34,11 @@ public:
     void Finish();
 
 private:
-    class Parsers;
-
     static unsigned Workers(int threads);
+    void ParseHere(const char* begin, const char* end);
+    void AppendWaited();
 
     SampleList& m_samples;
-    std::unique_ptr<Parsers> m_parsers;  // none: parsed on the reader's thread
+    std::unique_ptr<PieceParsers<MeasurementSample>>
+        m_parsers;  // none: parsed on the reader's thread
 };

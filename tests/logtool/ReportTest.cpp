@@ -63,8 +63,11 @@ public:
         : m_base(base), m_first(first), m_last(last) {}
 
     std::function<Line(qint64)> what = [](qint64) { return Line::Reading; };
+    // Changes a reading's values after they are made.
+    std::function<void(MeasurementSample&, qint64)> adjust;
     std::vector<MeterConfig> configs;
     std::vector<AlarmTransition> events;
+    std::vector<FeederLossChange> losses;  // noted in the events file too
 
     QByteArray LogText() const {
         QByteArray text = QByteArray(LogLine::kHeader.data(), LogLine::kHeader.size()) + "\r\n";
@@ -94,6 +97,9 @@ public:
                 s.rho = 0.1f + static_cast<float>(noise) * 0.0001f;
                 s.vswr = 1.1f + static_cast<float>(noise) * 0.0005f;
                 s.returnLoss = -20.0f + wobble;
+                if (adjust) {
+                    adjust(s, t);
+                }
             } else {
                 s.status = kind == Line::NoMeter ? meter::kNoMeter : meter::kNoSensor;
                 s.valid = 0;
@@ -114,8 +120,11 @@ public:
             ASSERT_TRUE(dat.Append(c));
         }
         dat.Close();
-        if (!events.empty()) {
+        if (!events.empty() || !losses.empty()) {
             QByteArray text = AlarmEventsFile::Header().toUtf8() + "\n";
+            for (const FeederLossChange& loss : losses) {
+                text += AlarmEventsFile::FeederLossLine(loss).toUtf8() + "\n";
+            }
             for (const AlarmTransition& t : events) {
                 text += AlarmEventsFile::Line(t).toUtf8() + "\n";
             }
@@ -148,8 +157,9 @@ AlarmTransition Event(qint64 t, AlarmQuantity q, AlarmLevel level, AlarmState st
 }
 
 // Three daily files the way a recorder leaves them: a stop of the recorder, the meter lost, no
-// sensor, the change to summer time, a gap across midnight, alarms that stand over midnight and
-// configuration changes.
+// sensor, the change to summer time, a gap across midnight, alarms that stand over midnight,
+// configuration changes, and feeder losses noted: 1.5 dB changed to 3 dB in the first file's
+// afternoon, 1.5 dB in the second, none in the third.
 void WriteStation(const QDir& dir) {
     using Q = AlarmQuantity;
     using S = AlarmState;
@@ -177,6 +187,7 @@ void WriteStation(const QDir& dir) {
         Event(Local(2026, 3, 28, 14, 5), Q::MeterLost, AlarmLevel::None, S::Normal),
         Event(Local(2026, 3, 28, 23, 50), Q::ForwardLow, AlarmLevel::Warning,
               S::ActiveUnacknowledged)};
+    day1.losses = {{Local(2026, 3, 28, 0, 0, 1), 1.5}, {Local(2026, 3, 28, 15, 0), 3.0}};
     day1.Write();
 
     RecordingWriter day2(dir.filePath(QStringLiteral("2026-03-29 00-00-00")),
@@ -194,6 +205,7 @@ void WriteStation(const QDir& dir) {
                    Event(Local(2026, 3, 29, 4, 0), Q::ReflectedHigh, AlarmLevel::Critical,
                          S::ActiveAcknowledged),
                    Event(Local(2026, 3, 29, 5, 0), Q::ReflectedHigh, AlarmLevel::None, S::Normal)};
+    day2.losses = {{Local(2026, 3, 29, 0, 0), 1.5}};
     day2.Write();
 
     // Begun late, after a gap across midnight; no events file.
@@ -206,11 +218,18 @@ void WriteStation(const QDir& dir) {
 
 using Flat = std::map<QString, std::map<QString, QJsonValue>>;
 
+QString NumpyMissing() {
+    const QString python = QStringLiteral(VOVAZE_DEBIAN_PYTHON3);
+    const ToolRun run = Start(python, {QStringLiteral("-c"), QStringLiteral("import numpy")});
+    return run.code == 0 ? QString() : python + QStringLiteral(" with numpy");
+}
+
 // The oracle's figures: for "period" and each day, the CSV's columns.
-Flat Oracle(const QString& folder, const QStringList& range) {
-    const ToolRun run = Start(
-        QStringLiteral("python3"),
-        QStringList{QStringLiteral(VOVAZE_REPORT_ORACLE), folder, QStringLiteral("10000")} + range);
+Flat Oracle(const QString& folder, const QStringList& arguments) {
+    const ToolRun run =
+        Start(QStringLiteral(VOVAZE_DEBIAN_PYTHON3),
+              QStringList{QStringLiteral(VOVAZE_REPORT_ORACLE), folder, QStringLiteral("10000")} +
+                  arguments);
     EXPECT_EQ(run.code, 0) << run.err.toStdString();
     Flat flat;
     const QJsonObject root = QJsonDocument::fromJson(run.bytes).object();
@@ -259,6 +278,17 @@ std::map<QString, QJsonValue> FlatDay(const QJsonObject& day) {
                     out[QStringLiteral("alarm_") + a.key() + u'_' + s.key()] = s.value();
                 }
             }
+        } else if (m.key() == QStringLiteral("licensed_band") && m.value().isObject()) {
+            const QJsonObject band = m.value().toObject();
+            for (auto b = band.begin(); b != band.end(); ++b) {
+                if (b.value().isDouble()) {
+                    out[QStringLiteral("band_") + b.key()] = b.value();
+                }
+            }
+            const QJsonValue longest = band.value(QStringLiteral("longest"));
+            out[QStringLiteral("band_longest_s")] =
+                longest.isObject() ? longest.toObject().value(QStringLiteral("duration_s"))
+                                   : QJsonValue();
         } else if (m.value().isDouble() || m.value().isNull()) {
             out[m.key()] = m.value();
         }
@@ -295,9 +325,10 @@ void ExpectSame(const Flat& report, const Flat& oracle, const char* what) {
             ASSERT_TRUE(actual.isDouble()) << where;
             const double e = expected.toDouble();
             const double a = actual.toDouble();
-            const bool valueLike = name.endsWith(QStringLiteral("_min")) ||
-                                   name.endsWith(QStringLiteral("_max")) ||
-                                   name.endsWith(QStringLiteral("_mean"));
+            static const QRegularExpression percentile(QStringLiteral("_p[0-9]+$"));
+            const bool valueLike =
+                name.endsWith(QStringLiteral("_min")) || name.endsWith(QStringLiteral("_max")) ||
+                name.endsWith(QStringLiteral("_mean")) || percentile.match(name).hasMatch();
             EXPECT_NEAR(a, e, valueLike ? 1e-6 * std::max(1.0, std::abs(e)) : 1e-9) << where;
         }
     }
@@ -316,12 +347,15 @@ protected:
 };
 
 TEST_F(StationReport, csvAndJsonAgreeWithTheOracleOverTheWholePeriodAndARange) {
-    VOVAZE_SKIP_IF_MISSING(testsupport::MissingPrograms({"python3"}), "python3");
+    VOVAZE_SKIP_IF_MISSING(NumpyMissing(), "python3-numpy");
     struct Case {
         const char* name;
         QStringList options;
-        QStringList oracleRange;
+        QStringList oracleArguments;
     };
+    const QStringList band{QStringLiteral("--licensed-power"), QStringLiteral("100"),
+                           QStringLiteral("--band"), QStringLiteral("92.5,107")};
+    const QStringList loss{QStringLiteral("--feeder-loss"), QStringLiteral("2.5")};
     const std::vector<Case> cases{
         {"whole period", {}, {}},
         // From the middle of the first day, across the meter lost, over midnight into the day of
@@ -331,10 +365,14 @@ TEST_F(StationReport, csvAndJsonAgreeWithTheOracleOverTheWholePeriodAndARange) {
           QStringLiteral("--to"), QStringLiteral("2026-03-29T04:30:00+02:00")},
          {QString::number(Local(2026, 3, 28, 12, 0, 2) + 500),
           QString::number(Local(2026, 3, 29, 4, 30))}},
+        // Excursions across midnight, the meter lost, no sensor and gaps.
+        {"licensed band", band, band},
+        // Over the noted losses, and over the third file that noted none.
+        {"feeder loss given", loss, loss},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Flat oracle = Oracle(folder, c.oracleRange);
+        const Flat oracle = Oracle(folder, c.oracleArguments);
         ASSERT_FALSE(oracle.empty());
         const ToolRun csv = Report(QStringList{folder} + c.options);
         ASSERT_EQ(csv.code, 0) << csv.err.toStdString();
@@ -404,7 +442,8 @@ TEST_F(StationReport, pdfHasASummaryAndAGreyPlotPerDay) {
                            "poppler-utils");
     const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
     const ToolRun run = Report({folder, QStringLiteral("--format"), QStringLiteral("pdf"),
-                                QStringLiteral("--output"), pdf});
+                                QStringLiteral("--output"), pdf, QStringLiteral("--licensed-power"),
+                                QStringLiteral("100")});
     ASSERT_EQ(run.code, 0) << run.err.toStdString();
     const ToolRun info = Start(QStringLiteral("pdfinfo"), {pdf});
     EXPECT_TRUE(info.out.contains(QRegularExpression(QStringLiteral("Pages:\\s+4\\n"))))
@@ -416,7 +455,12 @@ TEST_F(StationReport, pdfHasASummaryAndAGreyPlotPerDay) {
          {"Power meter report", "Period: 2026-03-28T00:00:00.000+01:00 to", "3 recordings, 3 days",
           "forward power (W)", "Day 2026-03-28", "Day 2026-03-29", "Day 2026-03-30",
           "Forward power (W)", "VSWR", "local time (hours of 2026-03-29)",
-          "minimum to maximum per 5 minutes", "mean per 5 minutes"}) {
+          "minimum to maximum per 5 minutes", "mean per 5 minutes",
+          // The conventions, the percentiles, the band and the antenna.
+          "Mean: over the readings, each once", "Percentiles p1 to p99: over the time", "p95",
+          "Licensed band 100 W, 90 % to 105 % (90 W to 105 W): below",
+          "Longest excursion: ", "licensed band edges (90 W, 105 W)", "antenna return loss (dB)",
+          "Antenna values: through a feeder loss of 1.5 to 3 dB (as the recordings noted it)"}) {
         EXPECT_TRUE(words.contains(QString::fromUtf8(expected))) << expected;
     }
     // The second day's page drawn: only greys, and the band of its readings among them.
@@ -543,6 +587,68 @@ TEST(ReportBadInput, namesEachBadFileAndReportsTheRestWithExitCodeOne) {
     }
 }
 
+// Long recordings are parsed on several threads while the lines before are taken; a problem found
+// by the framing (a line too long, a torn last line) must still come after those of the lines
+// before it, and every line keep its number.
+TEST(ReportBadInput, damagedLinesOfALongRecordingAreListedInLineOrder) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("2026-03-28 00-00-00.log"));
+    QByteArray text = QByteArray(LogLine::kHeader.data(), LogLine::kHeader.size()) + "\r\n";
+    qint64 line = 1;
+    std::int32_t timeMs = 0;
+    std::vector<std::pair<qint64, QString>> expected;
+    const auto readings = [&](int count) {
+        for (int i = 0; i < count; ++i, timeMs += 500) {
+            text += QByteArray::fromStdString(
+                LogLine::Format(recording::MakeSample(i % 7, 20260328, timeMs), {}));
+            ++line;
+        }
+    };
+    const auto damaged = [&](const QByteArray& bad, const char* problem) {
+        text += bad;
+        expected.emplace_back(++line, QString::fromUtf8(problem));
+    };
+    // Runs of readings long enough to be cut into pieces for the threads (at least 64 KiB).
+    readings(3000);
+    damaged("  \r\n", "blank");
+    readings(2000);
+    damaged("\r\n", "blank");
+    damaged(QByteArray(int(LogLine::kMaxLine) + 1, 'x') + "\r\n", "longer than");
+    readings(3000);
+    damaged("\t\r\n", "blank");
+    readings(10);
+    damaged("2026-03-28, 23:59:59.000, SENS", "cut short");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(text), text.size());
+    }
+    const ToolRun run = Report({path, QStringLiteral("--format"), QStringLiteral("json")});
+    EXPECT_EQ(run.code, 1) << run.err.toStdString();
+    const QJsonObject root = QJsonDocument::fromJson(run.bytes).object();
+    std::vector<std::pair<qint64, QString>> listed;
+    for (const QJsonValue p : root.value(QStringLiteral("problems")).toArray()) {
+        const QJsonObject problem = p.toObject();
+        if (problem.value(QStringLiteral("file")).toString() == path) {
+            listed.emplace_back(
+                static_cast<qint64>(problem.value(QStringLiteral("line")).toDouble()),
+                problem.value(QStringLiteral("problem")).toString());
+        }
+    }
+    ASSERT_EQ(listed.size(), expected.size()) << run.out.toStdString();
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(listed[i].first, expected[i].first) << "problem " << i;
+        EXPECT_TRUE(listed[i].second.contains(expected[i].second))
+            << listed[i].second.toStdString();
+    }
+    EXPECT_EQ(root.value(QStringLiteral("period"))
+                  .toObject()
+                  .value(QStringLiteral("readings"))
+                  .toDouble(),
+              8010.0);
+}
+
 TEST(ReportBadInput, aCommandLineOrOutputThatCannotWorkExitsWithTwo) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -550,8 +656,27 @@ TEST(ReportBadInput, aCommandLineOrOutputThatCannotWorkExitsWithTwo) {
     struct Case {
         QStringList arguments;
         const char* message;
+        const char* range = "";  // the valid range, where the message names one
+    };
+    const auto with = [&](const char* option, const char* value, const char* second = nullptr,
+                          const char* secondValue = nullptr) {
+        QStringList arguments{dir.path(), QString::fromUtf8(option), QString::fromUtf8(value)};
+        if (second != nullptr) {
+            arguments << QString::fromUtf8(second) << QString::fromUtf8(secondValue);
+        }
+        return arguments;
     };
     const std::vector<Case> cases{
+        {with("--feeder-loss", "-0.5"), "--feeder-loss", "0 to 20 dB"},
+        {with("--feeder-loss", "abc"), "--feeder-loss", "from 0 to 20"},
+        {with("--feeder-loss", "1,5"), "--feeder-loss", "from 0 to 20"},
+        {with("--feeder-loss", "20.5"), "--feeder-loss", "0 to 20 dB"},
+        {with("--licensed-power", "0"), "--licensed-power", "at most 1e+09 W"},
+        // The recording's sensor reads nothing below 0.1 W.
+        {with("--licensed-power", "0.05"), "--licensed-power", "floor of 0.1 W"},
+        {with("--licensed-power", "100", "--band", "105,95"), "--band",
+         "the low edge must lie from 10 % to 100 %"},
+        {with("--band", "90,105"), "--band needs --licensed-power"},
         {{}, "expected recordings"},
         {{dir.path(), QStringLiteral("--format"), QStringLiteral("xml")}, "csv, json or pdf"},
         {{dir.path(), QStringLiteral("--from"), QStringLiteral("10:00")}, "--from"},
@@ -566,6 +691,312 @@ TEST(ReportBadInput, aCommandLineOrOutputThatCannotWorkExitsWithTwo) {
         const ToolRun run = Report(c.arguments);
         EXPECT_EQ(run.code, 2);
         EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.message))) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.range))) << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty()) << "no report after a refusal";
+    }
+}
+
+QString Iso(qint64 t) {
+    return QDateTime::fromMSecsSinceEpoch(t, QTimeZone(kZone.toLatin1()))
+        .toString(Qt::ISODateWithMs);
+}
+
+QJsonObject DayOf(const QJsonObject& root, const QString& day) {
+    for (const QJsonValue d : root.value(QStringLiteral("days")).toArray()) {
+        if (d.toObject().value(QStringLiteral("day")).toString() == day) {
+            return d.toObject();
+        }
+    }
+    ADD_FAILURE() << "no day " << day.toStdString();
+    return {};
+}
+
+// 50 W every 5 s for half an hour, then 100 W every 10 s for an hour: as many readings of
+// each, but the higher power stood twice as long.
+TEST(ReportPercentiles, weighTheTimeEachReadingStoodWhileTheMeanWeighsEachReadingOnce) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const qint64 first = Local(2026, 3, 10, 10, 0);
+    const qint64 change = Local(2026, 3, 10, 10, 30);
+    RecordingWriter writer(dir.filePath(QStringLiteral("2026-03-10 10-00-00")), first,
+                           Local(2026, 3, 10, 11, 29, 50));
+    writer.what = [&](qint64 t) {
+        return t < change || (t - change) % 10000 == 0 ? Line::Reading : Line::Nothing;
+    };
+    writer.adjust = [&](MeasurementSample& s, qint64 t) { s.cfwdW = t < change ? 50.0f : 100.0f; };
+    writer.configs = {ConfigAt(first, 0.0f, 100.0f)};
+    writer.Write();
+    const ToolRun run = Report({dir.path(), QStringLiteral("--format"), QStringLiteral("json")});
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    const Flat flat = FromJson(run.bytes);
+    struct Expected {
+        const char* key;
+        double value;
+    };
+    // Time: 50 W 360 lines of 5 s, 100 W 359 lines of 10 s; a bin holding one value gives it
+    // exactly. By count the median would be 50 W.
+    const Expected expected[] = {{"fwd_W_count", 720}, {"fwd_W_time_s", 1800 + 3590},
+                                 {"fwd_W_mean", 75},   {"fwd_W_p1", 50},
+                                 {"fwd_W_p5", 50},     {"fwd_W_p50", 100},
+                                 {"fwd_W_p95", 100},   {"fwd_W_p99", 100},
+                                 {"ant_vswr_count", 0}};
+    for (const char* day : {"period", "2026-03-10"}) {
+        for (const Expected& e : expected) {
+            EXPECT_EQ(flat.at(QString::fromLatin1(day)).at(QString::fromLatin1(e.key)).toDouble(-1),
+                      e.value)
+                << day << " " << e.key;
+        }
+        // Without a loss known for its readings the antenna has no figures.
+        EXPECT_TRUE(flat.at(QString::fromLatin1(day)).at(QStringLiteral("ant_vswr_p50")).isNull());
+    }
+}
+
+struct ExpectedExcursion {
+    const char* side;
+    qint64 start;
+    qint64 end;
+    double extreme;
+    bool endsAtGap;
+    bool startsBeforeRange = false;
+    bool endsAfterRange = false;
+};
+
+struct ExpectedBandDay {
+    const char* day;
+    double belowS;
+    double aboveS;
+    double unknownS;
+    std::vector<ExpectedExcursion> listed;  // those begun in the day
+};
+
+struct BandCase {
+    const char* name;
+    qint64 first;
+    qint64 last;
+    std::function<Line(qint64)> what;
+    std::function<float(qint64)> power;
+    std::vector<ExpectedBandDay> days;
+    QStringList range = {};  // --from and --to
+};
+
+// A licensed 100 W, band 90 % to 105 %; lines every 5 s.
+std::vector<BandCase> BandCases() {
+    const auto reading = [](qint64) { return Line::Reading; };
+    const auto during = [](qint64 from, qint64 to, float inside, float outside) {
+        return [=](qint64 t) { return t >= from && t < to ? inside : outside; };
+    };
+    const qint64 ten = Local(2026, 3, 10, 10, 0);
+    const qint64 minute = 60000;
+    const qint64 midnight = Local(2026, 3, 11, 0, 0);
+    return {
+        {"touching the limits",
+         ten,
+         ten + 5 * minute,
+         reading,
+         [](qint64 t) {
+             const float powers[] = {90.0f, 105.0f, 100.0f};
+             return powers[(t / kStepMs) % 3];
+         },
+         {{"2026-03-10", 0, 0, 0, {}}}},
+        {"across midnight",
+         midnight - 2 * minute,
+         midnight + 2 * minute,
+         reading,
+         during(midnight - minute, midnight + minute, 80.0f, 100.0f),
+         {{"2026-03-10", 60, 0, 0, {{"below", midnight - minute, midnight + minute, 80, false}}},
+          {"2026-03-11", 60, 0, 0, {}}}},
+        {"across a gap",
+         ten - minute,
+         ten + 5 * minute,
+         [=](qint64 t) {
+             return t > ten + minute && t < ten + 2 * minute ? Line::Nothing : Line::Reading;
+         },
+         during(ten, ten + 3 * minute, 110.0f, 100.0f),
+         {{"2026-03-10",
+           0,
+           120,
+           60,
+           {{"above", ten, ten + minute, 110, true},
+            {"above", ten + 2 * minute, ten + 3 * minute, 110, false}}}}},
+        {"across a lost meter",
+         ten - minute,
+         ten + 5 * minute,
+         [=](qint64 t) {
+             return t >= ten + minute && t < ten + 2 * minute ? Line::NoMeter : Line::Reading;
+         },
+         [=](qint64 t) {
+             // Lowest just before the meter is lost.
+             return t == ten + minute - kStepMs ? 70.0f
+                                                : during(ten, ten + 3 * minute, 80.0f, 100.0f)(t);
+         },
+         {{"2026-03-10",
+           55 + 60,
+           0,
+           65,
+           {{"below", ten, ten + minute - kStepMs, 70, true},
+            {"below", ten + 2 * minute, ten + 3 * minute, 80, false}}}}},
+        {"a jump across the band",
+         ten - minute,
+         ten + 5 * minute,
+         reading,
+         [=](qint64 t) {
+             return t >= ten && t < ten + minute                ? 110.0f
+                    : t >= ten + minute && t < ten + 2 * minute ? 80.0f
+                                                                : 100.0f;
+         },
+         {{"2026-03-10",
+           60,
+           60,
+           0,
+           {{"above", ten, ten + minute, 110, false},
+            {"below", ten + minute, ten + 2 * minute, 80, false}}}}},
+        {"cut by the range on readings",
+         ten - minute,
+         ten + 5 * minute,
+         reading,
+         during(ten, ten + 3 * minute, 110.0f, 100.0f),
+         {{"2026-03-10", 0, 60, 0, {{"above", ten + 90000, ten + 150000, 110, false, true, true}}}},
+         {QStringLiteral("--from"), Iso(ten + 90000), QStringLiteral("--to"), Iso(ten + 150000)}},
+        {"cut by the range between readings",
+         ten - minute,
+         ten + 5 * minute,
+         reading,
+         during(ten, ten + 3 * minute, 110.0f, 100.0f),
+         {{"2026-03-10", 0, 60, 0, {{"above", ten + 92000, ten + 152000, 110, false, true, true}}}},
+         {QStringLiteral("--from"), Iso(ten + 92000), QStringLiteral("--to"), Iso(ten + 152000)}},
+        {"begun and ended inside the range",
+         ten - minute,
+         ten + 5 * minute,
+         reading,
+         during(ten, ten + 3 * minute, 110.0f, 100.0f),
+         {{"2026-03-10", 0, 180, 0, {{"above", ten, ten + 3 * minute, 110, false}}}},
+         {QStringLiteral("--from"), Iso(ten - 30000), QStringLiteral("--to"),
+          Iso(ten + 4 * minute)}},
+    };
+}
+
+TEST(ReportBand, excursionsAreListedInTheDayTheyBeginAndTheirTimeSplitAtMidnight) {
+    for (const BandCase& c : BandCases()) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        RecordingWriter writer(dir.filePath(QStringLiteral("recording")), c.first, c.last);
+        writer.what = c.what;
+        writer.adjust = [&](MeasurementSample& s, qint64 t) { s.cfwdW = c.power(t); };
+        writer.configs = {ConfigAt(c.first, 0.0f, 100.0f)};
+        writer.Write();
+        const ToolRun run =
+            Report(QStringList{dir.path(), QStringLiteral("--format"), QStringLiteral("json"),
+                               QStringLiteral("--licensed-power"), QStringLiteral("100")} +
+                   c.range);
+        ASSERT_EQ(run.code, 0) << run.err.toStdString();
+        const QJsonObject root = QJsonDocument::fromJson(run.bytes).object();
+        std::size_t excursions = 0;
+        for (const ExpectedBandDay& expected : c.days) {
+            SCOPED_TRACE(expected.day);
+            const QJsonObject band = DayOf(root, QString::fromLatin1(expected.day))
+                                         .value(QStringLiteral("licensed_band"))
+                                         .toObject();
+            EXPECT_DOUBLE_EQ(band.value(QStringLiteral("below_s")).toDouble(), expected.belowS);
+            EXPECT_DOUBLE_EQ(band.value(QStringLiteral("above_s")).toDouble(), expected.aboveS);
+            EXPECT_DOUBLE_EQ(band.value(QStringLiteral("unknown_s")).toDouble(), expected.unknownS);
+            EXPECT_EQ(band.value(QStringLiteral("excursions")).toInt(-1),
+                      static_cast<int>(expected.listed.size()));
+            const QJsonArray listed = band.value(QStringLiteral("listed")).toArray();
+            ASSERT_EQ(listed.size(), static_cast<qsizetype>(expected.listed.size()));
+            for (std::size_t i = 0; i < expected.listed.size(); ++i) {
+                const ExpectedExcursion& e = expected.listed[i];
+                const QJsonObject got = listed[static_cast<qsizetype>(i)].toObject();
+                EXPECT_EQ(got.value(QStringLiteral("side")).toString(),
+                          QString::fromLatin1(e.side));
+                EXPECT_EQ(got.value(QStringLiteral("start")).toString(), Iso(e.start)) << i;
+                EXPECT_EQ(got.value(QStringLiteral("end")).toString(), Iso(e.end)) << i;
+                EXPECT_DOUBLE_EQ(got.value(QStringLiteral("duration_s")).toDouble(),
+                                 static_cast<double>(e.end - e.start) / 1000.0);
+                EXPECT_DOUBLE_EQ(got.value(QStringLiteral("extreme_W")).toDouble(), e.extreme);
+                EXPECT_EQ(got.value(QStringLiteral("ends_at_gap")).toBool(), e.endsAtGap) << i;
+                EXPECT_EQ(got.value(QStringLiteral("starts_before_range")).toBool(),
+                          e.startsBeforeRange)
+                    << i;
+                EXPECT_EQ(got.value(QStringLiteral("ends_after_range")).toBool(), e.endsAfterRange)
+                    << i;
+            }
+            excursions += expected.listed.size();
+        }
+        // The period counts each once, whatever days it spans.
+        EXPECT_EQ(root.value(QStringLiteral("period"))
+                      .toObject()
+                      .value(QStringLiteral("licensed_band"))
+                      .toObject()
+                      .value(QStringLiteral("excursions"))
+                      .toInt(-1),
+                  static_cast<int>(excursions));
+    }
+}
+
+// A meter reading a return loss of -13 dB (reflected 10^-1.3 of 100 W) through a feeder: 1.5 dB
+// of loss makes it -10 dB at the antenna, 3 dB -7 dB.
+TEST(ReportAntenna, followsTheLossNotedForEachReadingUnlessOneIsGiven) {
+    const qint64 first = Local(2026, 3, 10, 10, 0);
+    const qint64 change = Local(2026, 3, 10, 10, 5);
+    const qint64 last = Local(2026, 3, 10, 10, 10);
+    struct Case {
+        const char* name;
+        std::vector<FeederLossChange> noted;
+        QStringList options;
+        double min;  // ant_return_loss_dB; NaN: none
+        double max;
+    };
+    const double none = std::nan("");
+    const std::vector<Case> cases{
+        {"noted", {{first, 1.5}}, {}, -10, -10},
+        {"noted, changed mid-recording", {{first, 1.5}, {change, 3.0}}, {}, -10, -7},
+        {"given wins over noted",
+         {{first, 1.5}, {change, 3.0}},
+         {QStringLiteral("--feeder-loss"), QStringLiteral("3")},
+         -7,
+         -7},
+        {"0 dB given is the meter's",
+         {{first, 1.5}},
+         {QStringLiteral("--feeder-loss"), QStringLiteral("0")},
+         -13,
+         -13},
+        {"none noted", {}, {}, none, none},
+    };
+    const float reflected = 100.0f * static_cast<float>(std::pow(10.0, -1.3));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        RecordingWriter writer(dir.filePath(QStringLiteral("recording")), first, last);
+        writer.adjust = [&](MeasurementSample& s, qint64) {
+            s.cfwdW = 100.0f;
+            s.crflW = reflected;
+            s.rho = static_cast<float>(std::sqrt(static_cast<double>(reflected) / 100.0));
+            s.returnLoss = -13.0f;
+        };
+        writer.configs = {ConfigAt(first, 0.0f, 100.0f)};
+        writer.losses = c.noted;
+        writer.Write();
+        const ToolRun run =
+            Report(QStringList{dir.path(), QStringLiteral("--format"), QStringLiteral("json")} +
+                   c.options);
+        ASSERT_EQ(run.code, 0) << run.err.toStdString();
+        for (const auto& [day, figures] : FromJson(run.bytes)) {
+            SCOPED_TRACE(day.toStdString());
+            const QJsonValue min = figures.at(QStringLiteral("ant_return_loss_dB_min"));
+            const QJsonValue max = figures.at(QStringLiteral("ant_return_loss_dB_max"));
+            if (std::isnan(c.min)) {
+                EXPECT_TRUE(min.isNull());
+                EXPECT_EQ(figures.at(QStringLiteral("ant_vswr_count")).toDouble(), 0.0);
+            } else {
+                EXPECT_NEAR(min.toDouble(), c.min, 1e-4);
+                EXPECT_NEAR(max.toDouble(), c.max, 1e-4);
+                EXPECT_EQ(figures.at(QStringLiteral("ant_vswr_count")).toDouble(), 121.0);
+            }
+            // The meter's own value is never changed.
+            EXPECT_EQ(figures.at(QStringLiteral("return_loss_dB_max")).toDouble(), -13.0);
+        }
     }
 }
 

@@ -47,6 +47,21 @@ inline const std::vector<std::string>& DecimalTexts() {
         "-nan",
         "1e999",
         "12345678.1234x5678",
+        // The bytes on either side of the digits, and high bytes, at each end of a word of
+        // eight or four decimals: a word read at once must stop where a digit loop would.
+        "1.2345678/",
+        "1.2345678:9",
+        "1./2345678",
+        "1.:2345678",
+        "1.234\xff"
+        "5678",
+        "1.\x80"
+        "2345678",
+        "1.2345\xb9",
+        "1.234/",
+        "1.23:4",
+        "7.1234,",
+        "7.12345678,",
         "-340282346638528859811704183484516925440.00000000",
     };
     return texts;

@@ -2,24 +2,30 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // Draws a day page of vovaze-log's period report over a made-up day of a station's daily
-// recording, into <folder>/day.png, with the drawing the PDF uses:
+// recording, licensed for 5 kW with a feeder of 1.5 dB noted in its events file, into
+// <folder>/day.png, with the drawing the PDF uses:
 //   QT_QPA_PLATFORM=offscreen build/tools/report-render/vovaze-render-report docs/images/report
+#include "alarms/AlarmEventsFile.h"
+#include "analysis/LicensedBand.h"
 #include "link/MeterCodes.h"
 #include "logtool/report/PeriodReport.h"
 #include "logtool/report/ReportPdf.h"
 #include "recording/CConfigLog.h"
 #include "recording/LogLine.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QTimeZone>
 
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <variant>
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
@@ -71,7 +77,16 @@ int main(int argc, char** argv) {
     }
     log.close();
     dat.Close();
+    AlarmEventsFile events;
+    const qint64 midnight =
+        QDateTime(QDate(2026, 3, 5), QTime(0, 0), QTimeZone::systemTimeZone()).toMSecsSinceEpoch();
+    if (!events.Open(base) || !events.Write(FeederLossChange{midnight, 1.5})) {
+        std::fputs("cannot write the events file\n", stderr);
+        return 1;
+    }
+    events.Close();
     PeriodReport report{RecordingClock(), 10000};
+    report.SetBand(std::get<LicensedBand>(LicensedBand::Make(5000, 90, 105)));
     report.Run({dir.path()});
     // An A4 page in landscape at 96 dots per inch, as the PDF is drawn.
     QImage image(1123, 794, QImage::Format_RGB32);

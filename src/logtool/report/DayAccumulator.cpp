@@ -36,10 +36,12 @@ void AddToColumn(DayAccumulator::PlotColumn& column, float value) {
 
 }  // namespace
 
-DayAccumulator::DayAccumulator(std::int32_t date, qint64 start, qint64 end)
-    : m_date(date), m_start(start), m_end(end), m_figures(report_figure_set::Make()) {}
+DayAccumulator::DayAccumulator(std::int32_t date, qint64 start, qint64 end,
+                               const report_figure_set::Settings& settings)
+    : m_date(date), m_start(start), m_end(end), m_figures(report_figure_set::Make(settings)) {}
 
-DayAccumulator::DayAccumulator() : m_figures(report_figure_set::Make()) {}
+DayAccumulator::DayAccumulator(const report_figure_set::Settings& settings)
+    : m_figures(report_figure_set::Make(settings)) {}
 
 AlarmState DayAccumulator::StateAt(int index) {
     static constexpr std::array<AlarmState, kAlarmStates> states{AlarmState::ActiveUnacknowledged,
@@ -48,15 +50,13 @@ AlarmState DayAccumulator::StateAt(int index) {
     return states[static_cast<std::size_t>(index)];
 }
 
-void DayAccumulator::Reading(const MeasurementSample& sample, qint64 t) {
+void DayAccumulator::Reading(qint64 t, const QuantityValues& values) {
     if (m_readings == 0) {
         m_firstReading = t;
     }
     ++m_readings;
     m_lastReading = t;
-    for (const auto& figure : m_figures) {
-        figure->Reading(sample, t);
-    }
+    Step(FigureStep::Kind::Reading, t, t, &values);
     if (m_end <= m_start || t < m_start || t >= m_end) {
         return;
     }
@@ -66,15 +66,13 @@ void DayAccumulator::Reading(const MeasurementSample& sample, qint64 t) {
     }
     // A day of 23 or 25 hours keeps its columns: each is a 288th of the day.
     const auto column = static_cast<std::size_t>((t - m_start) * kPlotColumns / (m_end - m_start));
-    AddToColumn(m_forward[column], sample.cfwdW);
-    AddToColumn(m_vswr[column], sample.vswr);
+    AddToColumn(m_forward[column], values[quantity::Index(Quantity::FwdW)]);
+    AddToColumn(m_vswr[column], values[quantity::Index(Quantity::Vswr)]);
 }
 
-void DayAccumulator::Held(const MeasurementSample& sample, qint64 from, qint64 to) {
+void DayAccumulator::Held(const QuantityValues& values, qint64 from, qint64 to) {
     m_coveredMs += to - from;
-    for (const auto& figure : m_figures) {
-        figure->Held(sample, from, to);
-    }
+    Step(FigureStep::Kind::Held, from, to, &values);
 }
 
 void DayAccumulator::NoReading(qint64 from, qint64 to, Unknown why, bool startsGap) {
@@ -87,9 +85,50 @@ void DayAccumulator::NoReading(qint64 from, qint64 to, Unknown why, bool startsG
     } else if (why == Unknown::NoSensor) {
         m_noSensorMs += to - from;
     }
-    for (const auto& figure : m_figures) {
-        figure->Unknown(from, to);
+    Step(FigureStep::Kind::Unknown, from, to, nullptr);
+}
+
+void DayAccumulator::Step(FigureStep::Kind kind, qint64 from, qint64 to,
+                          const QuantityValues* values) {
+    if (m_steps.size() == kStepBatch) {
+        TellFigures();
+    } else if (m_steps.capacity() == 0) {
+        m_steps.reserve(kStepBatch);
     }
+    m_steps.push_back(FigureStep{kind, from, to, values != nullptr ? *values : QuantityValues{}});
+}
+
+void DayAccumulator::TellFigures() const {
+    if (m_steps.empty()) {
+        return;
+    }
+    for (const auto& figure : m_figures) {
+        figure->Take(m_steps);
+    }
+    m_steps.clear();
+}
+
+void DayAccumulator::Flush() {
+    TellFigures();
+    m_steps = {};
+}
+
+void DayAccumulator::Seal() {
+    Flush();
+    for (const auto& figure : m_figures) {
+        figure->Seal();
+    }
+}
+
+void DayAccumulator::Excursion(const BandExcursion& excursion) {
+    for (const auto& figure : m_figures) {
+        figure->Excursion(excursion);
+    }
+}
+
+const std::vector<std::unique_ptr<DayFigure>>& DayAccumulator::Figures() const {
+    TellFigures();
+    return m_figures;
 }
 
 void DayAccumulator::AlarmTime(AlarmQuantity alarm, AlarmState state, qint64 ms) {

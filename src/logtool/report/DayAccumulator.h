@@ -5,6 +5,7 @@
 
 #include "alarms/AlarmTypes.h"
 #include "logtool/report/DayFigure.h"
+#include "logtool/report/ReportFigureSet.h"
 
 #include <QtGlobal>
 
@@ -37,15 +38,24 @@ public:
     static constexpr int kAlarmStates = 3;    // the states other than normal
 
     // A day from `start` to `end` (ms since the epoch, local midnights); the period has no plot.
-    DayAccumulator(std::int32_t date, qint64 start, qint64 end);
-    DayAccumulator();
+    DayAccumulator(std::int32_t date, qint64 start, qint64 end,
+                   const report_figure_set::Settings& settings);
+    explicit DayAccumulator(const report_figure_set::Settings& settings);
 
-    void Reading(const MeasurementSample& sample, qint64 t);
-    void Held(const MeasurementSample& sample, qint64 from, qint64 to);
+    void Reading(qint64 t, const QuantityValues& values);
+    void Held(const QuantityValues& values, qint64 from, qint64 to);
     // `startsGap`: the first time of a stretch without readings in this day or period.
     void NoReading(qint64 from, qint64 to, Unknown why, bool startsGap);
+    // Tells the figures the steps gathered so far and lets go of their room; for a day the
+    // stream has left, so a year's days hold no steps.
+    void Flush();
+    // The stream leaves the day: the figures are told its steps and let go of what they kept
+    // for adding up (DayFigure::Seal).
+    void Seal();
     void AlarmTime(AlarmQuantity alarm, AlarmState state, qint64 ms);
     void ConfigChange() { ++m_configChanges; }
+    // An excursion out of the licensed band that began in this day or period.
+    void Excursion(const BandExcursion& excursion);
 
     std::int32_t Date() const { return m_date; }
     qint64 Start() const { return m_start; }
@@ -60,7 +70,8 @@ public:
     qint64 NoSensorMs() const { return m_noSensorMs; }
     qint64 AlarmMs(AlarmQuantity alarm, AlarmState state) const;
     std::uint64_t ConfigChanges() const { return m_configChanges; }
-    const std::vector<std::unique_ptr<DayFigure>>& Figures() const { return m_figures; }
+    // The figures, told every step so far.
+    const std::vector<std::unique_ptr<DayFigure>>& Figures() const;
     // Empty for the period and for a day without readings.
     const std::vector<PlotColumn>& ForwardPlot() const { return m_forward; }
     const std::vector<PlotColumn>& VswrPlot() const { return m_vswr; }
@@ -69,6 +80,12 @@ public:
     static AlarmState StateAt(int index);
 
 private:
+    // Steps are gathered and told the figures this many at a time.
+    static constexpr std::size_t kStepBatch = 256;
+
+    void Step(FigureStep::Kind kind, qint64 from, qint64 to, const QuantityValues* values);
+    void TellFigures() const;
+
     std::int32_t m_date = 0;
     qint64 m_start = 0;
     qint64 m_end = 0;
@@ -83,6 +100,8 @@ private:
     std::array<qint64, kAlarmQuantityCount * kAlarmStates> m_alarmMs{};
     std::uint64_t m_configChanges = 0;
     std::vector<std::unique_ptr<DayFigure>> m_figures;
+    // Not yet told the figures; mutable, so the figures are told before anyone reads them.
+    mutable std::vector<FigureStep> m_steps;
     std::vector<PlotColumn> m_forward;
     std::vector<PlotColumn> m_vswr;
 };

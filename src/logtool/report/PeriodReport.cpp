@@ -5,12 +5,14 @@
 
 #include "alarms/AlarmEventsFile.h"
 #include "analysis/TimeText.h"
+#include "link/AntennaMatch.h"
 #include "link/MeterCodes.h"
 #include "logtool/report/ReportNumber.h"
 #include "platform/RegularFile.h"
 #include "recording/CConfigLog.h"
 #include "recording/LogLine.h"
 #include "recording/LogLineReader.h"
+#include "recording/PieceParsers.h"
 #include "session/RecordingPath.h"
 
 #include <QDir>
@@ -20,8 +22,9 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
-#include <functional>
-#include <future>
+#include <limits>
+#include <memory>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -37,15 +40,15 @@ bool EndsWith(const QString& name, const char* suffix) {
     return name.endsWith(QLatin1String(suffix), Qt::CaseInsensitive);
 }
 
-DayAccumulator::Unknown WhyNoReading(const MeasurementSample& earlier) {
-    if (earlier.valid != 0) {
+DayAccumulator::Unknown WhyNoReading(bool reading, std::int32_t status) {
+    if (reading) {
         return DayAccumulator::Unknown::Gap;
     }
-    if (earlier.status == meter::kNoMeter) {
+    if (status == meter::kNoMeter) {
         return DayAccumulator::Unknown::MeterLost;
     }
-    return earlier.status == meter::kNoSensor ? DayAccumulator::Unknown::NoSensor
-                                              : DayAccumulator::Unknown::Gap;
+    return status == meter::kNoSensor ? DayAccumulator::Unknown::NoSensor
+                                      : DayAccumulator::Unknown::Gap;
 }
 
 // A configuration's settings, its time of receipt left out.
@@ -58,54 +61,101 @@ bool SameSettings(const MeterConfig& a, const MeterConfig& b) {
 
 }  // namespace
 
-// Hands each line of a recording to the report and keeps its damaged lines as problems. A batch
-// is parsed on every core in pieces cut at line ends, then taken in file order on this thread:
-// parsing is most of the work, the figures need the order.
+// A line as the report takes it, found on any thread: whether it is a sample with a real time,
+// its wall time, and the values of every quantity of a reading.
+struct PeriodReport::ParsedLine {
+    enum class Kind : std::uint8_t { Blank, NoRealTime, Sample };
+    Kind kind = Kind::Blank;
+    bool reading = false;
+    std::int32_t status = 0;
+    qint64 wallMs = 0;
+    // The meter's quantities; the antenna's are found when the line is taken, since the feeder
+    // loss in force depends on the reading's time.
+    QuantityValues values{};
+    MeasurementSample sample;
+};
+
+namespace {
+
+// The values of the meter's quantities, as quantity::ValueOf gives them; the antenna's stay NaN
+// until the line is taken.
+QuantityValues MeterValuesOf(const MeasurementSample& sample) {
+    QuantityValues values{};
+    values.fill(std::numeric_limits<float>::quiet_NaN());
+    for (const Quantity q : quantity::kMeter) {
+        values[quantity::Index(q)] = quantity::ValueOf(sample, q);
+    }
+    return values;
+}
+
+}  // namespace
+
+// Hands each line of a recording to the report and keeps its damaged lines as problems. Threads
+// parse a batch in pieces cut at line ends, and find each reading's wall time and values, while
+// this thread takes the batch before in file order: the figures need the order.
 class PeriodReport::LogVisitor : public LogLineReader::Visitor {
 public:
     LogVisitor(PeriodReport& report, Recording& recording)
-        : m_report(report), m_recording(recording), m_pieces(Workers()) {}
-
-    static unsigned Workers() { return std::clamp(std::thread::hardware_concurrency(), 1U, 8U); }
-
-    bool Header(std::string_view line) override { return LogLine::IsHeader(line); }
-
-    void Lines(const char* begin, const char* end, qint64 first) override {
-        std::vector<const char*> cuts{begin};
-        const auto size = static_cast<std::size_t>(end - begin);
-        for (std::size_t k = 1; k < m_pieces.size(); ++k) {
-            const char* at = std::max(begin + size * k / m_pieces.size(), cuts.back());
-            const void* lineEnd = std::memchr(at, '\n', static_cast<std::size_t>(end - at));
-            cuts.push_back(lineEnd == nullptr ? end : static_cast<const char*>(lineEnd) + 1);
-        }
-        cuts.push_back(end);
-        std::vector<std::future<void>> running;
-        for (std::size_t k = 1; k < m_pieces.size(); ++k) {
-            running.push_back(
-                std::async(std::launch::async, Parse, cuts[k], cuts[k + 1], std::ref(m_pieces[k])));
-        }
-        Parse(cuts[0], cuts[1], m_pieces[0]);
-        for (std::future<void>& piece : running) {
-            piece.get();
-        }
-        qint64 number = first;
-        for (std::size_t k = 0; k < m_pieces.size() && k + 1 < cuts.size(); ++k) {
-            for (const Parsed& parsed : m_pieces[k]) {
-                Take(parsed, number++);
+        : m_report(report), m_recording(recording) {
+        if (const unsigned workers = Workers(); workers > 1) {
+            try {
+                m_parsers = std::make_unique<PieceParsers<ParsedLine>>(workers, Parse);
+            } catch (const std::system_error&) {
+                m_parsers.reset();  // the system gives no more threads: parse on this one
             }
         }
     }
 
+    static unsigned Workers() { return std::clamp(std::thread::hardware_concurrency(), 1U, 8U); }
+
+    // Two chunks a worker, as replay's loader reads; while the threads parse a batch, the next is
+    // read into the other buffer.
+    static LogLineReader Reader() {
+        return LogLineReader(LogLineReader::kChunk * 2 * Workers(),
+                             Workers() > 1 ? LogLineReader::Handing::OverlappedBatches
+                                           : LogLineReader::Handing::Batches);
+    }
+
+    bool Header(std::string_view line) override { return LogLine::IsHeader(line); }
+
+    void Lines(const char* begin, const char* end, qint64 first) override {
+        if (!m_parsers) {
+            TakeHere(begin, end, first);
+            return;
+        }
+        m_parsers->Wait();
+        if (static_cast<std::size_t>(end - begin) < PieceParsers<ParsedLine>::kMinPiece) {
+            // A few lines between two too long to keep: not worth waking the threads for.
+            TakeWaited();
+            TakeHere(begin, end, first);
+            return;
+        }
+        m_parsers->Start(begin, end);
+        TakeWaited();
+        m_waitingFirst = first;
+    }
+
     void LongLine(qint64 number) override {
+        CatchUp();
         Damaged(number,
                 QStringLiteral("skipped: longer than %1 characters").arg(LogLine::kMaxLine));
     }
 
     void TornLastLine(qint64 number) override {
+        CatchUp();
         Damaged(number, QStringLiteral("last line cut short (no line end), not read"));
     }
 
-    void Finish() {
+    void End() noexcept override {
+        if (m_parsers) {
+            m_parsers->Wait();
+        }
+    }
+
+    // After a reading: the lines the threads parsed last are taken.
+    void Finish() { CatchUp(); }
+
+    void NoteUnlisted() {
         if (m_damaged > kProblemsListedPerFile) {
             m_report.AddProblem(m_recording.path, 0,
                                 QStringLiteral("%1 more damaged lines not listed")
@@ -114,40 +164,76 @@ public:
     }
 
 private:
-    struct Parsed {
-        MeasurementSample sample;
-        bool ok = false;
-    };
-
-    static void Parse(const char* begin, const char* end, std::vector<Parsed>& parsed) {
-        parsed.clear();
-        LogLineReader::ForEachLine(begin, end, [&](std::string_view line) {
-            Parsed& p = parsed.emplace_back();
-            p.ok = LogLine::Parse(line, &p.sample);
+    static void Parse(const char* begin, const char* end, std::vector<ParsedLine>& parsed) {
+        LogLineReader::ForEachLine(begin, end, [&](std::string_view text) {
+            ParsedLine& line = parsed.emplace_back();
+            MeasurementSample sample;
+            if (!LogLine::Parse(text, &sample)) {
+                return;
+            }
+            line.reading = sample.valid != 0;
+            line.status = sample.status;
+            const std::optional<qint64> wall = RecordingClock::WallMs(sample.date, sample.timeMs);
+            if (!wall) {
+                line.kind = ParsedLine::Kind::NoRealTime;
+                return;
+            }
+            line.kind = ParsedLine::Kind::Sample;
+            line.wallMs = *wall;
+            if (line.reading) {
+                line.values = MeterValuesOf(sample);
+                line.sample = sample;
+            }
         });
     }
 
-    void Take(const Parsed& parsed, qint64 number) {
-        if (!parsed.ok) {
-            Damaged(number, QStringLiteral("skipped: blank"));
-            return;
+    // Lines the threads parsed, when some wait; then those before any later event are told.
+    void CatchUp() {
+        if (m_parsers) {
+            m_parsers->Wait();
+            TakeWaited();
         }
-        const MeasurementSample& sample = parsed.sample;
-        const std::optional<qint64> t = m_report.m_clock.Learn(sample.date, sample.timeMs);
-        if (!t) {
-            if (sample.valid != 0) {
-                Damaged(number, QStringLiteral("a reading without a real date and time"));
+    }
+
+    void TakeWaited() {
+        qint64 number = m_waitingFirst;
+        for (const std::vector<ParsedLine>& piece : m_parsers->TakeWaited()) {
+            for (const ParsedLine& line : piece) {
+                Take(line, number++);
             }
-            return;
         }
-        if (m_haveLast && *t < m_last) {
+    }
+
+    void TakeHere(const char* begin, const char* end, qint64 first) {
+        m_here.clear();
+        Parse(begin, end, m_here);
+        for (const ParsedLine& line : m_here) {
+            Take(line, first++);
+        }
+    }
+
+    void Take(const ParsedLine& line, qint64 number) {
+        switch (line.kind) {
+            case ParsedLine::Kind::Blank:
+                Damaged(number, QStringLiteral("skipped: blank"));
+                return;
+            case ParsedLine::Kind::NoRealTime:
+                if (line.reading) {
+                    Damaged(number, QStringLiteral("a reading without a real date and time"));
+                }
+                return;
+            case ParsedLine::Kind::Sample:
+                break;
+        }
+        const qint64 t = m_report.m_clock.LearnWall(line.wallMs);
+        if (m_haveLast && t < m_last) {
             Damaged(
                 number,
-                QStringLiteral("time runs back by %1 s").arg(report_number::Seconds(m_last - *t)));
+                QStringLiteral("time runs back by %1 s").arg(report_number::Seconds(m_last - t)));
         }
         m_haveLast = true;
-        m_last = *t;
-        m_report.Sample(sample, *t, m_recording);
+        m_last = t;
+        m_report.Sample(line, t, m_recording);
     }
 
     void Damaged(qint64 number, const QString& text) {
@@ -158,14 +244,29 @@ private:
 
     PeriodReport& m_report;
     Recording& m_recording;
-    std::vector<std::vector<Parsed>> m_pieces;  // one per worker, kept from batch to batch
+    std::unique_ptr<PieceParsers<ParsedLine>> m_parsers;  // none: parsed on this thread
+    qint64 m_waitingFirst = 0;                            // of the batch with the threads
+    std::vector<ParsedLine> m_here;                       // kept from batch to batch
     int m_damaged = 0;
     bool m_haveLast = false;
     qint64 m_last = 0;
 };
 
 PeriodReport::PeriodReport(RecordingClock clock, qint64 gapMs)
-    : m_clock(std::move(clock)), m_gaps(gapMs) {}
+    : m_clock(std::move(clock)),
+      m_gaps(gapMs),
+      m_settings{std::nullopt, &m_clock, &m_tables},
+      m_period(m_settings) {}
+
+void PeriodReport::SetBand(const LicensedBand& band) {
+    m_settings.band = band;
+    m_period = DayAccumulator(m_settings);
+    m_band.emplace(band);
+}
+
+void PeriodReport::SetFeederLoss(double lossDb) {
+    m_feeder.Give(lossDb);
+}
 
 void PeriodReport::SetRange(std::optional<qint64> from, std::optional<qint64> to) {
     m_from = from;
@@ -195,7 +296,12 @@ void PeriodReport::AddProblem(const QString& file, qint64 line, const QString& t
 }
 
 void PeriodReport::Run(const QStringList& paths) {
-    std::vector<Candidate> candidates;
+    Find(paths);
+    ReadFound();
+}
+
+void PeriodReport::Find(const QStringList& paths) {
+    std::vector<Candidate>& candidates = m_found;
     for (const QString& path : paths) {
         Collect(path, candidates);
     }
@@ -210,7 +316,21 @@ void PeriodReport::Run(const QStringList& paths) {
                          }
                          return a.path < b.path;
                      });
-    for (const Candidate& candidate : candidates) {
+}
+
+std::vector<MeterConfig> PeriodReport::FoundConfigurations() const {
+    std::vector<MeterConfig> configs;
+    for (const Candidate& candidate : m_found) {
+        CConfigLog dat;
+        if (dat.Open(recording_path::DatOfChosen(candidate.path), false)) {
+            dat.ReadAll(configs);  // a short .dat still names the sensors it holds
+        }
+    }
+    return configs;
+}
+
+void PeriodReport::ReadFound() {
+    for (const Candidate& candidate : m_found) {
         if (candidate.first && m_end && *candidate.first < *m_end) {
             AddProblem(candidate.path, 0,
                        QStringLiteral("overlaps %1 (begins %2 s before it ends); left out")
@@ -219,6 +339,21 @@ void PeriodReport::Run(const QStringList& paths) {
         }
         Read(candidate);
     }
+    m_found.clear();
+    if (m_band) {
+        BandEnded(m_band->Break(false, m_bandCutAtEnd));
+    }
+    if (m_streamDay != nullptr) {
+        m_streamDay->Seal();
+    }
+}
+
+// The readings have moved on to `next`: the day they leave keeps only what it needs.
+void PeriodReport::LeaveDay(DayAccumulator& next) {
+    if (m_streamDay != nullptr) {
+        m_streamDay->Seal();
+    }
+    m_streamDay = &next;
 }
 
 void PeriodReport::Collect(const QString& path, std::vector<Candidate>& candidates) {
@@ -311,17 +446,19 @@ void PeriodReport::Read(const Candidate& candidate) {
         AddProblem(candidate.path, 0, QStringLiteral("cannot be read: ") + reason);
         return;
     }
+    const QString base = recording_path::BaseOfChosen(candidate.path);
+    ReadEvents(base);
+    // Made before the visitor, so its batches outlive the threads.
+    LogLineReader reader = LogVisitor::Reader();
     LogVisitor visitor(*this, recording);
-    // Two chunks a worker, as replay's loader reads.
-    LogLineReader reader(LogLineReader::kChunk * 2 * LogVisitor::Workers(),
-                         LogLineReader::Handing::Batches);
     LogLineReader::Outcome outcome = LogLineReader::Outcome::ReadFailed;
     try {
         outcome = reader.Read(file, visitor);
+        visitor.Finish();
     } catch (const std::exception&) {
         AddProblem(candidate.path, 0, QStringLiteral("out of memory; read in part"));
     }
-    visitor.Finish();
+    visitor.NoteUnlisted();
     if (outcome == LogLineReader::Outcome::ReadFailed) {
         AddProblem(candidate.path, 0,
                    QStringLiteral("read failed: %1; read in part").arg(file.errorString()));
@@ -334,14 +471,13 @@ void PeriodReport::Read(const Candidate& candidate) {
         m_end = recording.last;
         m_endFile = candidate.path;
     }
-    const QString base = recording_path::BaseOfChosen(candidate.path);
-    Alarms(base, recording);
+    Alarms(recording);
     Configurations(candidate.path);
     m_recordings.push_back(recording);
 }
 
-void PeriodReport::Sample(const MeasurementSample& sample, qint64 t, Recording& recording) {
-    const bool reading = sample.valid != 0;
+void PeriodReport::Sample(const ParsedLine& line, qint64 t, Recording& recording) {
+    const bool reading = line.reading;
     if (recording.samples++ == 0) {
         recording.first = t;
         recording.last = t;
@@ -349,24 +485,101 @@ void PeriodReport::Sample(const MeasurementSample& sample, qint64 t, Recording& 
     recording.last = std::max(recording.last, t);
     if (m_havePrevious) {
         const qint64 dt = t - m_previousTime;
-        const bool joined = m_gaps.Joins(m_previous.valid != 0, reading, dt);
+        const bool joined = m_gaps.Joins(m_previousReading, reading, dt);
         if (dt > 0) {
             Line(m_previousTime, t, joined);
         } else if (joined) {
             m_inGap = false;
         }
     }
+    QuantityValues values = line.values;
+    if (reading) {
+        ReferToAntenna(line.sample, t, values);
+    }
     if (reading && InRange(t)) {
         ++recording.readings;
-        DayOf(t).Reading(sample, t);
-        m_period.Reading(sample, t);
+        DayAccumulator& day = DayOf(t);
+        if (&day != m_streamDay) {
+            LeaveDay(day);
+        }
+        day.Reading(t, values);
+        m_period.Reading(t, values);
+    }
+    if (m_band && InRange(t)) {
+        BandSample(reading ? static_cast<double>(values[quantity::Index(Quantity::FwdW)])
+                           : std::numeric_limits<double>::quiet_NaN(),
+                   t);
     }
     m_havePrevious = true;
-    m_previous = sample;
+    m_previousReading = reading;
+    m_previousStatus = line.status;
+    m_previousValues = values;
     m_previousTime = t;
 }
 
+// The antenna's quantities of a reading through the feeder loss in force at its time; they stay
+// NaN where none is known.
+void PeriodReport::ReferToAntenna(const MeasurementSample& sample, qint64 t,
+                                  QuantityValues& values) {
+    const AntennaMatch* feeder = m_feeder.At(t);
+    if (feeder == nullptr) {
+        return;
+    }
+    const AntennaReading antenna = feeder->Of(sample);
+    for (const Quantity q :
+         {Quantity::AntennaVswr, Quantity::AntennaReturnLoss, Quantity::AntennaMatchPct}) {
+        values[quantity::Index(q)] = quantity::ValueOf(antenna, q);
+    }
+}
+
+void PeriodReport::BandSample(double w, qint64 t) {
+    // A power that stood on the same side since before the range began an excursion earlier.
+    const bool before = m_bandEntering && *m_bandEntering == m_band->SideOf(w);
+    m_bandEntering.reset();
+    BandEnded(m_band->Sample(w, t, before));
+}
+
+// The line from the sample before, [from, to) before it is cut to the range.
+void PeriodReport::BandLine(qint64 from, qint64 to, bool joined) {
+    const bool startsInRange = InRange(from);
+    const qint64 a = m_from ? std::max(from, *m_from) : from;
+    const qint64 b = m_to ? std::min(to, *m_to) : to;
+    if (!joined) {
+        if (startsInRange) {
+            // A gap that runs past the range's end does not cut the excursion: the range does.
+            BandEnded(m_band->Break(!m_to || to <= *m_to, false));
+        }
+        return;
+    }
+    if (!startsInRange && a == b && to == a) {
+        // The line ends at the range's first time, on a reading.
+        m_bandEntering =
+            m_band->SideOf(static_cast<double>(m_previousValues[quantity::Index(Quantity::FwdW)]));
+    }
+    if (a < b) {
+        if (!startsInRange) {
+            // The range begins on this line: the power standing then is its first.
+            BandEnded(m_band->Sample(
+                static_cast<double>(m_previousValues[quantity::Index(Quantity::FwdW)]), a, true));
+        }
+        m_band->StandsUntil(b);
+    }
+    if (m_to && from <= *m_to && to > *m_to) {
+        m_bandCutAtEnd = true;
+    }
+}
+
+void PeriodReport::BandEnded(const std::optional<BandExcursion>& excursion) {
+    if (excursion) {
+        DayOf(excursion->start).Excursion(*excursion);
+        m_period.Excursion(*excursion);
+    }
+}
+
 void PeriodReport::Line(qint64 from, qint64 to, bool joined) {
+    if (m_band) {
+        BandLine(from, to, joined);
+    }
     if (m_from) {
         from = std::max(from, *m_from);
     }
@@ -376,12 +589,15 @@ void PeriodReport::Line(qint64 from, qint64 to, bool joined) {
     if (joined) {
         m_inGap = false;
         ForEachDay(from, to, [&](DayAccumulator& day, qint64 a, qint64 b) {
-            day.Held(m_previous, a, b);
-            m_period.Held(m_previous, a, b);
+            day.Held(m_previousValues, a, b);
+            m_period.Held(m_previousValues, a, b);
+            if (b < to) {
+                day.Seal();  // the line goes on into the next day: the readings have left this one
+            }
         });
         return;
     }
-    const DayAccumulator::Unknown why = WhyNoReading(m_previous);
+    const DayAccumulator::Unknown why = WhyNoReading(m_previousReading, m_previousStatus);
     const auto add = [&](DayAccumulator& day, qint64 a, qint64 b) {
         // A stretch without readings counts once in the period and once in each day it touches.
         const bool startsPeriodGap = !m_inGap;
@@ -422,6 +638,9 @@ DayAccumulator& PeriodReport::DayOf(qint64 t) {
     if (m_day != nullptr && t >= m_day->Start() && t < m_day->End()) {
         return *m_day;
     }
+    if (m_day != nullptr) {
+        m_day->Flush();  // the stream seldom comes back to a day it has left
+    }
     const RecordingClock::Fields f = m_clock.FieldsOf(t);
     const std::int32_t date = f.year * 10000 + f.month * 100 + f.day;
     auto found = m_days.find(date);
@@ -435,24 +654,38 @@ DayAccumulator& PeriodReport::DayOf(qint64 t) {
             start = t - (((f.hour * 60 + f.minute) * 60 + f.second) * 1000LL + f.millisecond);
             end = start + kDayMs;
         }
-        found = m_days.try_emplace(date, date, start, end).first;
+        found = m_days.try_emplace(date, date, start, end, m_settings).first;
     }
     m_day = &found->second;
     return *m_day;
 }
 
-void PeriodReport::Alarms(const QString& base, const Recording& recording) {
+// Before the recording's readings: its feeder losses are needed for them.
+void PeriodReport::ReadEvents(const QString& base) {
+    m_transitions.reset();
+    std::vector<FeederLossChange> losses;
     const QString path = recording_path::EventsFile(base);
-    if (!QFileInfo::exists(path)) {
+    if (QFileInfo::exists(path)) {
+        std::vector<AlarmTransition> transitions;
+        if (AlarmEventsFile::Read(base, &transitions, &losses)) {
+            m_transitions = std::move(transitions);
+        } else {
+            losses.clear();
+            AddProblem(path, 0,
+                       QStringLiteral("not an events file (its first line is not the header); "
+                                      "the recording's alarm times and feeder losses are left "
+                                      "out"));
+        }
+    }
+    m_feeder.Note(std::move(losses));
+}
+
+void PeriodReport::Alarms(const Recording& recording) {
+    if (!m_transitions) {
         return;
     }
-    std::vector<AlarmTransition> transitions;
-    if (!AlarmEventsFile::Read(base, &transitions)) {
-        AddProblem(path, 0,
-                   QStringLiteral("not an events file (its first line is not the header); the "
-                                  "recording's alarm times are left out"));
-        return;
-    }
+    std::vector<AlarmTransition> transitions = std::move(*m_transitions);
+    m_transitions.reset();
     std::stable_sort(
         transitions.begin(), transitions.end(),
         [](const AlarmTransition& a, const AlarmTransition& b) { return a.timeMs < b.timeMs; });

@@ -3,11 +3,15 @@
 
 #pragma once
 
+#include "alarms/AlarmTypes.h"
+#include "analysis/BandExcursions.h"
 #include "analysis/GapRule.h"
+#include "analysis/LicensedBand.h"
 #include "analysis/RecordingClock.h"
 #include "link/MeasurementSample.h"
 #include "link/MeterConfig.h"
 #include "logtool/report/DayAccumulator.h"
+#include "logtool/report/FeederLossTimeline.h"
 
 #include <QString>
 #include <QStringList>
@@ -24,7 +28,9 @@
 // (from its .dat). Recordings are read one at a time, in the order of their first time, as one
 // stream, so a reading at 23:59:59.5 joins the next day's first; memory does not grow with the
 // readings. Files that are not recordings, damaged lines and recordings that overlap ones read
-// before are problems, named per file; the rest is reported on.
+// before are problems, named per file; the rest is reported on. With a licensed band, its
+// excursions are followed across days and files as one stream; values at the antenna use the
+// feeder loss in force at each reading (FeederLossTimeline).
 class PeriodReport {
 public:
     struct Problem {
@@ -49,12 +55,24 @@ public:
     static constexpr int kProblemsListedPerFile = 20;
 
     PeriodReport(RecordingClock clock, qint64 gapMs);
+    // The figures keep the address of the clock.
+    PeriodReport(const PeriodReport&) = delete;
+    PeriodReport& operator=(const PeriodReport&) = delete;
 
     // Times outside [from, to] are left out; a line of readings across an edge is cut there.
     void SetRange(std::optional<qint64> from, std::optional<qint64> to);
-    // Files are taken as recordings; a folder's `.log` files are, its other files are problems
-    // unless they belong to a recording there (.dat, .events.csv).
+    // Before reading: the band whose figures the days and the period carry.
+    void SetBand(const LicensedBand& band);
+    // Before reading: the feeder loss for every reading, instead of the noted ones.
+    void SetFeederLoss(double lossDb);
+    // Find then ReadFound. Files are taken as recordings; a folder's `.log` files are, its other
+    // files are problems unless they belong to a recording there (.dat, .events.csv).
     void Run(const QStringList& paths);
+    // The recordings of the paths, found and put in order without reading them whole.
+    void Find(const QStringList& paths);
+    // The configurations in the .dat files of the recordings found, for a check before reading.
+    std::vector<MeterConfig> FoundConfigurations() const;
+    void ReadFound();
 
     const RecordingClock& Clock() const { return m_clock; }
     qint64 GapMs() const { return m_gaps.GapMs(); }
@@ -66,10 +84,13 @@ public:
     const std::vector<Recording>& Recordings() const { return m_recordings; }
     const std::vector<Configuration>& Configurations() const { return m_configurations; }
     const std::vector<Problem>& Problems() const { return m_problems; }
+    const std::optional<LicensedBand>& Band() const { return m_settings.band; }
+    const FeederLossTimeline& FeederLosses() const { return m_feeder; }
 
 private:
     class LogVisitor;
     friend class LogVisitor;
+    struct ParsedLine;
     struct Candidate {
         QString path;
         std::optional<qint64> first;
@@ -79,9 +100,15 @@ private:
     void CollectFolder(const QString& folder, std::vector<Candidate>& candidates);
     std::optional<Candidate> Probe(const QString& path);
     void Read(const Candidate& candidate);
-    void Sample(const MeasurementSample& sample, qint64 t, Recording& recording);
+    void Sample(const ParsedLine& line, qint64 t, Recording& recording);
+    void ReferToAntenna(const MeasurementSample& sample, qint64 t, QuantityValues& values);
     void Line(qint64 from, qint64 to, bool joined);
-    void Alarms(const QString& base, const Recording& recording);
+    void LeaveDay(DayAccumulator& next);
+    void BandSample(double w, qint64 t);
+    void BandLine(qint64 from, qint64 to, bool joined);
+    void BandEnded(const std::optional<BandExcursion>& excursion);
+    void ReadEvents(const QString& base);
+    void Alarms(const Recording& recording);
     void Configurations(const QString& logPath);
     void AddProblem(const QString& file, qint64 line, const QString& text);
     bool InRange(qint64 t) const;
@@ -92,6 +119,8 @@ private:
 
     RecordingClock m_clock;
     GapRule m_gaps;
+    SlotTables m_tables;  // before the figures that borrow from it
+    report_figure_set::Settings m_settings;
     std::optional<qint64> m_from;
     std::optional<qint64> m_to;
     std::map<std::int32_t, DayAccumulator> m_days;
@@ -99,10 +128,22 @@ private:
     std::vector<Recording> m_recordings;
     std::vector<Configuration> m_configurations;
     std::vector<Problem> m_problems;
+    std::vector<Candidate> m_found;
+    FeederLossTimeline m_feeder;
+    // The recording's alarm transitions, read with its feeder losses before its readings; none
+    // without a readable events file.
+    std::optional<std::vector<AlarmTransition>> m_transitions;
+    // Excursions out of the band, followed across days and recordings.
+    std::optional<BandTracker> m_band;
+    bool m_bandCutAtEnd = false;  // the range ends inside a joined line
+    // The side of the power standing when the range begins on a reading.
+    std::optional<BandSide> m_bandEntering;
 
     // The stream: the sample before, the stretch without readings it may be in.
     bool m_havePrevious = false;
-    MeasurementSample m_previous;
+    bool m_previousReading = false;
+    std::int32_t m_previousStatus = 0;
+    QuantityValues m_previousValues{};
     qint64 m_previousTime = 0;
     bool m_inGap = false;
     std::int32_t m_gapDay = 0;
@@ -111,6 +152,7 @@ private:
     QString m_endFile;
     std::optional<MeterConfig> m_configInForce;
     QString m_file;  // being read
-    // The day last looked up.
+    // The day last looked up, and the day of the last reading.
     DayAccumulator* m_day = nullptr;
+    DayAccumulator* m_streamDay = nullptr;
 };

@@ -8,44 +8,46 @@
 #include <algorithm>
 #include <cmath>
 
-void QuantityFigures::Reading(const MeasurementSample& sample, qint64 t) {
-    static_cast<void>(t);
-    for (const Quantity q : quantity::kAll) {
-        const float v = quantity::ValueOf(sample, q);
-        if (!std::isfinite(v)) {
+void QuantityFigures::Take(std::span<const FigureStep> steps) {
+    for (const FigureStep& step : steps) {
+        if (step.kind != FigureStep::Kind::Reading) {
             continue;
         }
-        Sums& s = m_sums[quantity::Index(q)];
-        if (s.count == 0) {
-            s.reference = static_cast<double>(v);
+        const QuantityValues& values = step.values;
+        if (m_withoutReference > 0) {
+            SetReferences(values);
         }
-        ++s.count;
-        s.sum += static_cast<double>(v) - s.reference;
-        s.min = std::min(s.min, v);
-        s.max = std::max(s.max, v);
+        // Without a branch a quantity: a value that is not finite adds +0, which leaves every sum
+        // as it was (a sum is never -0: it starts at +0, and x - x is +0).
+        for (std::size_t q = 0; q < quantity::kCount; ++q) {
+            const float v = values[q];
+            const bool finite = std::isfinite(v);
+            m_count[q] += finite ? 1U : 0U;
+            m_sum[q] += finite ? static_cast<double>(v) - m_reference[q] : 0.0;
+            m_min[q] = finite && v < m_min[q] ? v : m_min[q];
+            m_max[q] = finite && v > m_max[q] ? v : m_max[q];
+        }
     }
 }
 
-void QuantityFigures::Held(const MeasurementSample& sample, qint64 from, qint64 to) {
-    static_cast<void>(sample);
-    static_cast<void>(from);
-    static_cast<void>(to);
-}
-
-void QuantityFigures::Unknown(qint64 from, qint64 to) {
-    static_cast<void>(from);
-    static_cast<void>(to);
+void QuantityFigures::SetReferences(const QuantityValues& values) {
+    for (std::size_t q = 0; q < quantity::kCount; ++q) {
+        if (m_count[q] == 0 && std::isfinite(values[q])) {
+            m_reference[q] = static_cast<double>(values[q]);
+            --m_withoutReference;
+        }
+    }
 }
 
 QuantityFigures::Figures QuantityFigures::Of(Quantity q) const {
-    const Sums& s = m_sums[quantity::Index(q)];
+    const std::size_t i = quantity::Index(q);
     Figures f;
-    f.count = s.count;
-    if (s.count > 0) {
-        f.min = s.min;
-        f.max = s.max;
-        f.mean = std::clamp(s.reference + s.sum / static_cast<double>(s.count),
-                            static_cast<double>(s.min), static_cast<double>(s.max));
+    f.count = m_count[i];
+    if (f.count > 0) {
+        f.min = m_min[i];
+        f.max = m_max[i];
+        f.mean = std::clamp(m_reference[i] + m_sum[i] / static_cast<double>(f.count),
+                            static_cast<double>(f.min), static_cast<double>(f.max));
     }
     return f;
 }

@@ -23,21 +23,30 @@ public:
         double mean = std::numeric_limits<double>::quiet_NaN();
     };
 
-    void Reading(const MeasurementSample& sample, qint64 t) override;
-    void Held(const MeasurementSample& sample, qint64 from, qint64 to) override;
-    void Unknown(qint64 from, qint64 to) override;
+    void Take(std::span<const FigureStep> steps) override;
     void AddJson(QJsonObject& object) const override;
     void AddCsv(QStringList& names, QStringList& cells) const override;
 
     Figures Of(Quantity q) const;
 
 private:
-    struct Sums {
-        std::uint64_t count = 0;
-        double reference = 0;
-        double sum = 0;  // of the differences from the reference
-        float min = std::numeric_limits<float>::infinity();
-        float max = -std::numeric_limits<float>::infinity();
-    };
-    std::array<Sums, quantity::kCount> m_sums{};
+    // Each kept for all quantities side by side, so a reading is taken in one pass of plain
+    // arithmetic that the compiler can do on several quantities at once.
+    template <class T>
+    using PerQuantity = std::array<T, quantity::kCount>;
+
+    void SetReferences(const QuantityValues& values);
+
+    PerQuantity<std::uint64_t> m_count{};
+    PerQuantity<double> m_reference{};
+    PerQuantity<double> m_sum{};  // of the differences from the reference
+    PerQuantity<float> m_min = Filled(std::numeric_limits<float>::infinity());
+    PerQuantity<float> m_max = Filled(-std::numeric_limits<float>::infinity());
+    std::size_t m_withoutReference = quantity::kCount;
+
+    static PerQuantity<float> Filled(float value) {
+        PerQuantity<float> all;
+        all.fill(value);
+        return all;
+    }
 };

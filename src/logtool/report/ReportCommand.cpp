@@ -6,6 +6,7 @@
 #include "analysis/RecordingSeries.h"
 #include "analysis/TimeText.h"
 #include "logtool/LogTool.h"
+#include "logtool/ToolOptions.h"
 #include "logtool/report/PeriodReport.h"
 #include "logtool/report/ReportPdf.h"
 #include "logtool/report/ReportWriter.h"
@@ -43,10 +44,16 @@ bool Write(Format format, const PeriodReport& report, QIODevice& out) {
 QString ReportCommand::Usage() {
     return QStringLiteral(
         "  report PATH... [--from T] [--to T] [--format csv|json|pdf] [--output FILE]\n"
+        "         [--licensed-power W [--band LOW,HIGH]] [--feeder-loss DB]\n"
         "        per local day and for the whole period of recordings or folders of them\n"
         "        (a recorder's daily files): readings, minimum, maximum and mean of each\n"
         "        quantity, covered time, gaps, meter lost, time in each alarm state and\n"
         "        configuration changes. T here is an ISO 8601 date or date and time.\n"
+        "        Percentiles p1 to p99 are weighted by time (each reading counts for the time\n"
+        "        it stood; nearest rank, within 0.4 %), the mean by count (each reading once).\n"
+        "        --licensed-power W [--band LOW,HIGH] adds the time below, inside, above the\n"
+        "        band and unknown, and its excursions; --feeder-loss DB (else the losses\n"
+        "        noted in each recording's .events.csv) the values at the antenna.\n"
         "        Files that are not recordings, damaged lines and overlapping recordings\n"
         "        are listed as problems (exit code 1); the rest is reported on.\n");
 }
@@ -59,6 +66,9 @@ int ReportCommand::Run(const QStringList& arguments, QIODevice& out, QIODevice& 
     parser.addOption({QStringLiteral("format"), {}, QStringLiteral("F")});
     parser.addOption({QStringLiteral("output"), {}, QStringLiteral("FILE")});
     parser.addOption({QStringLiteral("gap"), {}, QStringLiteral("S")});
+    parser.addOption({QStringLiteral("licensed-power"), {}, QStringLiteral("W")});
+    parser.addOption({QStringLiteral("band"), {}, QStringLiteral("LOW,HIGH")});
+    parser.addOption({QStringLiteral("feeder-loss"), {}, QStringLiteral("DB")});
     if (!parser.parse(QStringList{QStringLiteral("vovaze-log report")} + arguments)) {
         return Fail(err, parser.errorText() + QStringLiteral("\nTry 'vovaze-log --help'."));
     }
@@ -80,13 +90,11 @@ int ReportCommand::Run(const QStringList& arguments, QIODevice& out, QIODevice& 
         return Fail(err, QStringLiteral("--format pdf: no drawing without a GUI application"));
     }
     qint64 gapMs = RecordingSeries::kDefaultGapMs;
-    if (parser.isSet(QStringLiteral("gap"))) {
-        bool ok = false;
-        const double seconds = parser.value(QStringLiteral("gap")).toDouble(&ok);
-        if (!ok || !(seconds > 0) || seconds > 1e9) {
-            return Fail(err, QStringLiteral("--gap: a number of seconds above 0"));
-        }
-        gapMs = static_cast<qint64>(seconds * 1000.0);
+    std::optional<double> feederLossDb;
+    QString error;
+    if (!tool_options::GapMs(parser, &gapMs, &error) ||
+        !tool_options::FeederLoss(parser, &feederLossDb, &error)) {
+        return Fail(err, error);
     }
     PeriodReport report{RecordingClock(), gapMs};
     std::optional<qint64> range[2];
@@ -107,6 +115,18 @@ int ReportCommand::Run(const QStringList& arguments, QIODevice& out, QIODevice& 
     if (range[0] && range[1] && *range[0] > *range[1]) {
         return Fail(err, QStringLiteral("--from is after --to"));
     }
+    report.Find(paths);
+    // The licensed power must not lie below the floor of any sensor the recordings name.
+    std::optional<LicensedBand> band;
+    if (!tool_options::Band(parser, report.FoundConfigurations(), &band, &error)) {
+        return Fail(err, error);
+    }
+    if (band) {
+        report.SetBand(*band);
+    }
+    if (feederLossDb) {
+        report.SetFeederLoss(*feederLossDb);
+    }
     // Opened before the reading, which may take long, so a wrong path fails at once; written
     // in place only when all of it was.
     QSaveFile file;
@@ -119,7 +139,7 @@ int ReportCommand::Run(const QStringList& arguments, QIODevice& out, QIODevice& 
         }
     }
     report.SetRange(range[0], range[1]);
-    report.Run(paths);
+    report.ReadFound();
     for (const PeriodReport::Problem& p : report.Problems()) {
         const QString where = p.line > 0 ? QStringLiteral("%1: line %2: ").arg(p.file).arg(p.line)
                                          : p.file + QStringLiteral(": ");

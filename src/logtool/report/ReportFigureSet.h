@@ -3,15 +3,25 @@
 
 #pragma once
 
+#include "analysis/LicensedBand.h"
+#include "analysis/RecordingClock.h"
 #include "logtool/report/DayFigure.h"
+#include "logtool/report/SlotTables.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 // The figures every day and the period carry, in the order their columns and members are
 // written. A new figure is one more entry here.
 namespace report_figure_set {
 
-std::vector<std::unique_ptr<DayFigure>> Make();
+struct Settings {
+    std::optional<LicensedBand> band;       // none: the band's figures are empty
+    const RecordingClock* clock = nullptr;  // tells times; outlives the figures
+    SlotTables* tables = nullptr;           // lends the distributions\' tables; outlives them
+};
+
+std::vector<std::unique_ptr<DayFigure>> Make(const Settings& settings);
 
 }  // namespace report_figure_set

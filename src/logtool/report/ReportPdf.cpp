@@ -5,6 +5,8 @@
 
 #include "analysis/NiceTicks.h"
 #include "analysis/TimeText.h"
+#include "logtool/report/DistributionFigures.h"
+#include "logtool/report/LicensedBandFigures.h"
 #include "logtool/report/PeriodReport.h"
 #include "logtool/report/QuantityFigures.h"
 #include "logtool/report/ReportNumber.h"
@@ -21,6 +23,8 @@
 namespace {
 
 constexpr int kMargin = 40;
+// Listed on a day's page; the JSON lists more.
+constexpr int kExcursionsOnADay = 4;
 
 QString Duration(qint64 ms) {
     const qint64 s = ms / 1000;
@@ -37,13 +41,29 @@ QString DayText(std::int32_t date) {
         .arg(date % 100, 2, 10, QLatin1Char('0'));
 }
 
-const QuantityFigures* QuantitiesOf(const DayAccumulator& day) {
+template <class Figure>
+const Figure* FigureOf(const DayAccumulator& day) {
     for (const auto& figure : day.Figures()) {
-        if (const auto* q = dynamic_cast<const QuantityFigures*>(figure.get())) {
-            return q;
+        if (const auto* f = dynamic_cast<const Figure*>(figure.get())) {
+            return f;
         }
     }
     return nullptr;
+}
+
+QString Dash(const QString& text) {
+    return text.isEmpty() ? QStringLiteral("-") : text;
+}
+
+// Antenna rows only where a loss above 0 dB made them differ from the meter's.
+bool ShowsAntenna(const PeriodReport& report) {
+    const std::optional<double> highest = report.FeederLosses().HighestDb();
+    return highest && *highest > 0;
+}
+
+// A recorded power, at the precision it was recorded in.
+QString Watts(double w) {
+    return Dash(report_number::Value(static_cast<float>(w))) + QStringLiteral(" W");
 }
 
 // Draws `text` and moves `y` one line down.
@@ -69,7 +89,12 @@ void Table(QPainter& painter, int& y, int width, const std::vector<QStringList>&
         return;
     }
     const int line = painter.fontMetrics().height() + 2;
-    const int first = width * 3 / 10;
+    // The first column as wide as its longest text, the others share the rest.
+    int first = 0;
+    for (const QStringList& row : rows) {
+        first = std::max(first, painter.fontMetrics().horizontalAdvance(row.value(0)) + 16);
+    }
+    first = std::min(first, width / 2);
     const int column =
         (width - first) / std::max<int>(1, static_cast<int>(rows.front().size()) - 1);
     for (std::size_t r = 0; r < rows.size(); ++r) {
@@ -90,15 +115,22 @@ void Table(QPainter& painter, int& y, int width, const std::vector<QStringList>&
     painter.setFont(font);
 }
 
-std::vector<QStringList> QuantityRows(const DayAccumulator& day) {
-    std::vector<QStringList> rows{{QStringLiteral("Quantity"), QStringLiteral("Readings"),
-                                   QStringLiteral("Minimum"), QStringLiteral("Maximum"),
-                                   QStringLiteral("Mean")}};
-    const QuantityFigures* figures = QuantitiesOf(day);
-    if (figures == nullptr) {
+std::vector<QStringList> QuantityRows(const DayAccumulator& day, bool antenna) {
+    std::vector<QStringList> rows{
+        {QStringLiteral("Quantity"), QStringLiteral("Readings"), QStringLiteral("Minimum")}};
+    for (const double p : RangeDistribution::kPercents) {
+        rows.front() << QStringLiteral("p%1").arg(p);
+    }
+    rows.front() << QStringLiteral("Maximum") << QStringLiteral("Mean");
+    const QuantityFigures* figures = FigureOf<QuantityFigures>(day);
+    const DistributionFigures* distribution = FigureOf<DistributionFigures>(day);
+    if (figures == nullptr || distribution == nullptr) {
         return rows;
     }
     for (const Quantity q : quantity::kAll) {
+        if (quantity::IsAntenna(q) && !antenna) {
+            continue;
+        }
         const QuantityFigures::Figures f = figures->Of(q);
         const std::string_view unit = quantity::Unit(q);
         QString name = QString::fromLatin1(quantity::Name(q).data(),
@@ -107,13 +139,75 @@ std::vector<QStringList> QuantityRows(const DayAccumulator& day) {
             name += QStringLiteral(" (%1)").arg(
                 QString::fromLatin1(unit.data(), qsizetype(unit.size())));
         }
-        const auto dash = [](const QString& text) {
-            return text.isEmpty() ? QStringLiteral("-") : text;
-        };
-        rows.push_back({name, QString::number(f.count), dash(report_number::Value(f.min)),
-                        dash(report_number::Value(f.max)), dash(report_number::Computed(f.mean))});
+        QStringList row{name, QString::number(f.count), Dash(report_number::Value(f.min))};
+        for (const double p : RangeDistribution::kPercents) {
+            // Read values are floats; a percentile is one, or the middle of two close ones.
+            row << Dash(report_number::Value(static_cast<float>(distribution->Percentile(q, p))));
+        }
+        row << Dash(report_number::Value(f.max)) << Dash(report_number::Computed(f.mean));
+        rows.push_back(row);
     }
     return rows;
+}
+
+QString WeightsNote() {
+    return QStringLiteral(
+        "Mean: over the readings, each once. Percentiles p1 to p99: over the time, each reading "
+        "for the time it stood (gaps left out), nearest rank, within 0.4 %.");
+}
+
+QString FeederNote(const PeriodReport& report) {
+    const FeederLossTimeline& feeder = report.FeederLosses();
+    const std::optional<double> lowest = feeder.LowestDb();
+    const std::optional<double> highest = feeder.HighestDb();
+    if (!highest || *highest <= 0) {
+        return {};
+    }
+    const QString loss =
+        *lowest == *highest
+            ? QStringLiteral("%1 dB").arg(report_number::Computed(*highest))
+            : QStringLiteral("%1 to %2 dB")
+                  .arg(report_number::Computed(*lowest), report_number::Computed(*highest));
+    return QStringLiteral("Antenna values: through a feeder loss of %1 (%2).")
+        .arg(loss, feeder.Given() ? QStringLiteral("given")
+                                  : QStringLiteral("as the recordings "
+                                                   "noted it"));
+}
+
+QString Side(const BandExcursion& e) {
+    return e.above ? QStringLiteral("above") : QStringLiteral("below");
+}
+
+// The band's times and excursions in a few lines; none without a band.
+QStringList BandLines(const PeriodReport& report, const DayAccumulator& day, int listed) {
+    const LicensedBandFigures* band = FigureOf<LicensedBandFigures>(day);
+    if (band == nullptr || !band->Band()) {
+        return {};
+    }
+    const BandFigures& f = band->Figures();
+    QStringList lines{
+        QStringLiteral("Licensed band %1: below %2, inside %3, above %4, unknown (gaps, meter "
+                       "lost) %5; excursions: %6")
+            .arg(band->Band()->Text(), Duration(f.belowMs), Duration(f.insideMs),
+                 Duration(f.aboveMs), Duration(f.unknownMs))
+            .arg(f.excursions)};
+    const auto text = [&](const BandExcursion& e) {
+        return QStringLiteral("%1 from %2 to %3 (%4), %5 %6")
+            .arg(Side(e), TimeText::Iso(e.start, report.Clock()),
+                 TimeText::Iso(e.end, report.Clock()), Duration(e.DurationMs()),
+                 e.above ? QStringLiteral("highest") : QStringLiteral("lowest"), Watts(e.extreme));
+    };
+    if (f.longest) {
+        lines << QStringLiteral("Longest excursion: ") + text(*f.longest);
+    }
+    for (int i = 0; i < listed && i < static_cast<int>(f.listed.size()); ++i) {
+        lines << QStringLiteral("  ") + text(f.listed[static_cast<std::size_t>(i)]);
+    }
+    if (listed > 0 && f.excursions > static_cast<std::uint64_t>(listed)) {
+        lines << QStringLiteral("  ... and %1 more (the JSON lists them)")
+                     .arg(f.excursions - static_cast<std::uint64_t>(listed));
+    }
+    return lines;
 }
 
 std::vector<QStringList> TimeRows(const DayAccumulator& day) {
@@ -142,7 +236,8 @@ std::vector<QStringList> AlarmRows(const DayAccumulator& day) {
 // One quantity over the day: the band of minimum to maximum of each column in grey, the mean as
 // a black line, the day's hours below and a legend above.
 void Plot(QPainter& painter, const QRect& area, const DayAccumulator& day,
-          const std::vector<DayAccumulator::PlotColumn>& columns, const QString& label) {
+          const std::vector<DayAccumulator::PlotColumn>& columns, const QString& label,
+          const std::optional<LicensedBand>& band = std::nullopt) {
     const QFontMetrics metrics = painter.fontMetrics();
     const int line = metrics.height();
     const QRect frame(area.left() + metrics.horizontalAdvance(QStringLiteral("0000.000")) + line,
@@ -163,6 +258,19 @@ void Plot(QPainter& painter, const QRect& area, const DayAccumulator& day,
     painter.setPen(Qt::black);
     painter.drawText(QPoint(meanKey + 2 * line + 6, area.top() + metrics.ascent()),
                      QStringLiteral("mean per 5 minutes"));
+    const QPen edgePen(Qt::black, 1.2, Qt::DashLine);
+    if (band) {
+        const int bandKey = meanKey + 2 * line + 12 +
+                            metrics.horizontalAdvance(QStringLiteral("mean per 5 minutes")) +
+                            2 * line;
+        painter.setPen(edgePen);
+        painter.drawLine(bandKey, area.top() + line / 2, bandKey + 2 * line, area.top() + line / 2);
+        painter.setPen(Qt::black);
+        painter.drawText(QPoint(bandKey + 2 * line + 6, area.top() + metrics.ascent()),
+                         QStringLiteral("licensed band edges (%1 W, %2 W)")
+                             .arg(report_number::Computed(band->LowW()),
+                                  report_number::Computed(band->HighW())));
+    }
 
     float low = std::numeric_limits<float>::infinity();
     float high = -std::numeric_limits<float>::infinity();
@@ -191,8 +299,15 @@ void Plot(QPainter& painter, const QRect& area, const DayAccumulator& day,
         painter.drawText(plot, Qt::AlignCenter, QStringLiteral("no readings"));
         return;
     }
-    // Ticks at round values; a flat day gets its axis from the same rule.
-    const NiceAxis scale = NiceTicks::Axis(static_cast<double>(low), static_cast<double>(high), 4);
+    // Ticks at round values; a flat day gets its axis from the same rule. The band's edges are
+    // always in sight.
+    double from = static_cast<double>(low);
+    double to = static_cast<double>(high);
+    if (band) {
+        from = std::min(from, band->LowW());
+        to = std::max(to, band->HighW());
+    }
+    const NiceAxis scale = NiceTicks::Axis(from, to, 4);
     const double lo = scale.low;
     const double hi = scale.high;
     const auto yOf = [&](double v) { return plot.bottom() - (v - lo) / (hi - lo) * plot.height(); };
@@ -230,6 +345,13 @@ void Plot(QPainter& painter, const QRect& area, const DayAccumulator& day,
     }
     painter.setPen(QPen(Qt::black, 1.5));
     painter.drawPath(mean);
+    if (band) {
+        painter.setPen(edgePen);
+        for (const double edge : {band->LowW(), band->HighW()}) {
+            const double y = yOf(edge);
+            painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+        }
+    }
     painter.setPen(Qt::black);
 }
 
@@ -257,9 +379,17 @@ void ReportPdf::SummaryPage(QPainter& painter, const PeriodReport& report) {
             .arg(report.Problems().size()));
     y += 8;
     const int width = page.width() - 2 * kMargin;
-    Table(painter, y, width, QuantityRows(period));
+    Table(painter, y, width, QuantityRows(period, ShowsAntenna(report)));
+    Say(painter, kMargin, y, WeightsNote());
+    if (const QString feeder = FeederNote(report); !feeder.isEmpty()) {
+        Say(painter, kMargin, y, feeder);
+    }
     y += 8;
     Table(painter, y, width / 2, TimeRows(period));
+    y += 8;
+    for (const QString& text : BandLines(report, period, 0)) {
+        Say(painter, kMargin, y, text);
+    }
     y += 8;
     Table(painter, y, width, AlarmRows(period));
     y += 8;
@@ -289,10 +419,18 @@ void ReportPdf::DayPage(QPainter& painter, const PeriodReport& report, std::int3
             .arg(day.Gaps())
             .arg(Duration(day.MeterLostMs()))
             .arg(day.ConfigChanges()));
+    y += 4;
+    Table(painter, y, page.width() - 2 * kMargin, QuantityRows(day, ShowsAntenna(report)));
+    Say(painter, kMargin, y, WeightsNote());
+    for (const QString& text : BandLines(report, day, kExcursionsOnADay)) {
+        Say(painter, kMargin, y, text);
+    }
+    y += 4;
     const int plotHeight = (page.height() - y - kMargin) / 2;
     const QRect first(kMargin, y, page.width() - 2 * kMargin, plotHeight - 8);
     const QRect second(kMargin, y + plotHeight, page.width() - 2 * kMargin, plotHeight - 8);
-    Plot(painter, first, day, day.ForwardPlot(), QStringLiteral("Forward power (W)"));
+    Plot(painter, first, day, day.ForwardPlot(), QStringLiteral("Forward power (W)"),
+         report.Band());
     Plot(painter, second, day, day.VswrPlot(), QStringLiteral("VSWR"));
 }
 

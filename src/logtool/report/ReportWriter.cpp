@@ -180,14 +180,34 @@ bool ReportWriter::Json(const PeriodReport& report, QIODevice& out) {
                                     {QStringLiteral("line"), static_cast<double>(p.line)},
                                     {QStringLiteral("problem"), p.text}});
     }
-    const QJsonObject root{{QStringLiteral("from"), IsoJson(report, report.From())},
-                           {QStringLiteral("to"), IsoJson(report, report.To())},
-                           {QStringLiteral("gap_s"), report_number::SecondsJson(report.GapMs())},
-                           {QStringLiteral("recordings"), recordings},
-                           {QStringLiteral("period"), DayJson(report.Period())},
-                           {QStringLiteral("days"), days},
-                           {QStringLiteral("configurations"), configurations},
-                           {QStringLiteral("problems"), problems}};
+    const FeederLossTimeline& feeder = report.FeederLosses();
+    const std::optional<double> lowest = feeder.LowestDb();
+    const std::optional<double> highest = feeder.HighestDb();
+    const std::optional<LicensedBand>& band = report.Band();
+    const QJsonObject root{
+        {QStringLiteral("from"), IsoJson(report, report.From())},
+        {QStringLiteral("to"), IsoJson(report, report.To())},
+        {QStringLiteral("gap_s"), report_number::SecondsJson(report.GapMs())},
+        {QStringLiteral("percentile_method"), QStringLiteral("nearest_rank")},
+        {QStringLiteral("percentiles_weighted_by"), QStringLiteral("time")},
+        {QStringLiteral("mean_weighted_by"), QStringLiteral("count")},
+        {QStringLiteral("licensed_band"),
+         band ? QJsonValue(QJsonObject{{QStringLiteral("licensed_W"), band->LicensedW()},
+                                       {QStringLiteral("low_pct"), band->LowPct()},
+                                       {QStringLiteral("high_pct"), band->HighPct()},
+                                       {QStringLiteral("low_W"), band->LowW()},
+                                       {QStringLiteral("high_W"), band->HighW()}})
+              : QJsonValue()},
+        {QStringLiteral("feeder_loss"),
+         QJsonObject{
+             {QStringLiteral("given"), feeder.Given()},
+             {QStringLiteral("lowest_dB"), lowest ? QJsonValue(*lowest) : QJsonValue()},
+             {QStringLiteral("highest_dB"), highest ? QJsonValue(*highest) : QJsonValue()}}},
+        {QStringLiteral("recordings"), recordings},
+        {QStringLiteral("period"), DayJson(report.Period())},
+        {QStringLiteral("days"), days},
+        {QStringLiteral("configurations"), configurations},
+        {QStringLiteral("problems"), problems}};
     const QByteArray text = QJsonDocument(root).toJson(QJsonDocument::Indented);
     return out.write(text) == text.size();
 }
