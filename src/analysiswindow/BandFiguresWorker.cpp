@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "analysiswindow/BandFiguresWorker.h"
 
 #include <QMetaObject>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The licensed band's figures found on a worker: the same as the scan on the spot, only those of
 // the latest range asked for, and nothing touched once the worker is gone.
 #include "support/RecordingFixture.h"

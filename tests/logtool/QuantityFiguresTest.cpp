@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The figures of each quantity as the report takes them: finite values only, each quantity on its
 // own, whatever the batches and the steps between the readings.
 #include "logtool/report/QuantityFigures.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The VOVaze developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // vovaze-log report over the daily files the recorder itself rotated: the meter simulator on a
 // real pseudo-terminal behind the real vovaze-recorder, its test clock started shortly before a
 // local midnight at which the clocks go forward, the antenna line failing after midnight and the
