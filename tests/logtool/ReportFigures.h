@@ -13,6 +13,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -32,7 +33,7 @@ using Flat = std::map<QString, std::map<QString, QJsonValue>>;
 inline Flat Oracle(const QString& oracle, const QString& folder, const ToolEnvironment& environment,
                    const QStringList& range = {}) {
     const ToolRun run =
-        RunProgram(QStringLiteral("python3"),
+        RunProgram(QStringLiteral(VOVAZE_DEBIAN_PYTHON3),
                    QStringList{oracle, folder, QStringLiteral("10000")} + range, environment);
     EXPECT_EQ(run.code, 0) << run.err.toStdString();
     Flat flat;
@@ -64,7 +65,7 @@ inline Flat FromCsv(const QByteArray& text) {
     return flat;
 }
 
-// One day of the JSON with its quantities and alarms spelt as the CSV's columns.
+// One day of the JSON with its quantities, alarms and band spelt as the CSV's columns.
 inline std::map<QString, QJsonValue> FlatDay(const QJsonObject& day) {
     std::map<QString, QJsonValue> out;
     for (auto m = day.begin(); m != day.end(); ++m) {
@@ -84,6 +85,17 @@ inline std::map<QString, QJsonValue> FlatDay(const QJsonObject& day) {
                     out[QStringLiteral("alarm_") + a.key() + u'_' + s.key()] = s.value();
                 }
             }
+        } else if (m.key() == QStringLiteral("licensed_band") && m.value().isObject()) {
+            const QJsonObject band = m.value().toObject();
+            for (auto b = band.begin(); b != band.end(); ++b) {
+                if (b.value().isDouble()) {
+                    out[QStringLiteral("band_") + b.key()] = b.value();
+                }
+            }
+            const QJsonValue longest = band.value(QStringLiteral("longest"));
+            out[QStringLiteral("band_longest_s")] =
+                longest.isObject() ? longest.toObject().value(QStringLiteral("duration_s"))
+                                   : QJsonValue();
         } else if (m.value().isDouble() || m.value().isNull()) {
             out[m.key()] = m.value();
         }
@@ -100,8 +112,8 @@ inline Flat FromJson(const QJsonObject& root) {
     return flat;
 }
 
-// Every figure of the oracle, in the report; values read as single precision and means of them
-// agree to that precision, counts and times (whole milliseconds) exactly.
+// Every figure of the oracle, in the report; values read as single precision and means of
+// them agree to that precision, counts and times (whole milliseconds) exactly.
 inline void ExpectSame(const Flat& report, const Flat& oracle, const char* what) {
     ASSERT_EQ(report.size(), oracle.size()) << what << ": days";
     for (const auto& [day, columns] : oracle) {
@@ -119,9 +131,10 @@ inline void ExpectSame(const Flat& report, const Flat& oracle, const char* what)
             ASSERT_TRUE(actual.isDouble()) << where;
             const double e = expected.toDouble();
             const double a = actual.toDouble();
-            const bool valueLike = name.endsWith(QStringLiteral("_min")) ||
-                                   name.endsWith(QStringLiteral("_max")) ||
-                                   name.endsWith(QStringLiteral("_mean"));
+            static const QRegularExpression percentile(QStringLiteral("_p[0-9]+$"));
+            const bool valueLike =
+                name.endsWith(QStringLiteral("_min")) || name.endsWith(QStringLiteral("_max")) ||
+                name.endsWith(QStringLiteral("_mean")) || percentile.match(name).hasMatch();
             EXPECT_NEAR(a, e, valueLike ? 1e-6 * std::max(1.0, std::abs(e)) : 1e-9) << where;
         }
     }

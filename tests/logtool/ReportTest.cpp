@@ -3,6 +3,7 @@
 
 // vovaze-log report run as the program it is, over a folder of daily recordings written here,
 // against an oracle that computes the same figures from the files' text.
+#include "logtool/ReportFigures.h"
 #include "logtool/ToolRun.h"
 #include "support/RecordingFixture.h"
 #include "support/RequireProgram.h"
@@ -216,7 +217,7 @@ void WriteStation(const QDir& dir) {
     day3.Write();
 }
 
-using Flat = std::map<QString, std::map<QString, QJsonValue>>;
+using report_figures::Flat;
 
 QString NumpyMissing() {
     const QString python = QStringLiteral(VOVAZE_DEBIAN_PYTHON3);
@@ -224,114 +225,17 @@ QString NumpyMissing() {
     return run.code == 0 ? QString() : python + QStringLiteral(" with numpy");
 }
 
+using report_figures::ExpectSame;
+using report_figures::FromCsv;
+
 // The oracle's figures: for "period" and each day, the CSV's columns.
 Flat Oracle(const QString& folder, const QStringList& arguments) {
-    const ToolRun run =
-        Start(QStringLiteral(VOVAZE_DEBIAN_PYTHON3),
-              QStringList{QStringLiteral(VOVAZE_REPORT_ORACLE), folder, QStringLiteral("10000")} +
-                  arguments);
-    EXPECT_EQ(run.code, 0) << run.err.toStdString();
-    Flat flat;
-    const QJsonObject root = QJsonDocument::fromJson(run.bytes).object();
-    for (auto day = root.begin(); day != root.end(); ++day) {
-        const QJsonObject columns = day.value().toObject();
-        for (auto c = columns.begin(); c != columns.end(); ++c) {
-            flat[day.key()][c.key()] = c.value();
-        }
-    }
-    return flat;
-}
-
-Flat FromCsv(const QByteArray& text) {
-    Flat flat;
-    const QList<QByteArray> lines = text.split('\n');
-    const QList<QByteArray> names = lines.value(0).split(',');
-    for (qsizetype i = 1; i < lines.size() && !lines[i].isEmpty(); ++i) {
-        const QList<QByteArray> cells = lines[i].split(',');
-        EXPECT_EQ(cells.size(), names.size()) << lines[i].toStdString();
-        for (qsizetype c = 3; c < std::min(cells.size(), names.size()); ++c) {
-            bool ok = false;
-            const double value = cells[c].toDouble(&ok);
-            flat[QString::fromLatin1(cells[0])][QString::fromLatin1(names[c])] =
-                cells[c].isEmpty() ? QJsonValue() : QJsonValue(ok ? value : std::nan(""));
-        }
-    }
-    return flat;
-}
-
-std::map<QString, QJsonValue> FlatDay(const QJsonObject& day) {
-    std::map<QString, QJsonValue> out;
-    for (auto m = day.begin(); m != day.end(); ++m) {
-        if (m.key() == QStringLiteral("quantities")) {
-            const QJsonObject quantities = m.value().toObject();
-            for (auto q = quantities.begin(); q != quantities.end(); ++q) {
-                const QJsonObject f = q.value().toObject();
-                for (auto v = f.begin(); v != f.end(); ++v) {
-                    out[q.key() + u'_' + v.key()] = v.value();
-                }
-            }
-        } else if (m.key() == QStringLiteral("alarms")) {
-            const QJsonObject alarms = m.value().toObject();
-            for (auto a = alarms.begin(); a != alarms.end(); ++a) {
-                const QJsonObject states = a.value().toObject();
-                for (auto s = states.begin(); s != states.end(); ++s) {
-                    out[QStringLiteral("alarm_") + a.key() + u'_' + s.key()] = s.value();
-                }
-            }
-        } else if (m.key() == QStringLiteral("licensed_band") && m.value().isObject()) {
-            const QJsonObject band = m.value().toObject();
-            for (auto b = band.begin(); b != band.end(); ++b) {
-                if (b.value().isDouble()) {
-                    out[QStringLiteral("band_") + b.key()] = b.value();
-                }
-            }
-            const QJsonValue longest = band.value(QStringLiteral("longest"));
-            out[QStringLiteral("band_longest_s")] =
-                longest.isObject() ? longest.toObject().value(QStringLiteral("duration_s"))
-                                   : QJsonValue();
-        } else if (m.value().isDouble() || m.value().isNull()) {
-            out[m.key()] = m.value();
-        }
-    }
-    return out;
+    return report_figures::Oracle(QStringLiteral(VOVAZE_REPORT_ORACLE), folder,
+                                  {kZone, QStringLiteral("de_DE.UTF-8"), 240000}, arguments);
 }
 
 Flat FromJson(const QByteArray& text) {
-    Flat flat;
-    const QJsonObject root = QJsonDocument::fromJson(text).object();
-    flat[QStringLiteral("period")] = FlatDay(root.value(QStringLiteral("period")).toObject());
-    for (const QJsonValue day : root.value(QStringLiteral("days")).toArray()) {
-        flat[day.toObject().value(QStringLiteral("day")).toString()] = FlatDay(day.toObject());
-    }
-    return flat;
-}
-
-// Every figure of the oracle, in the report; values read as single precision and means of
-// them agree to that precision, counts and times (whole milliseconds) exactly.
-void ExpectSame(const Flat& report, const Flat& oracle, const char* what) {
-    ASSERT_EQ(report.size(), oracle.size()) << what << ": days";
-    for (const auto& [day, columns] : oracle) {
-        ASSERT_TRUE(report.count(day)) << what << ": no " << day.toStdString();
-        const auto& got = report.at(day);
-        for (const auto& [name, expected] : columns) {
-            const std::string where =
-                std::string(what) + " " + day.toStdString() + " " + name.toStdString();
-            ASSERT_TRUE(got.count(name)) << where << ": missing";
-            const QJsonValue actual = got.at(name);
-            if (expected.isNull()) {
-                EXPECT_TRUE(actual.isNull()) << where;
-                continue;
-            }
-            ASSERT_TRUE(actual.isDouble()) << where;
-            const double e = expected.toDouble();
-            const double a = actual.toDouble();
-            static const QRegularExpression percentile(QStringLiteral("_p[0-9]+$"));
-            const bool valueLike =
-                name.endsWith(QStringLiteral("_min")) || name.endsWith(QStringLiteral("_max")) ||
-                name.endsWith(QStringLiteral("_mean")) || percentile.match(name).hasMatch();
-            EXPECT_NEAR(a, e, valueLike ? 1e-6 * std::max(1.0, std::abs(e)) : 1e-9) << where;
-        }
-    }
+    return report_figures::FromJson(QJsonDocument::fromJson(text).object());
 }
 
 class StationReport : public ::testing::Test {
