@@ -553,6 +553,37 @@ TEST(ReportBadInput, damagedLinesOfALongRecordingAreListedInLineOrder) {
               8010.0);
 }
 
+// A report sent into a pipe (or /dev/null) goes through it; the pipe stays a pipe.
+TEST(ReportOutput, aPipeIsWrittenThroughNotReplacedByAFile) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    GoodRecording(QDir(dir.path()));
+    const QString pipe = QDir(dir.path()).filePath(QStringLiteral("pipe"));
+    if (Start(QStringLiteral("mkfifo"), {pipe}).code != 0) {
+        GTEST_SKIP() << "mkfifo not found";
+    }
+    const QString received = QDir(dir.path()).filePath(QStringLiteral("received.csv"));
+    QProcess reader;
+    reader.setStandardOutputFile(received);
+    reader.start(QStringLiteral("cat"), {pipe});
+    ASSERT_TRUE(reader.waitForStarted());
+    const ToolRun run = Report({dir.path(), QStringLiteral("--output"), pipe});
+    const bool readerDone = reader.waitForFinished(60000);
+    if (!readerDone) {
+        reader.kill();  // nothing was written into the pipe: the test fails below
+        reader.waitForFinished();
+    }
+    EXPECT_EQ(run.code, 1) << run.err.toStdString();  // the folder's pipe is no recording
+    EXPECT_TRUE(readerDone);
+    const QFileInfo after(pipe);
+    EXPECT_TRUE(after.exists() && !after.isFile()) << "the pipe was replaced by a regular file";
+    QFile file(received);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_TRUE(text.startsWith("day,")) << text.left(80).toStdString();
+    EXPECT_TRUE(text.contains("\nperiod,")) << text.left(400).toStdString();
+}
+
 TEST(ReportBadInput, aCommandLineOrOutputThatCannotWorkExitsWithTwo) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

@@ -12,6 +12,8 @@
 #include "logtool/report/ReportWriter.h"
 
 #include <QCommandLineParser>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QIODevice>
 #include <QSaveFile>
@@ -128,15 +130,27 @@ int ReportCommand::Run(const QStringList& arguments, QIODevice& out, QIODevice& 
         report.SetFeederLoss(*feederLossDb);
     }
     // Opened before the reading, which may take long, so a wrong path fails at once; written
-    // in place only when all of it was.
+    // in place only when all of it was. A pipe or a device (/dev/null) is written as it is: a
+    // save file would put a regular file in its place.
     QSaveFile file;
-    const bool toFile = parser.isSet(QStringLiteral("output"));
-    if (toFile) {
-        file.setFileName(parser.value(QStringLiteral("output")));
-        if (!file.open(QIODevice::WriteOnly)) {
-            return Fail(err, QStringLiteral("--output: cannot write %1: %2")
-                                 .arg(file.fileName(), file.errorString()));
+    QFile stream;
+    QIODevice* target = &out;
+    if (parser.isSet(QStringLiteral("output"))) {
+        const QString path = parser.value(QStringLiteral("output"));
+        const QFileInfo info(path);
+        QFileDevice* device = &file;
+        if (info.exists() && !info.isFile() && !info.isDir()) {
+            stream.setFileName(path);
+            device = &stream;
+        } else {
+            file.setFileName(path);
         }
+        if (!device->open(QIODevice::WriteOnly)) {
+            return Fail(
+                err,
+                QStringLiteral("--output: cannot write %1: %2").arg(path, device->errorString()));
+        }
+        target = device;
     }
     report.SetRange(range[0], range[1]);
     report.ReadFound();
@@ -145,9 +159,8 @@ int ReportCommand::Run(const QStringList& arguments, QIODevice& out, QIODevice& 
                                          : p.file + QStringLiteral(": ");
         err.write((QStringLiteral("vovaze-log: ") + where + p.text + u'\n').toUtf8());
     }
-    QIODevice& target = toFile ? static_cast<QIODevice&>(file) : out;
-    if (!Write(format, report, target) || (toFile && !file.commit())) {
-        return Fail(err, QStringLiteral("cannot write the report: ") + target.errorString());
+    if (!Write(format, report, *target) || (target == &file && !file.commit())) {
+        return Fail(err, QStringLiteral("cannot write the report: ") + target->errorString());
     }
     return report.Problems().empty() ? LogTool::kDone : LogTool::kProblems;
 }
