@@ -29,9 +29,7 @@ ReplayAlarms::ReplayAlarms(const CReplayPlayer& player, AlarmCenter& alarms)
     : m_player(player), m_alarms(alarms) {}
 
 void ReplayAlarms::Load(std::vector<FeederLossChange> noted) {
-    std::stable_sort(
-        noted.begin(), noted.end(),
-        [](const FeederLossChange& a, const FeederLossChange& b) { return a.epochMs < b.epochMs; });
+    AntennaMatch::SortByTime(noted);
     m_noted = std::move(noted);
     Restart();
 }

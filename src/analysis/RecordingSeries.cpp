@@ -79,9 +79,7 @@ double RecordingSeries::Value(std::size_t i, Quantity q) const {
 }
 
 void RecordingSeries::SetFeederLosses(std::vector<FeederLossChange> changes) {
-    std::stable_sort(
-        changes.begin(), changes.end(),
-        [](const FeederLossChange& a, const FeederLossChange& b) { return a.epochMs < b.epochMs; });
+    AntennaMatch::SortByTime(changes);
     m_feeder.clear();
     for (const FeederLossChange& change : changes) {
         m_feeder.emplace_back(change.lossDb);

@@ -55,6 +55,12 @@ std::size_t AntennaMatch::InForce(std::span<const FeederLossChange> changes, qin
     return after == changes.begin() ? 0 : static_cast<std::size_t>(after - changes.begin() - 1);
 }
 
+void AntennaMatch::SortByTime(std::vector<FeederLossChange>& changes) {
+    std::stable_sort(
+        changes.begin(), changes.end(),
+        [](const FeederLossChange& a, const FeederLossChange& b) { return a.epochMs < b.epochMs; });
+}
+
 AntennaMatch::AntennaMatch(double lossDb) {
     if (Check(lossDb, u"").isEmpty()) {
         m_lossDb = lossDb;

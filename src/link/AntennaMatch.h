@@ -13,6 +13,7 @@
 #include <limits>
 #include <optional>
 #include <span>
+#include <vector>
 
 // What is known of the match at the antenna end of the feeder.
 enum class AntennaState {
@@ -61,6 +62,9 @@ public:
     // first for a time before them all (a recording notes its loss just after it starts);
     // changes.size() when there are none.
     static std::size_t InForce(std::span<const FeederLossChange> changes, qint64 epochMs);
+    // Puts changes in the time order InForce needs; of changes at one time the later noted
+    // stays later, so it is the one in force.
+    static void SortByTime(std::vector<FeederLossChange>& changes);
 
     // A loss that Check refuses counts as none.
     explicit AntennaMatch(double lossDb = 0.0);

@@ -54,9 +54,7 @@ ReplayController::LoadResult ReplayController::Load(const QString& chosen,
         qCDebug(lcDebugOutput) << "No alarm events beside" << base;
     }
     // Written in time order, unless the clock was set back meanwhile.
-    std::stable_sort(
-        m_feederLosses.begin(), m_feederLosses.end(),
-        [](const FeederLossChange& a, const FeederLossChange& b) { return a.epochMs < b.epochMs; });
+    AntennaMatch::SortByTime(m_feederLosses);
     m_loaded = true;
     m_rewindPending = true;
     m_fileName = QFileInfo(chosen).fileName();

@@ -11,9 +11,7 @@ void FeederLossTimeline::Give(double lossDb) {
 }
 
 void FeederLossTimeline::Note(std::vector<FeederLossChange> changes) {
-    std::stable_sort(
-        changes.begin(), changes.end(),
-        [](const FeederLossChange& a, const FeederLossChange& b) { return a.epochMs < b.epochMs; });
+    AntennaMatch::SortByTime(changes);
     m_feeders.clear();
     for (const FeederLossChange& change : changes) {
         m_feeders.emplace_back(change.lossDb);
