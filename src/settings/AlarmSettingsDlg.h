@@ -16,9 +16,8 @@ class QLineEdit;
 
 // "Alarms": the limits (on, warning, critical, delay, hysteresis), the station's feeder loss and
 // where the VSWR is judged, the sound, the command run on every alarm change and the station's
-// licensed band. OK keeps the edits only when every field
-// makes sense (AlarmSettingsForm decides); otherwise the refusal shower says which field and why,
-// and the dialog stays open.
+// licensed band. OK keeps the edits only when every field makes sense (AlarmSettingsForm
+// decides); otherwise the refusal shower says which field and why, and the dialog stays open.
 class AlarmSettingsDlg : public QDialog {
     Q_OBJECT
 

@@ -30,6 +30,8 @@ public:
     std::optional<double> LowestDb() const { return m_lowestDb; }
     std::optional<double> HighestDb() const { return m_highestDb; }
     bool Given() const { return m_given.has_value(); }
+    // A loss is given, or the recording being read noted one: its readings have antenna values.
+    bool Any() const { return m_given.has_value() || !m_changes.empty(); }
 
 private:
     void Saw(double lossDb);

@@ -96,10 +96,14 @@ QuantityValues MeterValuesOf(const MeasurementSample& sample) {
 class PeriodReport::LogVisitor : public LogLineReader::Visitor {
 public:
     LogVisitor(PeriodReport& report, Recording& recording)
-        : m_report(report), m_recording(recording) {
+        : m_report(report), m_recording(recording), m_keepSamples(report.m_feeder.Any()) {
         if (const unsigned workers = Workers(); workers > 1) {
             try {
-                m_parsers = std::make_unique<PieceParsers<ParsedLine>>(workers, Parse);
+                m_parsers = std::make_unique<PieceParsers<ParsedLine>>(
+                    workers, [keep = m_keepSamples](const char* begin, const char* end,
+                                                    std::vector<ParsedLine>& parsed) {
+                        Parse(begin, end, parsed, keep);
+                    });
             } catch (const std::system_error&) {
                 m_parsers.reset();  // the system gives no more threads: parse on this one
             }
@@ -164,7 +168,10 @@ public:
     }
 
 private:
-    static void Parse(const char* begin, const char* end, std::vector<ParsedLine>& parsed) {
+    // `keepSamples`: a reading's sample is kept for the antenna's values, which only a known
+    // feeder loss gives; without one, the copy is left out of every line.
+    static void Parse(const char* begin, const char* end, std::vector<ParsedLine>& parsed,
+                      bool keepSamples) {
         LogLineReader::ForEachLine(begin, end, [&](std::string_view text) {
             ParsedLine& line = parsed.emplace_back();
             MeasurementSample sample;
@@ -182,7 +189,9 @@ private:
             line.wallMs = *wall;
             if (line.reading) {
                 line.values = MeterValuesOf(sample);
-                line.sample = sample;
+                if (keepSamples) {
+                    line.sample = sample;
+                }
             }
         });
     }
@@ -206,7 +215,7 @@ private:
 
     void TakeHere(const char* begin, const char* end, qint64 first) {
         m_here.clear();
-        Parse(begin, end, m_here);
+        Parse(begin, end, m_here, m_keepSamples);
         for (const ParsedLine& line : m_here) {
             Take(line, first++);
         }
@@ -244,6 +253,7 @@ private:
 
     PeriodReport& m_report;
     Recording& m_recording;
+    bool m_keepSamples;
     std::unique_ptr<PieceParsers<ParsedLine>> m_parsers;  // none: parsed on this thread
     qint64 m_waitingFirst = 0;                            // of the batch with the threads
     std::vector<ParsedLine> m_here;                       // kept from batch to batch
